@@ -1,0 +1,112 @@
+// Onboard LAN address query and the uplink speed check that precedes it.
+#include "BoardServicesDxe.h"
+
+#include <BoardTokens.h>
+#include <Library/FirmwareAccess.h>
+#include <Library/PciAddress.h>
+#include <Library/Primitives.h>
+
+namespace {
+
+constexpr UINT8 UplinkBus = 0x17;          // root port 17:00.0
+constexpr UINT32 UplinkLinkStatus = 0xA2;  // its link-status register, low byte
+constexpr UINT8 LinkSpeedResetCode = 2;
+constexpr UINT16 ResetControlPort = 0xCF9;
+constexpr UINT8 HardReset = 0x06;
+
+constexpr UINT32 PciVendorDevice = 0x00;
+constexpr UINT32 PciCommand = 0x04;
+constexpr UINT16 PciCommandMemoryAndMaster = 0x0006;
+constexpr UINT32 PciBar0 = 0x10;
+constexpr UINT32 PciBar1 = 0x14;
+constexpr UINT32 PciSecondaryBus = 0x19;
+constexpr UINT32 PciSubordinateBus = 0x1A;
+
+constexpr UINTN MacLowOffset = 0x1E4440;
+constexpr UINTN MacHighOffset = 0x1E44C0;
+
+UINTN ConfigAddress(BdfWord Bdf, UINT32 Register) {
+  return PciConfigAddress(0, static_cast<UINT8>(Bdf >> 8), (Bdf >> 3) & 0x1F, Bdf & 0x7, Register);
+}
+
+// Bridge location from the locator token, rebased onto a bus from a bus set
+// when the locator names a valid set and byte.
+BdfWord LocateLanBridge() {
+  const UINT32 Locator = GetPcdInterface()->Get32(PcdLanBridgeLocator);
+  BdfWord Bdf = static_cast<BdfWord>(Locator);
+  const UINT32 Index = (Locator >> 16) & 0xF;
+  const UINT32 Selector = (Locator >> 20) & 0xF;
+  if (Selector < 1 || Selector > 4 || Index > 5) {
+    return Bdf;
+  }
+  const UINT64 Set = GetPcdInterface()->Get64(LanBusSetTokens[Selector - 1]);
+  UINT8 Bus;
+  if (((Set >> 56) & 1) != 0 && Index == 1) {
+    Bus = static_cast<UINT8>(Set >> 24);
+    // Boards of this layout wire devices 0/2 and 1/3 the other way round.
+    if (static_cast<UINT8>(Set >> 48) < 4 && (Bdf & ~0x0018) == 0) {
+      Bdf ^= 0x0010;
+    }
+  } else {
+    Bus = static_cast<UINT8>(Set >> (8 * Index));
+  }
+  return static_cast<BdfWord>(Bdf + Bus * 256);
+}
+
+} // namespace
+
+VOID CheckUplinkSpeed() {
+  const UINT8 LinkStatus = MmioRead8(PciConfigAddress(0, UplinkBus, 0, 0, UplinkLinkStatus));
+  if ((LinkStatus & 0x0F) == LinkSpeedResetCode) {
+    PortWrite8(ResetControlPort, HardReset);
+  }
+}
+
+EFI_STATUS ReadLanFunction(BdfWord Bdf, UINT8 *Record) {
+  FillMemory(Record, sizeof(LanAddressRecord), 0);
+  if (MmioRead32(ConfigAddress(Bdf, PciVendorDevice)) == 0xFFFFFFFF) {
+    return EFI_SUCCESS; // absent: presence stays 0
+  }
+  Record[0] = 1;
+
+  const UINTN Command = ConfigAddress(Bdf, PciCommand);
+  const UINT16 CommandValue = MmioRead16(Command);
+  if ((CommandValue & PciCommandMemoryAndMaster) == 0) {
+    MmioWrite16(Command, CommandValue | PciCommandMemoryAndMaster);
+  }
+
+  const UINT32 Bar0 = MmioRead32(ConfigAddress(Bdf, PciBar0));
+  if ((Bar0 & 1) != 0) {
+    return EFI_SUCCESS; // an I/O BAR has no device memory to read the address from
+  }
+  UINT64 Base = Bar0;
+  if ((Bar0 & 4) != 0) {
+    Base |= static_cast<UINT64>(MmioRead32(ConfigAddress(Bdf, PciBar1))) << 32;
+  }
+  Base &= ~0xFULL;
+  if (Base == 0) {
+    return EFI_SUCCESS; // unassigned: whatever sits at 0 is not an address
+  }
+  DriverBootServices->CopyMem(Record + 1, reinterpret_cast<const VOID *>(Base + MacLowOffset), 4);
+  DriverBootServices->CopyMem(Record + 5, reinterpret_cast<const VOID *>(Base + MacHighOffset), 2);
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI GetOnboardLanAddresses(UINT8 *First, UINT8 *Second) {
+  CheckUplinkSpeed(); // may reset the platform; does not wait for it
+
+  const BdfWord Bridge = LocateLanBridge();
+  const UINT8 Subordinate = MmioRead8(ConfigAddress(Bridge, PciSubordinateBus));
+  const UINT8 Secondary = MmioRead8(ConfigAddress(Bridge, PciSecondaryBus));
+
+  // The device sits on the highest bus below the bridge that answers; the
+  // secondary bus is the fallback and is not probed.
+  UINT8 Bus = Subordinate;
+  while (Bus > Secondary && MmioRead8(PciConfigAddress(0, Bus, 0, 0, PciVendorDevice)) == 0xFF) {
+    Bus--;
+  }
+
+  (void)ReadLanFunction(static_cast<BdfWord>(Bus << 8), First + 3);
+  (void)ReadLanFunction(static_cast<BdfWord>((Bus << 8) + 1), Second);
+  return EFI_SUCCESS;
+}

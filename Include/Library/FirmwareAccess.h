@@ -1,0 +1,20 @@
+// Driver-wide firmware pointers and the configuration-database accessor.
+#pragma once
+#include <Protocol/Pcd.h>
+#include <Protocol/RegisterAccess.h>
+#include <Uefi/UefiSpec.h>
+
+// All null until start-up sets them; kept until boot services end.
+extern EFI_BOOT_SERVICES *DriverBootServices;
+extern PCD_PROTOCOL *PcdInterface;
+extern RegisterAccessProtocol *RegisterAccess;
+extern UINT64 PcieConfigBase;
+
+// The cached configuration database, located on first use. Returns null when
+// it cannot be found; the next call then tries again.
+PCD_PROTOCOL *GetPcdInterface();
+
+// Creates a TPL_CALLBACK signal event for Notify and registers it for
+// installations of Protocol. Returns the creation failure as is, or else the
+// registration status; *Event is the created event, or null.
+EFI_STATUS ArmProtocolNotify(const EFI_GUID *Protocol, EFI_EVENT_NOTIFY Notify, EFI_EVENT *Event);

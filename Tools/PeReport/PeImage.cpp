@@ -1,0 +1,112 @@
+#include "PeImage.h"
+
+#include <cstring>
+
+namespace {
+
+template <typename T> bool Read(const std::vector<uint8_t> &Bytes, uint64_t Offset, T &Value) {
+  if (Offset + sizeof(T) > Bytes.size()) {
+    return false;
+  }
+  std::memcpy(&Value, Bytes.data() + Offset, sizeof(T));
+  return true;
+}
+
+} // namespace
+
+bool ParsePeImage(const std::vector<uint8_t> &Bytes, PeImage &Image, std::string &Error) {
+  Image = PeImage{};
+  Image.FileSize = Bytes.size();
+  uint16_t Mz = 0;
+  uint32_t PeOffset = 0;
+  uint32_t Signature = 0;
+  if (!Read(Bytes, 0, Mz) || Mz != 0x5A4D || !Read(Bytes, 0x3C, PeOffset) ||
+      !Read(Bytes, PeOffset, Signature) || Signature != 0x00004550) {
+    Error = "not a PE image";
+    return false;
+  }
+  const uint64_t Coff = PeOffset + 4;
+  uint16_t SectionCount = 0;
+  uint16_t OptionalSize = 0;
+  if (!Read(Bytes, Coff, Image.Machine) || !Read(Bytes, Coff + 2, SectionCount) ||
+      !Read(Bytes, Coff + 4, Image.TimeDateStamp) || !Read(Bytes, Coff + 16, OptionalSize) ||
+      !Read(Bytes, Coff + 18, Image.FileCharacteristics)) {
+    Error = "truncated COFF header";
+    return false;
+  }
+  const uint64_t Opt = Coff + 20;
+  uint32_t DirectoryCount = 0;
+  if (!Read(Bytes, Opt, Image.Magic) || Image.Magic != PeMagicPe32Plus) {
+    Error = "not PE32+";
+    return false;
+  }
+  if (!Read(Bytes, Opt + 16, Image.EntryPoint) || !Read(Bytes, Opt + 32, Image.SectionAlignment) ||
+      !Read(Bytes, Opt + 36, Image.FileAlignment) || !Read(Bytes, Opt + 60, Image.SizeOfHeaders) ||
+      !Read(Bytes, Opt + 68, Image.Subsystem) || !Read(Bytes, Opt + 70, Image.DllCharacteristics) ||
+      !Read(Bytes, Opt + 108, DirectoryCount)) {
+    Error = "truncated optional header";
+    return false;
+  }
+  for (uint32_t I = 0; I < DirectoryCount && 112 + 8 * (I + 1) <= OptionalSize; I++) {
+    PeDirectory Dir;
+    if (!Read(Bytes, Opt + 112 + 8 * I, Dir.Rva) || !Read(Bytes, Opt + 116 + 8 * I, Dir.Size)) {
+      Error = "truncated data directories";
+      return false;
+    }
+    Image.Directories.push_back(Dir);
+  }
+  const uint64_t Table = Opt + OptionalSize;
+  for (uint16_t I = 0; I < SectionCount; I++) {
+    const uint64_t At = Table + 40ull * I;
+    char Name[9] = {};
+    PeSection S;
+    if (At + 40 > Bytes.size()) {
+      Error = "truncated section table";
+      return false;
+    }
+    std::memcpy(Name, Bytes.data() + At, 8);
+    S.Name = Name;
+    Read(Bytes, At + 8, S.VirtualSize);
+    Read(Bytes, At + 12, S.VirtualAddress);
+    Read(Bytes, At + 16, S.RawSize);
+    Read(Bytes, At + 20, S.RawOffset);
+    Read(Bytes, At + 36, S.Characteristics);
+    Image.Sections.push_back(S);
+  }
+  return true;
+}
+
+std::vector<std::string> CheckPeImage(const PeImage &Image, uint16_t ExpectedSubsystem) {
+  std::vector<std::string> Problems;
+  auto Directory = [&](unsigned Index) {
+    return Index < Image.Directories.size() ? Image.Directories[Index] : PeDirectory{};
+  };
+  if (Image.Machine != PeMachineAmd64) {
+    Problems.push_back("machine is not AMD64");
+  }
+  if (Image.Subsystem != ExpectedSubsystem) {
+    Problems.push_back("subsystem " + std::to_string(Image.Subsystem) + ", expected " +
+                       std::to_string(ExpectedSubsystem));
+  }
+  if (Directory(PeDirBaseReloc).Size == 0) {
+    Problems.push_back("no base relocations");
+  }
+  if (Directory(PeDirImport).Size != 0 || Directory(PeDirImport).Rva != 0) {
+    Problems.push_back("has an import table");
+  }
+  if (Image.SectionAlignment < 4096) {
+    Problems.push_back("section alignment below 4 KiB");
+  }
+  if (Image.FileAlignment != 512) {
+    Problems.push_back("file alignment is not 512");
+  }
+  if ((Image.DllCharacteristics & PeDllNxCompat) == 0) {
+    Problems.push_back("NX_COMPAT clear");
+  }
+  for (const PeSection &S : Image.Sections) {
+    if ((S.Characteristics & PeSectionWrite) && (S.Characteristics & PeSectionExecute)) {
+      Problems.push_back("section " + S.Name + " is writable and executable");
+    }
+  }
+  return Problems;
+}

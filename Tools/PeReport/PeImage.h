@@ -1,0 +1,50 @@
+// Minimal PE32+ reader for checking the images we build.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct PeSection {
+  std::string Name;
+  uint32_t VirtualAddress = 0;
+  uint32_t VirtualSize = 0;
+  uint32_t RawOffset = 0;
+  uint32_t RawSize = 0;
+  uint32_t Characteristics = 0;
+};
+
+struct PeDirectory {
+  uint32_t Rva = 0;
+  uint32_t Size = 0;
+};
+
+struct PeImage {
+  uint64_t FileSize = 0;
+  uint16_t Machine = 0;
+  uint16_t Magic = 0;
+  uint16_t Subsystem = 0;
+  uint16_t DllCharacteristics = 0;
+  uint16_t FileCharacteristics = 0;
+  uint32_t SectionAlignment = 0;
+  uint32_t FileAlignment = 0;
+  uint32_t EntryPoint = 0;
+  uint32_t SizeOfHeaders = 0;
+  uint32_t TimeDateStamp = 0;
+  std::vector<PeDirectory> Directories;
+  std::vector<PeSection> Sections;
+};
+
+inline constexpr uint16_t PeMachineAmd64 = 0x8664;
+inline constexpr uint16_t PeMagicPe32Plus = 0x20B;
+inline constexpr uint16_t PeDllNxCompat = 0x0100;
+inline constexpr uint32_t PeSectionExecute = 0x20000000;
+inline constexpr uint32_t PeSectionRead = 0x40000000;
+inline constexpr uint32_t PeSectionWrite = 0x80000000;
+inline constexpr unsigned PeDirImport = 1;
+inline constexpr unsigned PeDirBaseReloc = 5;
+
+// Parses Bytes; on failure returns false with Error set.
+bool ParsePeImage(const std::vector<uint8_t> &Bytes, PeImage &Image, std::string &Error);
+
+// Every hardening or shape rule the image breaks, one line each.
+std::vector<std::string> CheckPeImage(const PeImage &Image, uint16_t ExpectedSubsystem);

@@ -1,0 +1,61 @@
+// pe-report IMAGE [--subsystem N] [--budget BYTES] [--check]
+// Prints the image's size and section table; with --check, exits 1 when the
+// image breaks a hardening or shape rule.
+#include "PeImage.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+int main(int Argc, char **Argv) {
+  const char *Path = nullptr;
+  uint16_t Subsystem = 11;
+  unsigned long Budget = 0;
+  bool Check = false;
+  for (int I = 1; I < Argc; I++) {
+    if (std::strcmp(Argv[I], "--subsystem") == 0 && I + 1 < Argc) {
+      Subsystem = static_cast<uint16_t>(std::strtoul(Argv[++I], nullptr, 0));
+    } else if (std::strcmp(Argv[I], "--budget") == 0 && I + 1 < Argc) {
+      Budget = std::strtoul(Argv[++I], nullptr, 0);
+    } else if (std::strcmp(Argv[I], "--check") == 0) {
+      Check = true;
+    } else {
+      Path = Argv[I];
+    }
+  }
+  if (Path == nullptr) {
+    std::fprintf(stderr, "usage: pe-report IMAGE [--subsystem N] [--budget BYTES] [--check]\n");
+    return 2;
+  }
+  std::ifstream In(Path, std::ios::binary);
+  const std::vector<uint8_t> Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+  PeImage Image;
+  std::string Error;
+  if (!ParsePeImage(Bytes, Image, Error)) {
+    std::fprintf(stderr, "%s: %s\n", Path, Error.c_str());
+    return 1;
+  }
+  std::printf("%s: %llu bytes", Path, static_cast<unsigned long long>(Image.FileSize));
+  if (Budget != 0) {
+    std::printf(" (budget %lu: %s)", Budget, Image.FileSize <= Budget ? "within" : "OVER");
+  }
+  std::printf(", subsystem %u, DllCharacteristics 0x%04X, headers %u\n", Image.Subsystem,
+              Image.DllCharacteristics, Image.SizeOfHeaders);
+  std::printf("  %-8s %8s %8s %8s %8s  %s\n", "section", "rva", "vsize", "raw", "rawsize", "flags");
+  for (const PeSection &S : Image.Sections) {
+    std::printf("  %-8s %8X %8X %8X %8X  %c%c%c\n", S.Name.c_str(), S.VirtualAddress, S.VirtualSize,
+                S.RawOffset, S.RawSize, (S.Characteristics & PeSectionRead) ? 'R' : '-',
+                (S.Characteristics & PeSectionWrite) ? 'W' : '-',
+                (S.Characteristics & PeSectionExecute) ? 'X' : '-');
+  }
+  if (!Check) {
+    return 0;
+  }
+  const std::vector<std::string> Problems = CheckPeImage(Image, Subsystem);
+  for (const std::string &P : Problems) {
+    std::printf("FAIL: %s\n", P.c_str());
+  }
+  return Problems.empty() ? 0 : 1;
+}

@@ -1,0 +1,48 @@
+# Builds freestanding PE32+ images for x86-64 UEFI with clang and lld-link,
+# beside the host build, which uses the ordinary CMake toolchain.
+find_program(EFI_CXX NAMES clang++-14 clang++ REQUIRED)
+find_program(EFI_LINK NAMES lld-link-14 lld-link REQUIRED)
+
+set(EFI_CXX_FLAGS
+    --target=x86_64-unknown-windows -std=c++20 -ffreestanding -fno-builtin
+    -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-stack-protector
+    -fno-asynchronous-unwind-tables -fno-unwind-tables -mno-red-zone
+    -mno-stack-arg-probe -Oz -flto -Wall -Wextra -Werror)
+
+# add_efi_image(<target> SUBSYSTEM efi_boot_service_driver|efi_application
+#               ENTRY <symbol> OUTPUT <file name> SOURCES ... [INCLUDES ...])
+# Every undefined symbol fails the link: the image links no library.
+function(add_efi_image TARGET)
+  cmake_parse_arguments(EFI "" "SUBSYSTEM;ENTRY;OUTPUT" "SOURCES;INCLUDES;DEPENDS" ${ARGN})
+  set(includes -I${PROJECT_SOURCE_DIR}/Include)
+  foreach(dir IN LISTS EFI_INCLUDES)
+    list(APPEND includes -I${dir})
+  endforeach()
+  set(objdir ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}.efi-obj)
+  set(objects)
+  foreach(src IN LISTS EFI_SOURCES)
+    get_filename_component(abs ${src} ABSOLUTE)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${abs})
+    string(MAKE_C_IDENTIFIER ${rel} id)
+    set(obj ${objdir}/${id}.obj)
+    add_custom_command(
+      OUTPUT ${obj}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${objdir}
+      COMMAND ${EFI_CXX} ${EFI_CXX_FLAGS} ${includes} -MD -MF ${obj}.d -c ${abs} -o ${obj}
+      DEPENDS ${abs} ${EFI_DEPENDS}
+      DEPFILE ${obj}.d
+      COMMENT "EFI compile ${rel}"
+      VERBATIM)
+    list(APPEND objects ${obj})
+  endforeach()
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${EFI_OUTPUT})
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND ${EFI_LINK} /nologo /subsystem:${EFI_SUBSYSTEM} /entry:${EFI_ENTRY} /nodefaultlib
+            /timestamp:0 /merge:.rdata=.text /out:${out} ${objects}
+    DEPENDS ${objects}
+    COMMENT "EFI link ${EFI_OUTPUT}"
+    VERBATIM)
+  add_custom_target(${TARGET} ALL DEPENDS ${out})
+  set_target_properties(${TARGET} PROPERTIES EFI_IMAGE ${out})
+endfunction()
