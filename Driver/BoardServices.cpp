@@ -8,8 +8,9 @@ static UINTN EFIAPI ReturnZeroStub() { return 0; }
 
 // Read-only: nothing ever changes the table after load.
 const BoardServicesProtocol BoardServicesTable = {
-    ReturnFalseStub, ReturnZeroStub, ReturnFalseStub, nullptr, GetOnboardLanAddresses,
-    ReturnFalseStub, ReturnZeroStub, ReturnZeroStub, {nullptr, nullptr, nullptr},
+    ReturnFalseStub, ReturnZeroStub,         ReturnFalseStub,
+    nullptr,         GetOnboardLanAddresses, ReturnFalseStub,
+    ReturnZeroStub,  ReturnZeroStub,         {nullptr, nullptr, nullptr},
 };
 
 EFI_HANDLE PublishBoardServices() {

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr UINT8 UplinkBus = 0x17;          // root port 17:00.0
-constexpr UINT32 UplinkLinkStatus = 0xA2;  // its link-status register, low byte
+constexpr UINT8 UplinkBus = 0x17;         // root port 17:00.0
+constexpr UINT32 UplinkLinkStatus = 0xA2; // its link-status register, low byte
 constexpr UINT8 LinkSpeedResetCode = 2;
 constexpr UINT16 ResetControlPort = 0xCF9;
 constexpr UINT8 HardReset = 0x06;
@@ -24,10 +24,6 @@ constexpr UINT32 PciSubordinateBus = 0x1A;
 
 constexpr UINTN MacLowOffset = 0x1E4440;
 constexpr UINTN MacHighOffset = 0x1E44C0;
-
-UINTN ConfigAddress(BdfWord Bdf, UINT32 Register) {
-  return PciConfigAddress(0, static_cast<UINT8>(Bdf >> 8), (Bdf >> 3) & 0x1F, Bdf & 0x7, Register);
-}
 
 // Bridge location from the locator token, rebased onto a bus from a bus set
 // when the locator names a valid set and byte.
@@ -64,24 +60,24 @@ VOID CheckUplinkSpeed() {
 
 EFI_STATUS ReadLanFunction(BdfWord Bdf, UINT8 *Record) {
   FillMemory(Record, sizeof(LanAddressRecord), 0);
-  if (MmioRead32(ConfigAddress(Bdf, PciVendorDevice)) == 0xFFFFFFFF) {
+  if (MmioRead32(PciConfigAddressBdf(Bdf, PciVendorDevice)) == 0xFFFFFFFF) {
     return EFI_SUCCESS; // absent: presence stays 0
   }
   Record[0] = 1;
 
-  const UINTN Command = ConfigAddress(Bdf, PciCommand);
+  const UINTN Command = PciConfigAddressBdf(Bdf, PciCommand);
   const UINT16 CommandValue = MmioRead16(Command);
   if ((CommandValue & PciCommandMemoryAndMaster) == 0) {
     MmioWrite16(Command, CommandValue | PciCommandMemoryAndMaster);
   }
 
-  const UINT32 Bar0 = MmioRead32(ConfigAddress(Bdf, PciBar0));
+  const UINT32 Bar0 = MmioRead32(PciConfigAddressBdf(Bdf, PciBar0));
   if ((Bar0 & 1) != 0) {
     return EFI_SUCCESS; // an I/O BAR has no device memory to read the address from
   }
   UINT64 Base = Bar0;
   if ((Bar0 & 4) != 0) {
-    Base |= static_cast<UINT64>(MmioRead32(ConfigAddress(Bdf, PciBar1))) << 32;
+    Base |= static_cast<UINT64>(MmioRead32(PciConfigAddressBdf(Bdf, PciBar1))) << 32;
   }
   Base &= ~0xFULL;
   if (Base == 0) {
@@ -96,13 +92,14 @@ EFI_STATUS EFIAPI GetOnboardLanAddresses(UINT8 *First, UINT8 *Second) {
   CheckUplinkSpeed(); // may reset the platform; does not wait for it
 
   const BdfWord Bridge = LocateLanBridge();
-  const UINT8 Subordinate = MmioRead8(ConfigAddress(Bridge, PciSubordinateBus));
-  const UINT8 Secondary = MmioRead8(ConfigAddress(Bridge, PciSecondaryBus));
+  const UINT8 Subordinate = MmioRead8(PciConfigAddressBdf(Bridge, PciSubordinateBus));
+  const UINT8 Secondary = MmioRead8(PciConfigAddressBdf(Bridge, PciSecondaryBus));
 
   // The device sits on the highest bus below the bridge that answers; the
   // secondary bus is the fallback and is not probed.
   UINT8 Bus = Subordinate;
-  while (Bus > Secondary && MmioRead8(PciConfigAddress(0, Bus, 0, 0, PciVendorDevice)) == 0xFF) {
+  while (Bus > Secondary &&
+         MmioRead8(PciConfigAddressBdf(static_cast<BdfWord>(Bus << 8), PciVendorDevice)) == 0xFF) {
     Bus--;
   }
 

@@ -7,7 +7,8 @@
 #include <Library/FirmwareAccess.h>
 #include <Protocol/CleanupTrigger.h>
 
-extern "C" EFI_STATUS EFIAPI ModuleEntryPoint(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE *SystemTable) {
+extern "C" EFI_STATUS EFIAPI ModuleEntryPoint(EFI_HANDLE ImageHandle,
+                                              EFI_SYSTEM_TABLE *SystemTable) {
   (void)ImageHandle;
   const EFI_STATUS Status = RunStartupSequence(SystemTable);
   if (EFI_ERROR(Status)) {
@@ -36,6 +37,12 @@ VOID EFIAPI OnReadyToBoot(EFI_EVENT Event, VOID *Context) {
   (void)DriverBootServices->CloseEvent(Event); // fire once only
 }
 
+__attribute__((noinline)) static VOID CloseArmedEvent(EFI_EVENT Event) {
+  if (Event != nullptr) {
+    (void)DriverBootServices->CloseEvent(Event);
+  }
+}
+
 EFI_STATUS BoardDriverEntry() {
   const EFI_HANDLE Published = PublishBoardServices();
 
@@ -49,20 +56,19 @@ EFI_STATUS BoardDriverEntry() {
   (void)ArmProtocolNotify(&SetupItemHideProtocolGuid, OnSetupItemProtocol, &SetupItem);
 
   EFI_EVENT Cleanup;
-  const EFI_STATUS Status = ArmProtocolNotify(&CleanupTriggerProtocolGuid, OnCleanupTrigger, &Cleanup);
+  const EFI_STATUS Status =
+      ArmProtocolNotify(&CleanupTriggerProtocolGuid, OnCleanupTrigger, &Cleanup);
   if (EFI_ERROR(Status)) {
     // The firmware unloads an image whose entry fails; nothing it published
     // may still lead into the freed code.
     if (Published != nullptr) {
       (void)DriverBootServices->UninstallProtocolInterface(
-          Published, &BoardServicesProtocolGuid, const_cast<BoardServicesProtocol *>(&BoardServicesTable));
+          Published, &BoardServicesProtocolGuid,
+          const_cast<BoardServicesProtocol *>(&BoardServicesTable));
     }
-    const EFI_EVENT Armed[] = {ReadyToBoot, SetupItem, Cleanup};
-    for (EFI_EVENT Event : Armed) {
-      if (Event != nullptr) {
-        (void)DriverBootServices->CloseEvent(Event);
-      }
-    }
+    CloseArmedEvent(ReadyToBoot);
+    CloseArmedEvent(SetupItem);
+    CloseArmedEvent(Cleanup);
   }
   return Status;
 }

@@ -6,3 +6,7 @@
 // Device, function and register are masked to 5, 3 and 12 bits; the segment
 // is not encoded (this platform has one).
 UINTN PciConfigAddress(UINT8 Segment, UINT8 Bus, UINT8 Device, UINT8 Function, UINT32 Register);
+
+// The same for a function named by a packed bus/device/function word
+// (bus 8-15, device 3-7, function 0-2).
+UINTN PciConfigAddressBdf(UINT16 Bdf, UINT32 Register);

@@ -16,8 +16,8 @@ PCD_PROTOCOL *GetPcdInterface() {
 
 EFI_STATUS ArmProtocolNotify(const EFI_GUID *Protocol, EFI_EVENT_NOTIFY Notify, EFI_EVENT *Event) {
   *Event = nullptr;
-  EFI_STATUS Status = DriverBootServices->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, Notify,
-                                                      nullptr, Event);
+  EFI_STATUS Status =
+      DriverBootServices->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, Notify, nullptr, Event);
   if (Status != EFI_SUCCESS) {
     *Event = nullptr;
     return Status;

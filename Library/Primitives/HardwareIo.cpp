@@ -8,5 +8,9 @@ VOID PortWrite8(UINT16 Port, UINT8 Value) {
 UINT8 MmioRead8(UINTN Address) { return *reinterpret_cast<volatile UINT8 *>(Address); }
 UINT16 MmioRead16(UINTN Address) { return *reinterpret_cast<volatile UINT16 *>(Address); }
 UINT32 MmioRead32(UINTN Address) { return *reinterpret_cast<volatile UINT32 *>(Address); }
-VOID MmioWrite8(UINTN Address, UINT8 Value) { *reinterpret_cast<volatile UINT8 *>(Address) = Value; }
-VOID MmioWrite16(UINTN Address, UINT16 Value) { *reinterpret_cast<volatile UINT16 *>(Address) = Value; }
+VOID MmioWrite8(UINTN Address, UINT8 Value) {
+  *reinterpret_cast<volatile UINT8 *>(Address) = Value;
+}
+VOID MmioWrite16(UINTN Address, UINT16 Value) {
+  *reinterpret_cast<volatile UINT16 *>(Address) = Value;
+}
