@@ -1,0 +1,82 @@
+// The image check must pass on the built driver and fail on each broken variant.
+#include "PeImage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+std::vector<uint8_t> LoadDriverImage() {
+  std::ifstream In(BOARD_SERVICES_EFI, std::ios::binary);
+  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+}
+
+uint32_t Get32(const std::vector<uint8_t> &B, size_t At) {
+  uint32_t V;
+  std::memcpy(&V, B.data() + At, 4);
+  return V;
+}
+
+void Put16(std::vector<uint8_t> &B, size_t At, uint16_t V) { std::memcpy(B.data() + At, &V, 2); }
+void Put32(std::vector<uint8_t> &B, size_t At, uint32_t V) { std::memcpy(B.data() + At, &V, 4); }
+
+// Offsets of the headers inside the file, found the same way a loader does.
+struct Layout {
+  size_t Coff, Optional, Sections;
+  explicit Layout(const std::vector<uint8_t> &B)
+      : Coff(Get32(B, 0x3C) + 4), Optional(Coff + 20),
+        Sections(Optional + (B[Coff + 16] | (B[Coff + 17] << 8))) {}
+};
+
+std::vector<std::string> Check(const std::vector<uint8_t> &Bytes) {
+  PeImage Image;
+  std::string Error;
+  EXPECT_TRUE(ParsePeImage(Bytes, Image, Error)) << Error;
+  return CheckPeImage(Image, 11);
+}
+
+TEST(ImageCheck, BuiltDriver_PassesEveryRule) {
+  const std::vector<uint8_t> Bytes = LoadDriverImage();
+  ASSERT_FALSE(Bytes.empty());
+  const std::vector<std::string> Problems = Check(Bytes);
+  EXPECT_TRUE(Problems.empty()) << Problems.front();
+}
+
+struct Breakage {
+  const char *Name;
+  const char *Expected; // text the check must report
+  void (*Apply)(std::vector<uint8_t> &Bytes, const Layout &L);
+};
+
+const Breakage Breakages[] = {
+    {"Machine", "machine", [](auto &B, const Layout &L) { Put16(B, L.Coff, 0x014C); }},
+    {"Subsystem", "subsystem", [](auto &B, const Layout &L) { Put16(B, L.Optional + 68, 10); }},
+    {"NoRelocations", "relocations",
+     [](auto &B, const Layout &L) { Put32(B, L.Optional + 112 + 8 * 5 + 4, 0); }},
+    {"ImportTable", "import",
+     [](auto &B, const Layout &L) { Put32(B, L.Optional + 112 + 8 * 1, 0x1000); }},
+    {"SmallAlignment", "alignment", [](auto &B, const Layout &L) { Put32(B, L.Optional + 32, 512); }},
+    {"NxClear", "NX_COMPAT",
+     [](auto &B, const Layout &L) { B[L.Optional + 70 + 1] &= static_cast<uint8_t>(~0x01); }},
+    {"WritableCode", "writable and executable",
+     [](auto &B, const Layout &L) { B[L.Sections + 36 + 3] |= 0x80; }},
+};
+
+class ImageCheckBreakage : public testing::TestWithParam<Breakage> {};
+
+TEST_P(ImageCheckBreakage, BrokenImage_IsReported) {
+  std::vector<uint8_t> Bytes = LoadDriverImage();
+  ASSERT_GT(Bytes.size(), 512u);
+  GetParam().Apply(Bytes, Layout(Bytes));
+  const std::vector<std::string> Problems = Check(Bytes);
+  ASSERT_EQ(Problems.size(), 1u);
+  EXPECT_NE(Problems[0].find(GetParam().Expected), std::string::npos) << Problems[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, ImageCheckBreakage, testing::ValuesIn(Breakages),
+                         [](const auto &Info) { return std::string(Info.param.Name); });
+
+} // namespace
