@@ -1,0 +1,1 @@
+"""Firmware file, section and volume layouts, built and parsed with the standard library."""

@@ -1,0 +1,20 @@
+"""The 8- and 16-bit sums that firmware headers and files carry."""
+
+
+def sum8(data):
+    return sum(data) & 0xFF
+
+
+def complement8(data):
+    """The byte that makes the 8-bit sum of data plus itself zero."""
+    return (-sum(data)) & 0xFF
+
+
+def sum16(data):
+    if len(data) % 2:
+        raise ValueError("16-bit sum over an odd length")
+    return sum(int.from_bytes(data[i:i + 2], "little") for i in range(0, len(data), 2)) & 0xFFFF
+
+
+def complement16(data):
+    return (-sum16(data)) & 0xFFFF
