@@ -1,0 +1,17 @@
+#include "CleanupTrigger.h"
+
+namespace {
+// Nobody calls into the trigger; the interface only has to be a valid pointer.
+UINT64 TriggerInterface;
+} // namespace
+
+EFI_STATUS CleanupTriggerInstall(EFI_BOOT_SERVICES *BootServices, EFI_HANDLE *Handle) {
+  *Handle = nullptr;
+  return BootServices->InstallProtocolInterface(Handle, &CleanupTriggerProtocolGuid,
+                                                EFI_NATIVE_INTERFACE, &TriggerInterface);
+}
+
+EFI_STATUS CleanupTriggerUninstall(EFI_BOOT_SERVICES *BootServices, EFI_HANDLE Handle) {
+  return BootServices->UninstallProtocolInterface(Handle, &CleanupTriggerProtocolGuid,
+                                                  &TriggerInterface);
+}

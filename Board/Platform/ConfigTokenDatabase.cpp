@@ -1,0 +1,113 @@
+#include "ConfigTokenDatabase.h"
+
+namespace {
+
+struct Token {
+  UINTN Number;
+  UINT8 Width;
+  UINT64 Value;
+};
+
+constexpr UINTN Capacity = 64;
+Token Tokens[Capacity];
+UINTN TokenCount;
+
+EFI_BOOT_SERVICES *Bs;
+EFI_HANDLE DatabaseHandle;
+PCD_PROTOCOL *Original; // the firmware's table, null when it had none
+PCD_PROTOCOL Board;
+bool Installed;
+
+const Token *Find(UINTN Number, UINT8 Width) {
+  for (UINTN I = 0; I < TokenCount; I++) {
+    if (Tokens[I].Number == Number && Tokens[I].Width == Width) {
+      return &Tokens[I];
+    }
+  }
+  return nullptr;
+}
+
+UINT8 EFIAPI BoardGet8(UINTN Number) {
+  if (const Token *T = Find(Number, 1)) {
+    return static_cast<UINT8>(T->Value);
+  }
+  return Original != nullptr && Original->Get8 != nullptr ? Original->Get8(Number) : 0;
+}
+
+UINT32 EFIAPI BoardGet32(UINTN Number) {
+  if (const Token *T = Find(Number, 4)) {
+    return static_cast<UINT32>(T->Value);
+  }
+  return Original != nullptr && Original->Get32 != nullptr ? Original->Get32(Number) : 0;
+}
+
+UINT64 EFIAPI BoardGet64(UINTN Number) {
+  if (const Token *T = Find(Number, 8)) {
+    return T->Value;
+  }
+  return Original != nullptr && Original->Get64 != nullptr ? Original->Get64(Number) : 0;
+}
+
+} // namespace
+
+void ConfigTokenSet(UINTN Number, UINT8 Width, UINT64 Value) {
+  for (UINTN I = 0; I < TokenCount; I++) {
+    if (Tokens[I].Number == Number) {
+      Tokens[I].Width = Width;
+      Tokens[I].Value = Value;
+      return;
+    }
+  }
+  if (TokenCount < Capacity) {
+    Tokens[TokenCount++] = {Number, Width, Value};
+  }
+}
+
+void ConfigTokenClearAll() { TokenCount = 0; }
+
+EFI_STATUS ConfigTokensInstall(EFI_BOOT_SERVICES *BootServices) {
+  if (Installed) {
+    return EFI_SUCCESS;
+  }
+  Bs = BootServices;
+  UINTN Count = 0;
+  EFI_HANDLE *Handles = nullptr;
+  Original = nullptr;
+  DatabaseHandle = nullptr;
+  if (!EFI_ERROR(Bs->LocateHandleBuffer(ByProtocol, &PcdProtocolGuid, nullptr, &Count, &Handles)) &&
+      Count > 0) {
+    DatabaseHandle = Handles[0];
+    (void)Bs->FreePool(Handles);
+    if (EFI_ERROR(Bs->HandleProtocol(DatabaseHandle, &PcdProtocolGuid,
+                                     reinterpret_cast<VOID **>(&Original)))) {
+      return EFI_NOT_FOUND;
+    }
+    // Every member we do not answer keeps working as the firmware's own.
+    Board = *Original;
+  }
+  Board.Get8 = BoardGet8;
+  Board.Get32 = BoardGet32;
+  Board.Get64 = BoardGet64;
+
+  const EFI_STATUS Status =
+      Original != nullptr
+          ? Bs->ReinstallProtocolInterface(DatabaseHandle, &PcdProtocolGuid, Original, &Board)
+          : Bs->InstallProtocolInterface(&DatabaseHandle, &PcdProtocolGuid, EFI_NATIVE_INTERFACE,
+                                         &Board);
+  Installed = !EFI_ERROR(Status);
+  return Status;
+}
+
+EFI_STATUS ConfigTokensRestore() {
+  if (!Installed) {
+    return EFI_SUCCESS;
+  }
+  const EFI_STATUS Status =
+      Original != nullptr
+          ? Bs->ReinstallProtocolInterface(DatabaseHandle, &PcdProtocolGuid, &Board, Original)
+          : Bs->UninstallProtocolInterface(DatabaseHandle, &PcdProtocolGuid, &Board);
+  Installed = EFI_ERROR(Status);
+  return Status;
+}
+
+PCD_PROTOCOL *ConfigTokenInterface() { return &Board; }

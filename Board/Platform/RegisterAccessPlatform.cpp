@@ -1,0 +1,74 @@
+#include "RegisterAccessPlatform.h"
+
+namespace {
+
+struct Override {
+  UINT32 Word0;
+  UINTN Address;
+};
+
+constexpr UINTN OverrideCapacity = 4;
+Override Overrides[OverrideCapacity];
+UINTN OverrideCount;
+
+EFI_BOOT_SERVICES *Bs;
+EFI_HANDLE Handle;
+UINT64 Ecam;
+RegisterAccessStats Stats;
+
+UINTN EFIAPI GetRegisterAddress(RegisterAddress *Request) {
+  const UINT32 Word0 = Request->Word[0];
+  if (Stats.Requests < RegisterAccessLogCapacity) {
+    Stats.Word0[Stats.Requests] = Word0;
+  }
+  Stats.Requests++;
+  if ((Word0 & 0xF0000000u) != 0 || Request->Word[1] != 0 || Request->Word[3] != 0 ||
+      Request->Word[2] != REGISTER_ADDRESS_PCI_CONFIG) {
+    // Only PCI configuration on segment 0 exists on this board.
+    Stats.Malformed++;
+    return 0;
+  }
+  for (UINTN I = 0; I < OverrideCount; I++) {
+    if (Overrides[I].Word0 == Word0) {
+      Stats.OverrideHits++;
+      return Overrides[I].Address;
+    }
+  }
+  return static_cast<UINTN>(Ecam + Word0);
+}
+
+RegisterAccessProtocol Protocol = {{nullptr, nullptr, nullptr}, GetRegisterAddress};
+
+} // namespace
+
+EFI_STATUS RegisterAccessInstall(EFI_BOOT_SERVICES *BootServices, UINT64 EcamBase) {
+  Bs = BootServices;
+  Ecam = EcamBase;
+  Handle = nullptr;
+  return Bs->InstallProtocolInterface(&Handle, &RegisterAccessProtocolGuid, EFI_NATIVE_INTERFACE,
+                                      &Protocol);
+}
+
+EFI_STATUS RegisterAccessUninstall() {
+  return Bs->UninstallProtocolInterface(Handle, &RegisterAccessProtocolGuid, &Protocol);
+}
+
+bool RegisterAccessOverride(UINT32 Word0, volatile VOID *Cell) {
+  for (UINTN I = 0; I < OverrideCount; I++) {
+    if (Overrides[I].Word0 == Word0) {
+      Overrides[I].Address = reinterpret_cast<UINTN>(Cell);
+      return true;
+    }
+  }
+  if (OverrideCount == OverrideCapacity) {
+    return false;
+  }
+  Overrides[OverrideCount++] = {Word0, reinterpret_cast<UINTN>(Cell)};
+  return true;
+}
+
+void RegisterAccessClearOverrides() { OverrideCount = 0; }
+
+const RegisterAccessStats &RegisterAccessStatistics() { return Stats; }
+
+void RegisterAccessResetStatistics() { Stats = {}; }

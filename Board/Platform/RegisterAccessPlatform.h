@@ -1,0 +1,33 @@
+// The board's register-access protocol: PCI configuration requests become
+// addresses in the memory-mapped configuration space. A few registers can be
+// answered from memory instead, to model a board state the emulator cannot
+// produce.
+#pragma once
+#include <Protocol/RegisterAccess.h>
+#include <Uefi/UefiSpec.h>
+
+// Installs the protocol on a new handle, mapping requests onto EcamBase.
+EFI_STATUS RegisterAccessInstall(EFI_BOOT_SERVICES *BootServices, UINT64 EcamBase);
+EFI_STATUS RegisterAccessUninstall();
+
+// Packs bus/device/function/register as the request record's word 0 does.
+constexpr UINT32 RegisterWord0(UINT8 Bus, UINT8 Device, UINT8 Function, UINT32 Register) {
+  return (Register & 0xFFF) | ((Function & 0x7u) << 12) | ((Device & 0x1Fu) << 15) |
+         (static_cast<UINT32>(Bus) << 20);
+}
+
+// Answers the register named by Word0 with the address Cell. Returns false
+// when the override table is full.
+bool RegisterAccessOverride(UINT32 Word0, volatile VOID *Cell);
+void RegisterAccessClearOverrides();
+
+inline constexpr UINTN RegisterAccessLogCapacity = 128;
+
+struct RegisterAccessStats {
+  UINTN Requests;         // every call
+  UINTN Malformed;        // records with reserved bits or words that are not as expected
+  UINTN OverrideHits;     // calls answered from an override cell
+  UINT32 Word0[RegisterAccessLogCapacity]; // word 0 of the first requests, in order
+};
+const RegisterAccessStats &RegisterAccessStatistics();
+void RegisterAccessResetStatistics();

@@ -1,0 +1,62 @@
+#include "SetupItemRecorder.h"
+
+namespace {
+
+constexpr UINTN LogCapacity = 128;
+SetupItemRequest Log[LogCapacity];
+UINTN Count;
+
+EFI_BOOT_SERVICES *Bs;
+EFI_HANDLE Handles[SetupItemInstances];
+
+void Record(UINT8 Instance, const CHAR8 *Form, UINT16 ItemId) {
+  if (Count < LogCapacity) {
+    SetupItemRequest &R = Log[Count];
+    R.Instance = Instance;
+    R.ItemId = ItemId;
+    UINTN I = 0;
+    for (; Form != nullptr && Form[I] != 0 && I + 1 < SetupItemFormLength; I++) {
+      R.Form[I] = Form[I];
+    }
+    R.Form[I] = 0;
+  }
+  Count++;
+}
+
+template <UINT8 Instance> VOID EFIAPI HideItem(const CHAR8 *FormName, UINT16 ItemId) {
+  Record(Instance, FormName, ItemId);
+}
+
+SetupItemHideProtocol Protocols[SetupItemInstances] = {{HideItem<0>}, {HideItem<1>}};
+
+} // namespace
+
+void SetupItemRecorderInit(EFI_BOOT_SERVICES *BootServices) { Bs = BootServices; }
+
+EFI_STATUS SetupItemRecorderInstall(UINTN Instance) {
+  if (Instance >= SetupItemInstances || Handles[Instance] != nullptr) {
+    return EFI_INVALID_PARAMETER;
+  }
+  return Bs->InstallProtocolInterface(&Handles[Instance], &SetupItemHideProtocolGuid,
+                                      EFI_NATIVE_INTERFACE, &Protocols[Instance]);
+}
+
+EFI_STATUS SetupItemRecorderUninstall(UINTN Instance) {
+  if (Instance >= SetupItemInstances || Handles[Instance] == nullptr) {
+    return EFI_INVALID_PARAMETER;
+  }
+  const EFI_STATUS Status = Bs->UninstallProtocolInterface(
+      Handles[Instance], &SetupItemHideProtocolGuid, &Protocols[Instance]);
+  if (!EFI_ERROR(Status)) {
+    Handles[Instance] = nullptr; // the handle goes away with its last protocol
+  }
+  return Status;
+}
+
+UINTN SetupItemRequestCount() { return Count; }
+
+const SetupItemRequest *SetupItemRequestAt(UINTN Index) {
+  return Index < Count && Index < LogCapacity ? &Log[Index] : nullptr;
+}
+
+void SetupItemRecorderClear() { Count = 0; }

@@ -1,0 +1,25 @@
+// A setup component that keeps every hide request it receives. Two instances
+// exist so that a caller can tell which one a request went to: the protocol's
+// entry gets no pointer to its own table, so each instance has its own entry.
+#pragma once
+#include <Protocol/SetupItemHide.h>
+#include <Uefi/UefiSpec.h>
+
+inline constexpr UINTN SetupItemInstances = 2;
+inline constexpr UINTN SetupItemFormLength = 32;
+
+struct SetupItemRequest {
+  UINT8 Instance;                    // which instance's entry was called
+  UINT16 ItemId;
+  CHAR8 Form[SetupItemFormLength];   // copied, always zero-terminated
+};
+
+void SetupItemRecorderInit(EFI_BOOT_SERVICES *BootServices);
+
+// Installs or uninstalls instance Instance on its own handle.
+EFI_STATUS SetupItemRecorderInstall(UINTN Instance);
+EFI_STATUS SetupItemRecorderUninstall(UINTN Instance);
+
+UINTN SetupItemRequestCount();       // including those past the log's capacity
+const SetupItemRequest *SetupItemRequestAt(UINTN Index); // null past the log
+void SetupItemRecorderClear();

@@ -1,0 +1,101 @@
+#include "Board.h"
+
+#include "UefiExtra/PciIo.h"
+#include "Check.h"
+#include "Firmware.h"
+#include "PciConfig.h"
+
+namespace {
+
+constexpr UINT32 PciBar0 = 0x10;
+constexpr UINT32 PciSecondaryBus = 0x19;
+constexpr UINT32 PciSubordinateBus = 0x1A;
+constexpr UINT8 Guard = 0xEE;
+
+LanBridge Bridges[BridgeCount] = {
+    {"direct", 0x00, 0x03, 0, 0,
+     {{0, 0, {0x02, 0xA0, 0x11, 0x22, 0x33, 0x44}}, {1, 0, {0x02, 0xA1, 0x55, 0x66, 0x77, 0x88}}}},
+    {"expander", 0x17, 0x02, 0, 0,
+     {{0, 0, {0x02, 0xB0, 0x99, 0xAA, 0xBB, 0xCC}}, {1, 0, {0x02, 0xB1, 0xDD, 0xEE, 0xF0, 0x0F}}}},
+};
+bool Prepared;
+bool PreparedOk;
+
+// The firmware's video driver draws its console into these devices' memory;
+// without it bound, the planted addresses stay as written.
+void DisconnectLanFunctions() {
+  UINTN Count = 0;
+  EFI_HANDLE *Handles = nullptr;
+  if (EFI_ERROR(TestBootServices->LocateHandleBuffer(ByProtocol, &PciIoProtocolGuid, nullptr,
+                                                     &Count, &Handles))) {
+    return;
+  }
+  for (UINTN I = 0; I < Count; I++) {
+    EFI_PCI_IO_PROTOCOL *PciIo = nullptr;
+    UINTN Seg, Bus, Dev, Fn;
+    if (EFI_ERROR(TestBootServices->HandleProtocol(Handles[I], &PciIoProtocolGuid,
+                                                   reinterpret_cast<VOID **>(&PciIo))) ||
+        EFI_ERROR(PciIo->GetLocation(PciIo, &Seg, &Bus, &Dev, &Fn))) {
+      continue;
+    }
+    for (const LanBridge &B : Bridges) {
+      if (Bus == B.Secondary && Dev == 0) {
+        (void)TestBootServices->DisconnectController(Handles[I], nullptr, nullptr);
+      }
+    }
+  }
+  (void)TestBootServices->FreePool(Handles);
+}
+
+bool Plant(const LanBridge &B, const LanFunction &F) {
+  // Memory decoding may be off once the video driver has let go.
+  const UINT16 Command = PciRead16(B.Secondary, 0, F.Function, PciCommandRegister);
+  PciWrite16(B.Secondary, 0, F.Function, PciCommandRegister, Command | PciCommandMemory);
+  auto *Low = reinterpret_cast<volatile UINT8 *>(F.Base + LanLowOffset);
+  auto *High = reinterpret_cast<volatile UINT8 *>(F.Base + LanHighOffset);
+  for (UINTN I = 0; I < 8; I++) {
+    Low[I] = I < 4 ? F.Mac[I] : Guard; // guards catch copies longer than the register
+    High[I] = I < 2 ? F.Mac[4 + I] : Guard;
+  }
+  bool Ok = true;
+  for (UINTN I = 0; I < 6; I++) {
+    Ok = Ok && (I < 4 ? Low[I] : High[I - 4]) == F.Mac[I];
+  }
+  return Ok;
+}
+
+} // namespace
+
+bool BoardPrepareLan() {
+  if (Prepared) {
+    return PreparedOk;
+  }
+  Prepared = true;
+  for (LanBridge &B : Bridges) {
+    B.Secondary = PciRead8(B.Bus, B.Device, 0, PciSecondaryBus);
+    B.Subordinate = PciRead8(B.Bus, B.Device, 0, PciSubordinateBus);
+    for (LanFunction &F : B.Functions) {
+      F.Base = PciRead32(B.Secondary, 0, F.Function, PciBar0) & ~0xFull;
+    }
+  }
+  DisconnectLanFunctions();
+  PreparedOk = true;
+  for (const LanBridge &B : Bridges) {
+    for (const LanFunction &F : B.Functions) {
+      PreparedOk = Check(Plant(B, F), "planted %s bridge %02x:%02x.0 fn%u address at BAR 0x%llx",
+                         B.Name, B.Bus, B.Device, F.Function, F.Base) &&
+                   PreparedOk;
+    }
+  }
+  return PreparedOk;
+}
+
+const LanBridge &BoardBridge(UINTN Index) { return Bridges[Index]; }
+
+UINT16 BoardLanCommand(const LanBridge &B, UINTN Function) {
+  return PciRead16(B.Secondary, 0, static_cast<UINT8>(Function), PciCommandRegister);
+}
+
+void BoardSetLanCommand(const LanBridge &B, UINTN Function, UINT16 Command) {
+  PciWrite16(B.Secondary, 0, static_cast<UINT8>(Function), PciCommandRegister, Command);
+}

@@ -1,0 +1,107 @@
+#include "BootHooks.h"
+
+#include <Guid/EventGroup.h>
+#include <Protocol/CleanupTrigger.h>
+
+#include "Firmware.h"
+
+namespace {
+
+BootHookLog Log;
+EFI_BOOT_SERVICES Saved; // the firmware's entries while ours are in
+bool Installed;
+bool FailTrigger;
+EFI_STATUS FailStatus;
+
+void RecordEvent(EFI_EVENT Event, EFI_EVENT_NOTIFY Notify, bool ReadyToBoot) {
+  if (Log.EventCount < WatchedEventCapacity) {
+    Log.Events[Log.EventCount++] = {Event, reinterpret_cast<UINTN>(Notify), ReadyToBoot, 0};
+  }
+}
+
+EFI_STATUS EFIAPI CreateEventShim(UINT32 Type, EFI_TPL Tpl, EFI_EVENT_NOTIFY Notify, VOID *Context,
+                                  EFI_EVENT *Event) {
+  const EFI_STATUS Status = Saved.CreateEvent(Type, Tpl, Notify, Context, Event);
+  if (!EFI_ERROR(Status)) {
+    RecordEvent(*Event, Notify, false);
+  }
+  return Status;
+}
+
+EFI_STATUS EFIAPI CreateEventExShim(UINT32 Type, EFI_TPL Tpl, EFI_EVENT_NOTIFY Notify,
+                                    const VOID *Context, const EFI_GUID *Group, EFI_EVENT *Event) {
+  const EFI_STATUS Status = Saved.CreateEventEx(Type, Tpl, Notify, Context, Group, Event);
+  if (!EFI_ERROR(Status)) {
+    RecordEvent(*Event, Notify, Group != nullptr && GuidEqual(*Group, EfiEventReadyToBootGuid));
+  }
+  return Status;
+}
+
+EFI_STATUS EFIAPI CloseEventShim(EFI_EVENT Event) {
+  for (UINTN I = 0; I < Log.EventCount; I++) {
+    if (Log.Events[I].Event == Event) {
+      Log.Events[I].Closes++;
+    }
+  }
+  return Saved.CloseEvent(Event);
+}
+
+EFI_STATUS EFIAPI RegisterProtocolNotifyShim(const EFI_GUID *Protocol, EFI_EVENT Event,
+                                             VOID **Registration) {
+  if (!GuidEqual(*Protocol, CleanupTriggerProtocolGuid)) {
+    return Saved.RegisterProtocolNotify(Protocol, Event, Registration);
+  }
+  const EFI_STATUS Status =
+      FailTrigger ? FailStatus : Saved.RegisterProtocolNotify(Protocol, Event, Registration);
+  Log.TriggerRegistrations++;
+  Log.TriggerRegistrationStatus = Status;
+  return Status;
+}
+
+EFI_STATUS EFIAPI FreePoolShim(VOID *Buffer) {
+  if (Log.FreedCount < WatchedFreeCapacity) {
+    Log.Freed[Log.FreedCount] = Buffer;
+  }
+  Log.FreedCount++;
+  return Saved.FreePool(Buffer);
+}
+
+} // namespace
+
+void HooksInstall() {
+  if (Installed) {
+    return;
+  }
+  EFI_BOOT_SERVICES *Bs = TestBootServices;
+  Saved = *Bs;
+  Bs->CreateEvent = CreateEventShim;
+  Bs->CreateEventEx = CreateEventExShim;
+  Bs->CloseEvent = CloseEventShim;
+  Bs->RegisterProtocolNotify = RegisterProtocolNotifyShim;
+  Bs->FreePool = FreePoolShim;
+  Installed = true;
+}
+
+void HooksRemove() {
+  if (!Installed) {
+    return;
+  }
+  EFI_BOOT_SERVICES *Bs = TestBootServices;
+  Bs->CreateEvent = Saved.CreateEvent;
+  Bs->CreateEventEx = Saved.CreateEventEx;
+  Bs->CloseEvent = Saved.CloseEvent;
+  Bs->RegisterProtocolNotify = Saved.RegisterProtocolNotify;
+  Bs->FreePool = Saved.FreePool;
+  Installed = false;
+}
+
+void HooksFailTriggerRegistration(bool Fail, EFI_STATUS Status) {
+  FailTrigger = Fail;
+  FailStatus = Status;
+}
+
+BootHookLog &HookLog() { return Log; }
+
+void HookLogReset() { Log = {}; }
+
+void HookWatchEvent(EFI_EVENT Event) { RecordEvent(Event, nullptr, false); }

@@ -1,0 +1,38 @@
+#include "ResidentDriver.h"
+
+#include "Check.h"
+#include "Firmware.h"
+
+namespace {
+ResidentDriver Resident;
+bool Started;
+} // namespace
+
+const ResidentDriver &RequireDriver() {
+  if (Started) {
+    return Resident;
+  }
+  Started = true;
+  Resident.Firmware = ReadAcpiState();
+  // A changed select bit shows whether the driver keeps the other bits.
+  WriteAcpiControl((Resident.Firmware.Control & ~AcpiDecodeBit) ^ AcpiSciSelectLow);
+  Resident.BeforeLoad = ReadAcpiState();
+  LoadWatched(&Resident.Load);
+  Resident.AfterLoad = ReadAcpiState();
+  RestoreAcpi(Resident.Firmware);
+  Resident.Restored = ReadAcpiState();
+  return Resident;
+}
+
+bool CheckNoResidentDriver() {
+  return Check(!Started && LocateBoardServices() == nullptr, "no resident driver in this boot");
+}
+
+BoardServicesProtocol *LocateBoardServices() {
+  BoardServicesProtocol *Protocol = nullptr;
+  if (EFI_ERROR(TestBootServices->LocateProtocol(&BoardServicesProtocolGuid, nullptr,
+                                                 reinterpret_cast<VOID **>(&Protocol)))) {
+    return nullptr;
+  }
+  return Protocol;
+}

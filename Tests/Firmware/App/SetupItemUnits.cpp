@@ -1,0 +1,97 @@
+// Setup item suppression on the real DXE core's protocol notifications.
+#include <BoardTokens.h>
+
+#include "Platform/ConfigTokenDatabase.h"
+#include "Platform/SetupItemRecorder.h"
+#include "BoardSetup.h"
+#include "Check.h"
+#include "Console.h"
+#include "Firmware.h"
+#include "ResidentDriver.h"
+
+namespace {
+
+struct Expected {
+  const char *Form;
+  UINT16 Item;
+};
+
+bool SameForm(const CHAR8 *Have, const char *Want) {
+  UINTN I = 0;
+  for (; Have[I] != 0 && Have[I] == Want[I]; I++) {
+  }
+  return Have[I] == Want[I];
+}
+
+// The requests of one pass: every absent locator in table order, then the
+// variant request.
+UINTN ExpectedPass(Expected (&Out)[SetupLocatorCount + 1], bool VariantSet) {
+  UINTN N = 0;
+  for (const SetupLocator &L : BoardSetupLocators) {
+    if (L.Value == 0 || L.Value == ResourceAbsentMarker) {
+      Out[N++] = {"Setup", L.Item};
+    }
+  }
+  Out[N++] = VariantSet ? Expected{"Setup", 1445} : Expected{"Platform Configuration", 1516};
+  return N;
+}
+
+// Requests From..From+N of the recorder equal one pass, all on Instance.
+bool CheckPass(UINTN From, bool VariantSet, UINT8 Instance, const char *What) {
+  Expected Want[SetupLocatorCount + 1];
+  const UINTN N = ExpectedPass(Want, VariantSet);
+  bool Ok = SetupItemRequestCount() == From + N;
+  for (UINTN I = 0; Ok && I < N; I++) {
+    const SetupItemRequest *R = SetupItemRequestAt(From + I);
+    Ok = R != nullptr && R->Instance == Instance && R->ItemId == Want[I].Item &&
+         SameForm(R->Form, Want[I].Form);
+    if (!Ok) {
+      Print("     request %llu: want %s/%u\n", static_cast<UINT64>(I), Want[I].Form, Want[I].Item);
+    }
+  }
+  return Check(Ok, "%s: %llu requests in order, on instance %u (recorder holds %llu)", What,
+               static_cast<UINT64>(N), Instance, static_cast<UINT64>(SetupItemRequestCount()));
+}
+
+constexpr EFI_GUID UnrelatedGuid = {
+    0x3C1D1F6E, 0x0B57, 0x4E32, {0x9A, 0x41, 0x5D, 0x0C, 0x6B, 0x2F, 0x11, 0x7E}};
+
+} // namespace
+
+void UnitSetupItems() {
+  if (RequireDriver().Load.Driver.EntryStatus != EFI_SUCCESS) {
+    Check(false, "driver resident");
+    return;
+  }
+  BoardDefaultTokens();
+  SetupItemRecorderClear();
+  CheckEq(SetupItemRecorderInstall(0), EFI_SUCCESS, "setup-item protocol installed (instance 0)");
+  CheckPass(0, true, 0, "first installation");
+  for (UINTN I = 0; I < SetupItemRequestCount(); I++) {
+    const SetupItemRequest *R = SetupItemRequestAt(I);
+    Report("setup item hidden: form \"%s\", item %u", R->Form, R->ItemId);
+  }
+
+  // The pass goes to the instance found first, not to the one just installed.
+  const UINTN AfterFirst = SetupItemRequestCount();
+  CheckEq(SetupItemRecorderInstall(1), EFI_SUCCESS, "second instance installed");
+  CheckPass(AfterFirst, true, 0, "second installation");
+
+  EFI_HANDLE Unrelated = nullptr;
+  static UINT64 UnrelatedInterface;
+  const UINTN BeforeUnrelated = SetupItemRequestCount();
+  (void)TestBootServices->InstallProtocolInterface(&Unrelated, &UnrelatedGuid, EFI_NATIVE_INTERFACE,
+                                                   &UnrelatedInterface);
+  CheckEq(SetupItemRequestCount(), BeforeUnrelated, "an unrelated installation sends nothing");
+  (void)TestBootServices->UninstallProtocolInterface(Unrelated, &UnrelatedGuid, &UnrelatedInterface);
+
+  // Variant clear: the last request moves to the other form and item.
+  (void)SetupItemRecorderUninstall(0);
+  (void)SetupItemRecorderUninstall(1);
+  ConfigTokenSet(PcdBoardVariantFlag, 1, 0);
+  const UINTN BeforeClear = SetupItemRequestCount();
+  (void)SetupItemRecorderInstall(1);
+  CheckPass(BeforeClear, false, 1, "variant clear");
+  (void)SetupItemRecorderUninstall(1);
+  BoardDefaultTokens();
+}

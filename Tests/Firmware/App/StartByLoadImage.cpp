@@ -1,0 +1,32 @@
+// Starts the driver with the firmware's LoadImage and StartImage, from the
+// image bytes built into this application.
+#include "DriverStart.h"
+
+#include "UefiExtra/LoadedImage.h"
+#include "DriverImage.h"
+#include "Firmware.h"
+
+EFI_STATUS StartBoardDriver(StartedDriver *Out) {
+  *Out = {};
+  EFI_HANDLE Image = nullptr;
+  EFI_STATUS Status = TestBootServices->LoadImage(
+      FALSE, TestImageHandle, nullptr, const_cast<UINT8 *>(BoardDriverImage), BoardDriverImageSize,
+      &Image);
+  if (EFI_ERROR(Status)) {
+    return Status;
+  }
+  EFI_LOADED_IMAGE_PROTOCOL *Loaded = nullptr;
+  Status = TestBootServices->HandleProtocol(Image, &LoadedImageProtocolGuid,
+                                            reinterpret_cast<VOID **>(&Loaded));
+  if (EFI_ERROR(Status)) {
+    (void)TestBootServices->UnloadImage(Image);
+    return Status;
+  }
+  Out->Image = Image;
+  Out->Base = reinterpret_cast<UINTN>(Loaded->ImageBase);
+  Out->Size = Loaded->ImageSize;
+  Out->EntryStatus = TestBootServices->StartImage(Image, nullptr, nullptr);
+  return EFI_SUCCESS;
+}
+
+const char *BoardDriverStartMethod() { return "LoadImage/StartImage from embedded bytes"; }

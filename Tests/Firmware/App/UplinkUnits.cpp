@@ -1,0 +1,60 @@
+// The uplink speed check: register 0xA2 of 17:00.0 as the real root port
+// reports it, and as the register-access protocol answers it from memory for
+// the speeds the emulator cannot show.
+#include "Platform/RegisterAccessPlatform.h"
+#include "Check.h"
+#include "Console.h"
+#include "LanCall.h"
+#include "PciConfig.h"
+#include "ResidentDriver.h"
+
+namespace {
+
+constexpr UINT32 UplinkWord0 = RegisterWord0(UplinkBus, 0, 0, UplinkLinkStatus);
+volatile UINT8 LinkStatusCell;
+
+} // namespace
+
+void UnitUplinkSpeed() {
+  if (RequireDriver().Load.Driver.EntryStatus != EFI_SUCCESS || !BoardPrepareLan()) {
+    Check(false, "driver resident and board prepared");
+    return;
+  }
+  CheckEq(PciRead8(UplinkBus, 0, 0, 0x90), 0x10, "17:00.0 has its PCI Express capability at 0x90");
+  CheckEq(PciRead8(UplinkBus, 0, 0, UplinkLinkStatus) & 0xF, 1, "17:00.0 reports speed code 1");
+
+  RegisterAccessResetStatistics();
+  LanBuffers Buffers;
+  CheckEq(CallLanEntry(Buffers), EFI_SUCCESS, "real link status: entry 4 returns");
+  CheckEq(RegisterAccessStatistics().Word0[0], UplinkWord0, "first request is 17:00.0 register 0xA2");
+
+  // Bits 4-7 are not part of the speed field.
+  const UINT8 Codes[] = {0x00, 0x01, 0x03, 0x04, 0xF1, 0x23};
+  (void)RegisterAccessOverride(UplinkWord0, &LinkStatusCell); // hit counts show it took
+  for (UINT8 Code : Codes) {
+    LinkStatusCell = Code;
+    RegisterAccessResetStatistics();
+    const EFI_STATUS Status = CallLanEntry(Buffers);
+    Check(Status == EFI_SUCCESS && RegisterAccessStatistics().OverrideHits == 1 &&
+              Buffers.First[3] == 1 && Buffers.Second[0] == 1,
+          "link status 0x%02x: read once, no reset, both functions reported", Code);
+  }
+  RegisterAccessClearOverrides();
+}
+
+// Ends the boot: the runner expects QEMU to leave through the reset and the
+// line after the call never to appear.
+void UnitUplinkReset() {
+  if (RequireDriver().Load.Driver.EntryStatus != EFI_SUCCESS || !BoardPrepareLan()) {
+    Check(false, "driver resident and board prepared");
+    return;
+  }
+  LinkStatusCell = 0x02;
+  (void)RegisterAccessOverride(UplinkWord0, &LinkStatusCell); // the runner sees whether the board reset
+  Print("@@ calling entry 4 with link speed code 2\n");
+  LanBuffers Buffers;
+  (void)CallLanEntry(Buffers);
+  Print("@@ entry 4 returned after link speed code 2\n");
+  Check(false, "the board did not reset on link speed code 2");
+  RegisterAccessClearOverrides();
+}

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Builds the driver and the in-firmware test application, boots them in OVMF
+# on the emulated q35 board and prints what the driver did there.
+#
+#   scripts/run-board-demo.sh [BUILD_DIR]    (default: build/ beside this script)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+fi
+cmake --build "$build" --target BoardServicesDxe BoardFirmwareTests >/dev/null
+
+app=$build/Tests/Firmware/BoardFirmwareTests.efi
+work=$build/board-demo
+if ! result=$(bash "$root/Tests/Firmware/run-firmware-boot.sh" "$app" main "$work"); then
+  echo "$result"
+  exit 1
+fi
+log=$work/clean.log
+
+echo "BoardServicesDxe on an emulated q35 board (OVMF, QEMU without KVM)"
+awk -v result="${result#*: }" '
+  function after(prefix) { line = $0; sub(prefix, "", line); return line }
+  /^@@ board firmware tests start/ { started = after("^@@ board firmware tests start \\(driver via "); sub(/\)$/, "", started) }
+  /^report: ACPI decode as the firmware left it/ { acpi1 = after("^report: ACPI decode as the firmware left it: ") }
+  /^report: ACPI decode turned off/ { acpi2 = after("^report: ACPI decode turned off before load: ") }
+  /^report: ACPI decode after load/ { acpi3 = after("^report: ACPI decode after load: ") }
+  /^report: board services protocol found/ { protocol = after("^report: board services protocol ") }
+  /^report: bridge 00:03.0 LAN 0:/ { lan0 = after("^report: bridge 00:03.0 LAN 0: ") }
+  /^report: bridge 00:03.0 LAN 1:/ { lan1 = after("^report: bridge 00:03.0 LAN 1: ") }
+  /^report: setup item hidden/ {
+    item = after("^report: setup item hidden: form "); sub(/, item /, "/", item); gsub(/"/, "", item)
+    items = items (count % 8 == 0 ? "\n                   " : ", ") item; count++
+  }
+  /^report: SMBIOS record removed/ { smbios = smbios (smbios == "" ? "" : "; ") after("^report: SMBIOS record removed: ") }
+  END {
+    checks = result; sub(/ \(.*$/, "", checks)
+    seconds = result; sub(/^.*\(/, "", seconds); sub(/s\)$/, "", seconds)
+    print "  driver start     " started
+    print "  ACPI decode      firmware left: " acpi1
+    print "                   turned off:    " acpi2
+    print "                   after load:    " acpi3
+    print "  protocol         " protocol
+    print "  LAN 0            " lan0
+    print "  LAN 1            " lan1
+    print "  setup hidden     " count " requests on the first installation:" items
+    print "  SMBIOS removed   " smbios
+    print "  checks           " checks
+    print "  boot took        " seconds " s (QEMU start to exit, firmware included)"
+  }
+' "$log"
