@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the driver image and shows what was built.
+# Builds everything, then boots the driver on the emulated board and reports what it did.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/configure.sh" | grep -v '^\[' || true
-"$root/build/Tools/pe-report" "$root/build/BoardServicesDxe.efi" --budget 2560
+echo
+bash "$root/scripts/run-board-demo.sh" "$root/build"
