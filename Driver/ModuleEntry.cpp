@@ -47,8 +47,9 @@ EFI_STATUS BoardDriverEntry() {
   const EFI_HANDLE Published = PublishBoardServices();
 
   EFI_EVENT ReadyToBoot = nullptr;
-  if (DriverBootServices->CreateEventEx(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, OnReadyToBoot, nullptr,
-                                        &EfiEventReadyToBootGuid, &ReadyToBoot) != EFI_SUCCESS) {
+  if (EFI_ERROR(DriverBootServices->CreateEventEx(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, OnReadyToBoot,
+                                                  nullptr, &EfiEventReadyToBootGuid,
+                                                  &ReadyToBoot))) {
     ReadyToBoot = nullptr;
   }
 

@@ -19,7 +19,9 @@ EFI_STATUS ArmProtocolNotify(const EFI_GUID *Protocol, EFI_EVENT_NOTIFY Notify, 
   EFI_STATUS Status =
       DriverBootServices->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, Notify, nullptr, Event);
   if (Status != EFI_SUCCESS) {
-    *Event = nullptr;
+    if (EFI_ERROR(Status)) {
+      *Event = nullptr; // a warning still created the event: keep it so it can be closed
+    }
     return Status;
   }
   VOID *Registration;

@@ -1,0 +1,56 @@
+#include "FailureInjection.h"
+
+#include "FaultHook.h"
+
+namespace Fake {
+
+const char *ServiceName(Service Which) {
+  static const char *const Names[] = {"AllocatePool",
+                                      "FreePool",
+                                      "CreateEvent",
+                                      "CreateEventEx",
+                                      "SignalEvent",
+                                      "CloseEvent",
+                                      "InstallProtocolInterface",
+                                      "ReinstallProtocolInterface",
+                                      "UninstallProtocolInterface",
+                                      "RegisterProtocolNotify",
+                                      "LocateProtocol",
+                                      "CopyMem"};
+  return Names[static_cast<UINTN>(Which)];
+}
+
+VOID FailureInjector::Inject(Service Which, EFI_STATUS Status, const EFI_GUID *Guid, UINTN Nth,
+                             UINTN Times) {
+  if (Nth == 0 || Times == 0) {
+    Fault("Inject(%s): Nth and Times count from 1", ServiceName(Which));
+    return;
+  }
+  Rules.push_back({Which, Guid == nullptr, Guid ? *Guid : EFI_GUID{}, Nth - 1, Times, Status});
+}
+
+bool FailureInjector::Fire(Service Which, const EFI_GUID *Guid, EFI_STATUS *Status) {
+  bool Fired = false;
+  for (auto It = Rules.begin(); It != Rules.end();) {
+    const bool Matches =
+        It->Which == Which && (It->AnyGuid || (Guid != nullptr && GuidEqual(It->Guid, *Guid)));
+    if (!Matches) {
+      ++It;
+      continue;
+    }
+    if (It->Skip > 0) {
+      It->Skip--;
+    } else if (!Fired) {
+      Fired = true;
+      *Status = It->Status;
+      if (It->Times != Forever && --It->Times == 0) {
+        It = Rules.erase(It);
+        continue;
+      }
+    }
+    ++It;
+  }
+  return Fired;
+}
+
+} // namespace Fake

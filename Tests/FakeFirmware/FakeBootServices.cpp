@@ -1,0 +1,134 @@
+#include "FakeBootServices.h"
+
+#include "FakeFirmware.h"
+
+#include <algorithm>
+
+namespace Fake {
+namespace {
+
+// Logs the call, applies any injected status, and runs Body unless an error
+// was injected. The log entry is made first so nested calls from
+// notifications follow the call that caused them.
+template <typename Work> EFI_STATUS Serve(Service Which, const EFI_GUID *Guid, Work Body) {
+  FakeFirmware &Firmware = FakeFirmware::Current();
+  auto &Calls = Firmware.Boot.Calls;
+  const UINTN Index = Calls.size();
+  Calls.push_back({Which, Guid != nullptr, Guid ? *Guid : EFI_GUID{}, EFI_SUCCESS,
+                   Firmware.Events.CurrentTpl()});
+  EFI_STATUS Injected = EFI_SUCCESS;
+  const bool Fired = Firmware.Failures.Fire(Which, Guid, &Injected);
+  EFI_STATUS Status;
+  if (Fired && EFI_ERROR(Injected)) {
+    Status = Injected;
+  } else {
+    Status = Body();
+    if (Fired && Status == EFI_SUCCESS) {
+      Status = Injected; // a warning: the work is done, the caller sees the warning
+    }
+  }
+  Calls[Index].Status = Status;
+  return Status;
+}
+
+FakeFirmware &Fw() { return FakeFirmware::Current(); }
+
+EFI_STATUS EFIAPI AllocatePool(EFI_MEMORY_TYPE Type, UINTN Size, VOID **Buffer) {
+  return Serve(Service::AllocatePool, nullptr,
+               [&] { return Fw().Pool.Allocate(Type, Size, Buffer); });
+}
+
+EFI_STATUS EFIAPI FreePool(VOID *Buffer) {
+  return Serve(Service::FreePool, nullptr, [&] { return Fw().Pool.Free(Buffer); });
+}
+
+EFI_STATUS EFIAPI CreateEvent(UINT32 Type, EFI_TPL Tpl, EFI_EVENT_NOTIFY Notify, VOID *Context,
+                              EFI_EVENT *Event) {
+  return Serve(Service::CreateEvent, nullptr,
+               [&] { return Fw().Events.Create(Type, Tpl, Notify, Context, nullptr, Event); });
+}
+
+EFI_STATUS EFIAPI CreateEventEx(UINT32 Type, EFI_TPL Tpl, EFI_EVENT_NOTIFY Notify,
+                                const VOID *Context, const EFI_GUID *Group, EFI_EVENT *Event) {
+  return Serve(Service::CreateEventEx, Group, [&] {
+    return Fw().Events.Create(Type, Tpl, Notify, const_cast<VOID *>(Context), Group, Event);
+  });
+}
+
+EFI_STATUS EFIAPI SignalEvent(EFI_EVENT Event) {
+  return Serve(Service::SignalEvent, nullptr, [&] { return Fw().Events.Signal(Event); });
+}
+
+EFI_STATUS EFIAPI CloseEvent(EFI_EVENT Event) {
+  return Serve(Service::CloseEvent, nullptr, [&] { return Fw().Events.Close(Event); });
+}
+
+EFI_STATUS EFIAPI InstallProtocolInterface(EFI_HANDLE *Handle, const EFI_GUID *Guid,
+                                           EFI_INTERFACE_TYPE Type, VOID *Interface) {
+  return Serve(Service::InstallProtocolInterface, Guid,
+               [&] { return Fw().Protocols.Install(Handle, Guid, Type, Interface); });
+}
+
+EFI_STATUS EFIAPI ReinstallProtocolInterface(EFI_HANDLE Handle, const EFI_GUID *Guid, VOID *Old,
+                                             VOID *New) {
+  return Serve(Service::ReinstallProtocolInterface, Guid,
+               [&] { return Fw().Protocols.Reinstall(Handle, Guid, Old, New); });
+}
+
+EFI_STATUS EFIAPI UninstallProtocolInterface(EFI_HANDLE Handle, const EFI_GUID *Guid,
+                                             VOID *Interface) {
+  return Serve(Service::UninstallProtocolInterface, Guid,
+               [&] { return Fw().Protocols.Uninstall(Handle, Guid, Interface); });
+}
+
+EFI_STATUS EFIAPI RegisterProtocolNotify(const EFI_GUID *Guid, EFI_EVENT Event,
+                                         VOID **Registration) {
+  return Serve(Service::RegisterProtocolNotify, Guid,
+               [&] { return Fw().Protocols.RegisterNotify(Guid, Event, Registration); });
+}
+
+EFI_STATUS EFIAPI LocateProtocol(const EFI_GUID *Guid, VOID *Registration, VOID **Interface) {
+  return Serve(Service::LocateProtocol, Guid,
+               [&] { return Fw().Protocols.Locate(Guid, Registration, Interface); });
+}
+
+VOID EFIAPI CopyMem(VOID *Destination, const VOID *Source, UINTN Length) {
+  (void)Serve(Service::CopyMem, nullptr, [&] {
+    Fw().Pci.CopyFromDevice(Destination, reinterpret_cast<UINT64>(Source), Length);
+    return EFI_SUCCESS;
+  });
+}
+
+} // namespace
+
+FakeBootServices::FakeBootServices() {
+  Services.Hdr = {0x56524553544F4F42ULL /* "BOOTSERV" */, 0x00020046, sizeof(Services), 0, 0};
+  Services.AllocatePool = AllocatePool;
+  Services.FreePool = FreePool;
+  Services.CreateEvent = CreateEvent;
+  Services.SignalEvent = SignalEvent;
+  Services.CloseEvent = CloseEvent;
+  Services.InstallProtocolInterface = InstallProtocolInterface;
+  Services.ReinstallProtocolInterface = ReinstallProtocolInterface;
+  Services.UninstallProtocolInterface = UninstallProtocolInterface;
+  Services.RegisterProtocolNotify = RegisterProtocolNotify;
+  Services.LocateProtocol = LocateProtocol;
+  Services.CopyMem = CopyMem;
+  Services.CreateEventEx = CreateEventEx;
+
+  System.Hdr = {0x5453595320494249ULL /* "IBI SYST" */, 0x00020046, sizeof(System), 0, 0};
+  System.BootServices = &Services;
+}
+
+UINTN FakeBootServices::CallCount(Service Which) const {
+  return std::count_if(Calls.begin(), Calls.end(),
+                       [Which](const ServiceCall &C) { return C.Which == Which; });
+}
+
+UINTN FakeBootServices::CallCount(Service Which, const EFI_GUID &Guid) const {
+  return std::count_if(Calls.begin(), Calls.end(), [&](const ServiceCall &C) {
+    return C.Which == Which && C.HasGuid && GuidEqual(C.Guid, Guid);
+  });
+}
+
+} // namespace Fake

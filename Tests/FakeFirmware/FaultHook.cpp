@@ -1,0 +1,34 @@
+#include "FaultHook.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+namespace Fake {
+namespace {
+
+void AbortOnFault(const char *Message) {
+  std::fprintf(stderr, "fake firmware fault: %s\n", Message);
+  std::abort();
+}
+
+FaultHandler CurrentHandler = AbortOnFault;
+
+} // namespace
+
+FaultHandler SetFaultHandler(FaultHandler Handler) {
+  const FaultHandler Previous = CurrentHandler;
+  CurrentHandler = Handler != nullptr ? Handler : AbortOnFault;
+  return Previous;
+}
+
+void Fault(const char *Format, ...) {
+  char Message[512];
+  va_list Args;
+  va_start(Args, Format);
+  std::vsnprintf(Message, sizeof(Message), Format, Args);
+  va_end(Args);
+  CurrentHandler(Message);
+}
+
+} // namespace Fake

@@ -1,0 +1,142 @@
+#include "PciModel.h"
+
+#include "FaultHook.h"
+
+#include <algorithm>
+
+namespace Fake {
+
+PciFunction &PciFunction::Set8(UINT16 Register, UINT8 Value) {
+  Config[Register] = Value;
+  return *this;
+}
+
+PciFunction &PciFunction::Set16(UINT16 Register, UINT16 Value) {
+  return Set8(Register, static_cast<UINT8>(Value))
+      .Set8(Register + 1, static_cast<UINT8>(Value >> 8));
+}
+
+PciFunction &PciFunction::Set32(UINT16 Register, UINT32 Value) {
+  return Set16(Register, static_cast<UINT16>(Value))
+      .Set16(Register + 2, static_cast<UINT16>(Value >> 16));
+}
+
+bool PciFunction::Defined(UINT16 Register, UINT8 Width) const {
+  for (UINT8 I = 0; I < Width; I++) {
+    if (Config.count(static_cast<UINT16>(Register + I)) == 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+UINT32 PciFunction::Get(UINT16 Register, UINT8 Width) const {
+  UINT32 Value = 0;
+  for (UINT8 I = 0; I < Width; I++) {
+    Value |= static_cast<UINT32>(Config.at(static_cast<UINT16>(Register + I))) << (8 * I);
+  }
+  return Value;
+}
+
+PciFunction &PciFunction::SetBars(UINT32 Bar0, UINT32 Bar1) {
+  return Set32(0x10, Bar0).Set32(0x14, Bar1);
+}
+
+PciFunction &PciFunction::SetMemoryBar32(UINT32 Base) {
+  Config.erase(0x14), Config.erase(0x15), Config.erase(0x16), Config.erase(0x17);
+  return Set32(0x10, Base & ~0xFu);
+}
+
+PciFunction &PciFunction::SetMemoryBar64(UINT64 Base) {
+  return SetBars((static_cast<UINT32>(Base) & ~0xFu) | 0x4, static_cast<UINT32>(Base >> 32));
+}
+
+std::optional<UINT64> PciFunction::MemoryBase() const {
+  if (!Defined(0x10, 4) || (Get(0x10, 4) & 1) != 0) {
+    return std::nullopt;
+  }
+  const UINT32 Bar0 = Get(0x10, 4);
+  UINT64 Base = Bar0 & ~0xFull;
+  if ((Bar0 & 0x6) == 0x4 && Defined(0x14, 4)) {
+    Base |= static_cast<UINT64>(Get(0x14, 4)) << 32;
+  }
+  return Base != 0 ? std::optional<UINT64>(Base) : std::nullopt;
+}
+
+PciFunction &PciFunction::SetDeviceBytes(UINT64 Offset, std::initializer_list<UINT8> Bytes) {
+  for (UINT8 Byte : Bytes) {
+    Memory[Offset++] = Byte;
+  }
+  return *this;
+}
+
+std::optional<UINT8> PciFunction::DeviceByte(UINT64 Offset) const {
+  auto It = Memory.find(Offset);
+  return It != Memory.end() ? std::optional<UINT8>(It->second) : std::nullopt;
+}
+
+PciFunction &PciModel::Add(PciLocation At, UINT32 VendorDevice) {
+  PciFunction &Function = Functions[At];
+  Function.Set32(0x00, VendorDevice);
+  return Function;
+}
+
+PciFunction &PciModel::AddBridge(PciLocation At, UINT8 Secondary, UINT8 Subordinate) {
+  return Add(At, 0x7A388086).Set8(0x19, Secondary).Set8(0x1A, Subordinate);
+}
+
+PciFunction *PciModel::Find(PciLocation At) {
+  auto It = Functions.find(At);
+  return It != Functions.end() ? &It->second : nullptr;
+}
+
+const PciFunction *PciModel::Find(PciLocation At) const {
+  return const_cast<PciModel *>(this)->Find(At);
+}
+
+bool PciModel::Decode(UINTN Address, PciLocation *At, UINT16 *Register) {
+  if (Address < FakeEcamBase || Address - FakeEcamBase >= FakeEcamSize) {
+    return false;
+  }
+  const UINTN Offset = Address - FakeEcamBase;
+  *At = {static_cast<UINT8>(Offset >> 20), static_cast<UINT8>((Offset >> 15) & 0x1F),
+         static_cast<UINT8>((Offset >> 12) & 0x7)};
+  *Register = static_cast<UINT16>(Offset & 0xFFF);
+  return true;
+}
+
+VOID PciModel::CopyFromDevice(VOID *Destination, UINT64 Source, UINTN Length) {
+  Copies.push_back({Source, Length});
+  for (const auto &[At, Function] : Functions) {
+    const std::optional<UINT64> Base = Function.MemoryBase();
+    if (!Base || Source < *Base || Source - *Base >= DeviceWindowSize ||
+        Length > DeviceWindowSize - (Source - *Base)) {
+      continue;
+    }
+    auto *Bytes = static_cast<UINT8 *>(Destination);
+    for (UINTN I = 0; I < Length; I++) {
+      const std::optional<UINT8> Byte = Function.DeviceByte(Source - *Base + I);
+      if (!Byte) {
+        Fault("CopyMem from %02x:%02x.%x device memory +0x%llx: byte not modelled", At.Bus,
+              At.Device, At.Function, Source - *Base + I);
+        return;
+      }
+      Bytes[I] = *Byte;
+    }
+    return;
+  }
+  Fault("CopyMem from 0x%llx (%llu bytes): not device memory of any mapped BAR", Source, Length);
+}
+
+UINTN PciModel::AccessCount(PciLocation At, UINT16 Register, bool Write) const {
+  return std::count_if(Accesses.begin(), Accesses.end(), [&](const ConfigAccess &A) {
+    return A.At == At && A.Register == Register && A.Write == Write;
+  });
+}
+
+UINTN PciModel::AccessCount(bool Write) const {
+  return std::count_if(Accesses.begin(), Accesses.end(),
+                       [Write](const ConfigAccess &A) { return A.Write == Write; });
+}
+
+} // namespace Fake

@@ -1,0 +1,105 @@
+// PCI configuration space as the driver sees it through the register-access
+// protocol: functions with sparse registers, bridges, and device memory behind
+// memory BARs. Addresses are ECAM-shaped offsets from a fake base that is not
+// host memory, so a stray dereference faults instead of reading something.
+#pragma once
+#include <Protocol/RegisterAccess.h>
+#include <Uefi/UefiBaseType.h>
+
+#include <compare>
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace Fake {
+
+// Non-canonical on x86-64: a direct load from it traps.
+inline constexpr UINTN FakeEcamBase = 0x0BAD000000000000ULL;
+inline constexpr UINTN FakeEcamSize = 256ULL << 20;  // buses 0-255
+inline constexpr UINT64 DeviceWindowSize = 0x200000; // memory behind each memory BAR0
+
+struct PciLocation {
+  UINT8 Bus;
+  UINT8 Device;
+  UINT8 Function;
+  auto operator<=>(const PciLocation &) const = default;
+};
+
+inline constexpr UINTN FakeConfigAddress(PciLocation At, UINT16 Register) {
+  return FakeEcamBase + (static_cast<UINTN>(At.Bus) << 20) + (static_cast<UINTN>(At.Device) << 15) +
+         (static_cast<UINTN>(At.Function) << 12) + Register;
+}
+
+class PciFunction {
+public:
+  // Only registers set here exist; any other access to a present function faults.
+  PciFunction &Set8(UINT16 Register, UINT8 Value);
+  PciFunction &Set16(UINT16 Register, UINT16 Value);
+  PciFunction &Set32(UINT16 Register, UINT32 Value);
+  bool Defined(UINT16 Register, UINT8 Width) const;
+  UINT32 Get(UINT16 Register, UINT8 Width) const;
+
+  PciFunction &SetBars(UINT32 Bar0, UINT32 Bar1); // raw values, for odd cases
+  PciFunction &SetMemoryBar32(UINT32 Base);
+  PciFunction &SetMemoryBar64(UINT64 Base);
+  // Where BAR0 (with BAR1 for a 64-bit BAR) currently decodes memory, if anywhere.
+  std::optional<UINT64> MemoryBase() const;
+
+  // Device memory, sparse: bytes never set are not modelled and fault when copied.
+  PciFunction &SetDeviceBytes(UINT64 Offset, std::initializer_list<UINT8> Bytes);
+  std::optional<UINT8> DeviceByte(UINT64 Offset) const;
+
+private:
+  std::map<UINT16, UINT8> Config;
+  std::map<UINT64, UINT8> Memory;
+};
+
+struct ConfigAccess {
+  PciLocation At;
+  UINT16 Register;
+  UINT8 Width; // in bytes
+  bool Write;
+  UINT32 Value;
+};
+
+struct DeviceCopy {
+  UINT64 Source;
+  UINTN Length;
+  bool operator==(const DeviceCopy &) const = default;
+};
+
+class PciModel {
+public:
+  PciModel();
+  PciModel(const PciModel &) = delete;
+  PciModel &operator=(const PciModel &) = delete;
+
+  PciFunction &Add(PciLocation At, UINT32 VendorDevice);
+  PciFunction &AddBridge(PciLocation At, UINT8 Secondary, UINT8 Subordinate);
+  VOID Remove(PciLocation At) { Functions.erase(At); }
+  PciFunction *Find(PciLocation At);
+  const PciFunction *Find(PciLocation At) const;
+
+  RegisterAccessProtocol *Protocol() { return &Table; }
+  UINTN GetRegisterAddress(const RegisterAddress *Request); // checks the record, logs it
+
+  // Splits a fake address into location and register; false when outside the space.
+  static bool Decode(UINTN Address, PciLocation *At, UINT16 *Register);
+  // CopyMem from device memory: faults unless [Source, Source + Length) is
+  // modelled device memory of one present function.
+  VOID CopyFromDevice(VOID *Destination, UINT64 Source, UINTN Length);
+
+  std::vector<RegisterAddress> Requests;
+  std::vector<ConfigAccess> Accesses;
+  std::vector<DeviceCopy> Copies;
+
+  UINTN AccessCount(PciLocation At, UINT16 Register, bool Write) const;
+  UINTN AccessCount(bool Write) const;
+
+private:
+  std::map<PciLocation, PciFunction> Functions;
+  RegisterAccessProtocol Table{};
+};
+
+} // namespace Fake

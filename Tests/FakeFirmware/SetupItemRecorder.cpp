@@ -1,0 +1,25 @@
+#include "SetupItemRecorder.h"
+
+#include "FakeFirmware.h"
+#include "FaultHook.h"
+
+namespace Fake {
+namespace {
+
+template <UINTN Index> VOID EFIAPI HideItem(const CHAR8 *Form, UINT16 Item) {
+  FakeFirmware::Current().SetupItems.Record(Index, Form, Item);
+}
+
+} // namespace
+
+SetupItemRecorder::SetupItemRecorder() : Instances{{HideItem<0>}, {HideItem<1>}} {}
+
+VOID SetupItemRecorder::Record(UINTN Instance, const CHAR8 *Form, UINT16 Item) {
+  if (Form == nullptr) {
+    Fault("HideItem(%u) on instance %llu with a null form name", Item, Instance);
+    return;
+  }
+  Requests.push_back({Instance, Form, Item, FakeFirmware::Current().Events.CurrentTpl()});
+}
+
+} // namespace Fake

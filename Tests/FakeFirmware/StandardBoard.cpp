@@ -1,0 +1,44 @@
+#include "StandardBoard.h"
+
+#include <BoardTokens.h>
+
+namespace Fake::Board {
+
+PciFunction &AddLanFunction(FakeFirmware &Firmware, PciLocation At, UINT64 Base,
+                            const UINT8 (&Mac)[6]) {
+  return Firmware.Pci.Add(At, 0x15338086)
+      .Set16(0x04, 0x0000)
+      .SetMemoryBar64(Base)
+      .SetDeviceBytes(MacLowOffset, {Mac[0], Mac[1], Mac[2], Mac[3]})
+      .SetDeviceBytes(MacHighOffset, {Mac[4], Mac[5], 0x00, 0x80});
+}
+
+VOID SetAllLocators(FakeFirmware &Firmware, UINT32 Value) {
+  for (UINT16 Token : SetupItemTokens) {
+    Firmware.Pcd.Set32(Token, Value);
+  }
+}
+
+VOID Build(FakeFirmware &Firmware) {
+  Firmware.InstallPcd();
+  Firmware.InstallRegisterAccess();
+
+  FakePcd &Pcd = Firmware.Pcd;
+  Pcd.Set64(PcdPcieConfigBase, FakeEcamBase);
+  Pcd.Set8(PcdBoardVariantFlag, 1);
+  SetAllLocators(Firmware, 1); // every resource present
+  Pcd.Set32(PcdLanBridgeLocator, LanLocator);
+  Pcd.Set64(LanBusSetTokens[0], LanBusSet1);
+  for (UINTN I = 1; I < 4; I++) {
+    Pcd.Set64(LanBusSetTokens[I], 0x0000000000000000ULL);
+  }
+
+  PciModel &Pci = Firmware.Pci;
+  Pci.Add(Pmc, 0xA0A48086).Set16(0x40, 0x0000).Set8(0x44, 0x00); // ACPI decoding off
+  Pci.Add(Uplink, 0x09A28086).Set8(UplinkLinkStatus, UplinkSpeed);
+  Pci.AddBridge(LanBridge, LanSecondary, LanSubordinate);
+  AddLanFunction(Firmware, {LanBus, 0, 0}, LanBar[0], LanMac[0]);
+  AddLanFunction(Firmware, {LanBus, 0, 1}, LanBar[1], LanMac[1]);
+}
+
+} // namespace Fake::Board

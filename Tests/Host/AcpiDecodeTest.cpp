@@ -1,0 +1,78 @@
+// The load-time check that the power-management controller decodes its ACPI
+// I/O block: left alone when on, placed at 0x500 and enabled when off.
+#include "FirmwareTest.h"
+
+#include <Library/AcpiDecode.h>
+
+namespace {
+
+using Fake::Board::Pmc;
+constexpr UINT16 BaseRegister = 0x40;
+constexpr UINT16 ControlRegister = 0x44;
+
+struct DecodeCase {
+  UINT8 Control;
+  UINT16 Base;
+  friend void PrintTo(const DecodeCase &C, std::ostream *Out) {
+    *Out << "control 0x" << std::hex << +C.Control << " base 0x" << C.Base;
+  }
+};
+
+class AcpiDecodeTest : public FirmwareTest, public ::testing::WithParamInterface<DecodeCase> {
+protected:
+  void SetUp() override {
+    FirmwareTest::SetUp();
+    Fake::Board::Build(Fw);
+    AttachDriver();
+    Fw.Pci.Find(Pmc)
+        ->Set8(ControlRegister, GetParam().Control)
+        .Set16(BaseRegister, GetParam().Base);
+  }
+  struct Step {
+    UINT16 Register;
+    UINT8 Width;
+    bool Write;
+    UINT32 Value;
+    bool operator==(const Step &) const = default;
+  };
+  std::vector<Step> Steps() const {
+    std::vector<Step> Out;
+    for (const Fake::ConfigAccess &A : Fw.Pci.Accesses) {
+      EXPECT_EQ(A.At, Pmc) << "only the power-management controller is touched";
+      Out.push_back({A.Register, A.Width, A.Write, A.Value});
+    }
+    return Out;
+  }
+};
+
+using DecodeOnTest = AcpiDecodeTest;
+using DecodeOffTest = AcpiDecodeTest;
+
+TEST_P(DecodeOnTest, EnableBitSet_ReadsControlOnlyAndLeavesBaseAlone) {
+  CheckAcpiDecode();
+
+  EXPECT_EQ(Steps(), (std::vector<Step>{{ControlRegister, 1, false, GetParam().Control}}));
+  EXPECT_EQ(Fw.Pci.Find(Pmc)->Get(BaseRegister, 2), GetParam().Base);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DecodeOnTest,
+                         ::testing::Values(DecodeCase{0x80, 0x0000}, DecodeCase{0x81, 0x0601},
+                                           DecodeCase{0xFF, 0x1234}));
+
+TEST_P(DecodeOffTest, EnableBitClear_WritesBaseFirstThenSetsOnlyTheEnableBit) {
+  const UINT8 Control = GetParam().Control;
+  CheckAcpiDecode();
+
+  EXPECT_EQ(Steps(), (std::vector<Step>{{ControlRegister, 1, false, Control},
+                                        {BaseRegister, 2, true, 0x0500},
+                                        {ControlRegister, 1, false, Control},
+                                        {ControlRegister, 1, true, Control | 0x80u}}));
+  EXPECT_EQ(Fw.Pci.Find(Pmc)->Get(BaseRegister, 2), 0x0500u);
+  EXPECT_EQ(Fw.Pci.Find(Pmc)->Get(ControlRegister, 1), Control | 0x80u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DecodeOffTest,
+                         ::testing::Values(DecodeCase{0x00, 0x0000}, DecodeCase{0x01, 0x0601},
+                                           DecodeCase{0x7F, 0xFFFF}, DecodeCase{0x15, 0x0500}));
+
+} // namespace

@@ -1,0 +1,36 @@
+// The configuration-database accessor: looked up once, retried after a miss.
+#include "FirmwareTest.h"
+
+#include <Library/FirmwareAccess.h>
+
+using Fake::Service;
+
+namespace {
+
+class FirmwareAccessTest : public FirmwareTest {
+protected:
+  void SetUp() override {
+    FirmwareTest::SetUp();
+    Fw.InstallPcd();
+    DriverBootServices = Fw.Boot.Table();
+  }
+  UINTN Lookups() const { return Fw.Boot.CallCount(Service::LocateProtocol, PcdProtocolGuid); }
+};
+
+TEST_F(FirmwareAccessTest, SecondCallAfterSuccess_DoesNotLookUpAgain) {
+  EXPECT_EQ(GetPcdInterface(), Fw.Pcd.Protocol());
+  EXPECT_EQ(GetPcdInterface(), Fw.Pcd.Protocol());
+  EXPECT_EQ(Lookups(), 1u);
+}
+
+TEST_F(FirmwareAccessTest, CallAfterFailedLookUp_LooksUpAgainThenCaches) {
+  Fw.Failures.Inject(Service::LocateProtocol, EFI_NOT_FOUND, &PcdProtocolGuid);
+
+  EXPECT_EQ(GetPcdInterface(), nullptr);
+  EXPECT_EQ(PcdInterface, nullptr);
+  EXPECT_EQ(GetPcdInterface(), Fw.Pcd.Protocol());
+  EXPECT_EQ(GetPcdInterface(), Fw.Pcd.Protocol());
+  EXPECT_EQ(Lookups(), 2u);
+}
+
+} // namespace

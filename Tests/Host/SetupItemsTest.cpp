@@ -1,0 +1,220 @@
+// Hiding setup items of absent resources when the setup-item protocol is
+// installed, plus the item chosen by the board variant.
+#include "FirmwareTest.h"
+
+#include "BoardServicesDxe.h"
+
+#include <BoardTokens.h>
+#include <Protocol/CleanupTrigger.h>
+
+using Fake::Service;
+
+namespace {
+
+// Locator token and item, in the order the requests must go out; written
+// from the board's item list, not taken from the driver.
+struct Row {
+  UINT16 Token, Item;
+};
+constexpr Row Rows[28] = {
+    {51, 1445},  {91, 1447},  {112, 1449}, {77, 1451},  {29, 1453},  {94, 1455},  {81, 1457},
+    {14, 1459},  {122, 1461}, {132, 1463}, {82, 1465},  {96, 1475},  {187, 1478}, {267, 1480},
+    {266, 1482}, {194, 1497}, {241, 1499}, {225, 1501}, {249, 1503}, {197, 1505}, {218, 1507},
+    {189, 1509}, {211, 1511}, {271, 1513}, {177, 1515}, {168, 1517}, {214, 1519}, {264, 1495}};
+
+struct Request {
+  UINTN Instance;
+  std::string Form;
+  UINT16 Item;
+  bool operator==(const Request &) const = default;
+  friend void PrintTo(const Request &R, std::ostream *Out) {
+    *Out << "#" << R.Instance << " \"" << R.Form << "\" " << R.Item;
+  }
+};
+const Request VariantSet = {0, "Setup", 1445};
+const Request VariantClear = {0, "Platform Configuration", 1516};
+
+class SetupItemsTest : public FirmwareTest {
+protected:
+  void SetUp() override {
+    FirmwareTest::SetUp();
+    Fake::Board::Build(Fw);
+  }
+  void Load() { ASSERT_EQ(LoadDriver(), EFI_SUCCESS); }
+  std::vector<Request> Requests() const {
+    std::vector<Request> Out;
+    for (const Fake::HideRequest &R : Fw.SetupItems.Requests) {
+      Out.push_back({R.Instance, R.Form, R.Item});
+    }
+    return Out;
+  }
+  static std::vector<Request> Hidden(std::initializer_list<UINTN> RowIndexes,
+                                     const Request &Variant) {
+    std::vector<Request> Out;
+    for (UINTN I : RowIndexes) {
+      Out.push_back({0, "Setup", Rows[I].Item});
+    }
+    Out.push_back(Variant);
+    return Out;
+  }
+};
+
+struct LocatorCase {
+  UINT32 Value;
+  bool Absent;
+  friend void PrintTo(const LocatorCase &C, std::ostream *Out) {
+    *Out << "locators 0x" << std::hex << C.Value;
+  }
+};
+
+class EveryLocatorTest : public SetupItemsTest,
+                         public ::testing::WithParamInterface<LocatorCase> {};
+
+TEST_P(EveryLocatorTest, AllLocatorsAlike_HideAllOrNoneThenTheVariantItem) {
+  Fake::Board::SetAllLocators(Fw, GetParam().Value);
+  Load();
+  Fw.InstallSetupItemHide(0);
+
+  std::vector<Request> Expected;
+  if (GetParam().Absent) {
+    for (const Row &R : Rows) {
+      Expected.push_back({0, "Setup", R.Item});
+    }
+  }
+  Expected.push_back(VariantSet);
+  EXPECT_EQ(Requests(), Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EveryLocatorTest,
+                         ::testing::Values(LocatorCase{0, true}, LocatorCase{0x88888888, true},
+                                           LocatorCase{1, false}, LocatorCase{0x88888889, false},
+                                           LocatorCase{0x08888888, false},
+                                           LocatorCase{0x88888880, false},
+                                           LocatorCase{0xFFFFFFFF, false}));
+
+class OneAbsentRowTest : public SetupItemsTest, public ::testing::WithParamInterface<UINTN> {};
+
+TEST_P(OneAbsentRowTest, OneLocatorAbsent_HidesExactlyItsItem) {
+  const UINTN Index = GetParam();
+  Fw.Pcd.Set32(Rows[Index].Token, Index % 2 == 0 ? 0 : 0x88888888);
+  Load();
+  Fw.InstallSetupItemHide(0);
+
+  EXPECT_EQ(Requests(), Hidden({Index}, VariantSet));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OneAbsentRowTest, ::testing::Range<UINTN>(0, 28));
+
+struct VariantCase {
+  UINT8 Flag;
+  bool Set;
+  friend void PrintTo(const VariantCase &C, std::ostream *Out) {
+    *Out << "flag 0x" << std::hex << +C.Flag;
+  }
+};
+
+class VariantFlagTest : public SetupItemsTest, public ::testing::WithParamInterface<VariantCase> {};
+
+TEST_P(VariantFlagTest, VariantFlag_ChoosesTheLastRequest) {
+  Fw.Pcd.Set8(PcdBoardVariantFlag, GetParam().Flag);
+  Load();
+  Fw.InstallSetupItemHide(0);
+
+  EXPECT_EQ(Requests(), Hidden({}, GetParam().Set ? VariantSet : VariantClear));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, VariantFlagTest,
+                         ::testing::Values(VariantCase{1, true}, VariantCase{0x80, true},
+                                           VariantCase{0xFF, true}, VariantCase{0, false}));
+
+TEST_F(SetupItemsTest, Install_OnePassAtTplCallbackReadingEachTokenAtItsWidth) {
+  Load();
+  const UINTN ReadsAtLoad = Fw.Pcd.Reads().size();
+  Fw.InstallSetupItemHide(0);
+
+  EXPECT_EQ(Fw.Events.RunCount(OnSetupItemProtocol), 1u);
+  for (const Fake::HideRequest &R : Fw.SetupItems.Requests) {
+    EXPECT_EQ(R.Tpl, TPL_CALLBACK);
+  }
+  std::vector<std::pair<UINTN, UINT8>> Reads, Expected;
+  for (UINTN I = ReadsAtLoad; I < Fw.Pcd.Reads().size(); I++) {
+    Reads.push_back({Fw.Pcd.Reads()[I].Token, Fw.Pcd.Reads()[I].Width});
+  }
+  for (const Row &R : Rows) {
+    Expected.push_back({R.Token, 32});
+  }
+  Expected.push_back({PcdBoardVariantFlag, 8});
+  EXPECT_EQ(Reads, Expected);
+}
+
+TEST_F(SetupItemsTest, SecondInstall_RepeatsEveryRequestOnTheFirstInstalledInstance) {
+  Fw.Pcd.Set32(Rows[0].Token, 0);
+  Fw.Pcd.Set32(Rows[27].Token, 0x88888888);
+  Load();
+  Fw.InstallSetupItemHide(0);
+  Fw.InstallSetupItemHide(1);
+
+  const std::vector<Request> OnePass = Hidden({0, 27}, VariantSet);
+  std::vector<Request> Expected = OnePass;
+  Expected.insert(Expected.end(), OnePass.begin(), OnePass.end());
+  EXPECT_EQ(Requests(), Expected) << "both passes go to instance 0, located first";
+  EXPECT_EQ(Fw.Events.RunCount(OnSetupItemProtocol), 2u);
+}
+
+TEST_F(SetupItemsTest, LookUpWarning_StillRunsThePass) {
+  Load();
+  Fw.Failures.Inject(Service::LocateProtocol, EFI_WARN_UNKNOWN_GLYPH, &SetupItemHideProtocolGuid);
+  Fw.InstallSetupItemHide(0);
+
+  EXPECT_EQ(Requests(), Hidden({}, VariantSet));
+}
+
+TEST_F(SetupItemsTest, LookUpError_SendsNothingAndReadsNoToken) {
+  Load();
+  const UINTN ReadsAtLoad = Fw.Pcd.Reads().size();
+  Fw.Failures.Inject(Service::LocateProtocol, EFI_NOT_FOUND, &SetupItemHideProtocolGuid);
+  Fw.InstallSetupItemHide(0);
+
+  EXPECT_EQ(Fw.Events.RunCount(OnSetupItemProtocol), 1u);
+  EXPECT_TRUE(Requests().empty());
+  EXPECT_EQ(Fw.Pcd.Reads().size(), ReadsAtLoad);
+}
+
+TEST_F(SetupItemsTest, InstalledBeforeLoad_IsNeverHandled) {
+  Fw.InstallSetupItemHide(0);
+  Load();
+
+  EXPECT_EQ(Fw.Events.RunCount(OnSetupItemProtocol), 0u);
+  EXPECT_TRUE(Requests().empty());
+}
+
+TEST_F(SetupItemsTest, UnrelatedInstall_RunsNoPass) {
+  Load();
+  Fw.InstallCleanupTrigger();
+  Fw.InstallSmbiosEdit();
+
+  EXPECT_EQ(Fw.Events.RunCount(OnSetupItemProtocol), 0u);
+  EXPECT_TRUE(Requests().empty());
+}
+
+TEST_F(SetupItemsTest, EventCreationFails_NoRegistrationAndNoPass) {
+  Fw.Failures.Inject(Service::CreateEvent, EFI_OUT_OF_RESOURCES); // the first: setup items
+  Load();
+  Fw.InstallSetupItemHide(0);
+
+  EXPECT_EQ(Fw.Boot.CallCount(Service::RegisterProtocolNotify, SetupItemHideProtocolGuid), 0u);
+  EXPECT_TRUE(Requests().empty());
+}
+
+TEST_F(SetupItemsTest, RegistrationFails_EventStaysOpenAndIsNeverSignalled) {
+  Fw.Failures.Inject(Service::RegisterProtocolNotify, EFI_OUT_OF_RESOURCES,
+                     &SetupItemHideProtocolGuid);
+  Load();
+  Fw.InstallSetupItemHide(0);
+
+  EXPECT_EQ(Fw.Events.OpenCount(OnSetupItemProtocol), 1u);
+  EXPECT_EQ(Fw.Events.RunCount(OnSetupItemProtocol), 0u);
+  EXPECT_EQ(Fw.Protocols.RegistrationCount(CleanupTriggerProtocolGuid), 1u) << "the entry went on";
+}
+
+} // namespace

@@ -1,0 +1,166 @@
+// Removal of the first System Slots and Additional Information records when
+// the clean-up trigger is installed on the flagged board variant.
+#include "FirmwareTest.h"
+
+#include "BoardServicesDxe.h"
+
+#include <BoardTokens.h>
+#include <Protocol/CleanupTrigger.h>
+#include <Protocol/SmbiosEdit.h>
+
+using Fake::Service;
+
+namespace {
+
+constexpr UINT8 Slots = SMBIOS_TYPE_SYSTEM_SLOTS;
+constexpr UINT8 AdditionalInfo = SMBIOS_TYPE_ADDITIONAL_INFORMATION;
+// Handles with distinct bytes, so a byte-order slip names another handle.
+constexpr UINT16 FirstSlot = 0x0901, SecondSlot = 0x0902, FirstInfo = 0x2801, Memory = 0x1100;
+
+struct Read {
+  UINT8 Type, Instance;
+  bool operator==(const Read &) const = default;
+  friend void PrintTo(const Read &R, std::ostream *Out) {
+    *Out << "type " << +R.Type << " instance " << +R.Instance;
+  }
+};
+
+class SmbiosCleanupTest : public FirmwareTest {
+protected:
+  void SetUp() override {
+    FirmwareTest::SetUp();
+    Fake::Board::Build(Fw);
+    Fw.InstallSmbiosEdit();
+    Fw.Smbios.Add(Slots, FirstSlot);
+    Fw.Smbios.Add(17, Memory);
+    Fw.Smbios.Add(Slots, SecondSlot);
+    Fw.Smbios.Add(AdditionalInfo, FirstInfo);
+  }
+  void Load() { ASSERT_EQ(LoadDriver(), EFI_SUCCESS); }
+  std::vector<Read> Reads() const {
+    std::vector<Read> Out;
+    for (const Fake::SmbiosRead &R : Fw.Smbios.Reads) {
+      Out.push_back({R.Type, R.Instance});
+    }
+    return Out;
+  }
+  UINTN Frees() const { return Fw.Boot.CallCount(Service::FreePool); }
+  const std::vector<Read> OnePass = {{Slots, 1}, {AdditionalInfo, 1}};
+};
+
+TEST_F(SmbiosCleanupTest, FlagSet_DeletesFirstSlotAndFirstInfoRecordsAndFreesBoth) {
+  Load();
+  Fw.InstallCleanupTrigger();
+
+  EXPECT_EQ(Fw.Events.RunCount(OnCleanupTrigger), 1u);
+  EXPECT_EQ(Reads(), OnePass);
+  EXPECT_EQ(Fw.Smbios.Deletes, (std::vector<UINT16>{FirstSlot, FirstInfo}));
+  EXPECT_FALSE(Fw.Smbios.Has(FirstSlot));
+  EXPECT_FALSE(Fw.Smbios.Has(FirstInfo));
+  EXPECT_TRUE(Fw.Smbios.Has(SecondSlot));
+  EXPECT_TRUE(Fw.Smbios.Has(Memory));
+  EXPECT_EQ(Frees(), 2u);
+  for (const Fake::SmbiosRead &R : Fw.Smbios.Reads) {
+    EXPECT_EQ(R.Tpl, TPL_CALLBACK);
+  }
+}
+
+TEST_F(SmbiosCleanupTest, FlagClear_LocatesTheProtocolButNeverCallsIt) {
+  Fw.Pcd.Set8(PcdBoardVariantFlag, 0);
+  Load();
+  Fw.InstallCleanupTrigger();
+
+  EXPECT_EQ(Fw.Boot.CallCount(Service::LocateProtocol, SmbiosEditProtocolGuid), 1u);
+  EXPECT_EQ(Fw.Pcd.ReadCount(PcdBoardVariantFlag, 8), 1u);
+  EXPECT_TRUE(Fw.Smbios.Reads.empty());
+  EXPECT_TRUE(Fw.Smbios.Deletes.empty());
+}
+
+TEST_F(SmbiosCleanupTest, ProtocolMissing_ReadsNoFlagAndCallsNothing) {
+  Load();
+  Fw.Failures.Inject(Service::LocateProtocol, EFI_NOT_FOUND, &SmbiosEditProtocolGuid);
+  Fw.InstallCleanupTrigger();
+
+  EXPECT_EQ(Fw.Events.RunCount(OnCleanupTrigger), 1u);
+  EXPECT_EQ(Fw.Pcd.ReadCount(PcdBoardVariantFlag), 0u);
+  EXPECT_TRUE(Fw.Smbios.Reads.empty());
+}
+
+// Which types' reads hand nothing back, and the handles still deleted.
+struct ReadCase {
+  const char *Name;
+  std::vector<UINT8> Types;
+  std::vector<UINT16> Deletes;
+  friend void PrintTo(const ReadCase &C, std::ostream *Out) { *Out << C.Name; }
+};
+
+class ReadOutcomeTest : public SmbiosCleanupTest, public ::testing::WithParamInterface<ReadCase> {
+protected:
+  void ExpectOnlyOtherTypeRemoved() {
+    Load();
+    Fw.InstallCleanupTrigger();
+    EXPECT_EQ(Reads(), OnePass) << "the other type is still read";
+    EXPECT_EQ(Fw.Smbios.Deletes, GetParam().Deletes);
+    EXPECT_EQ(Frees(), GetParam().Deletes.size());
+  }
+};
+
+using FailedReadTest = ReadOutcomeTest;
+using NullBufferReadTest = ReadOutcomeTest;
+
+// A failed read hands back a buffer that is not pool memory and names no
+// record, so a delete or a FreePool of it would show.
+TEST_P(FailedReadTest, ReadFails_NoDeleteNoFreeForThatTypeOnly) {
+  for (UINT8 Type : GetParam().Types) {
+    Fw.Smbios.FailReads(Type, Type == Slots ? EFI_NOT_FOUND : EFI_DEVICE_ERROR);
+  }
+  ExpectOnlyOtherTypeRemoved();
+}
+
+TEST_P(NullBufferReadTest, SuccessWithNullBuffer_NoDeleteNoFreeForThatTypeOnly) {
+  for (UINT8 Type : GetParam().Types) {
+    Fw.Smbios.NullBufferReads(Type);
+  }
+  ExpectOnlyOtherTypeRemoved();
+}
+
+const auto ReadCases = ::testing::Values(ReadCase{"Slots", {Slots}, {FirstInfo}},
+                                         ReadCase{"AdditionalInfo", {AdditionalInfo}, {FirstSlot}},
+                                         ReadCase{"Both", {Slots, AdditionalInfo}, {}});
+const auto ReadCaseName = [](const auto &Info) { return std::string(Info.param.Name); };
+INSTANTIATE_TEST_SUITE_P(Table, FailedReadTest, ReadCases, ReadCaseName);
+INSTANTIATE_TEST_SUITE_P(Table, NullBufferReadTest, ReadCases, ReadCaseName);
+
+TEST_F(SmbiosCleanupTest, DeleteFails_BufferFreedAnyway) {
+  Fw.Smbios.FailDeletes(EFI_DEVICE_ERROR);
+  Load();
+  Fw.InstallCleanupTrigger();
+
+  EXPECT_EQ(Fw.Smbios.Deletes, (std::vector<UINT16>{FirstSlot, FirstInfo}));
+  EXPECT_EQ(Frees(), 2u);
+}
+
+TEST_F(SmbiosCleanupTest, SecondInstall_SecondFullPassReadsInstance1Afresh) {
+  Load();
+  Fw.InstallCleanupTrigger();
+  Fw.InstallCleanupTrigger();
+
+  std::vector<Read> Expected = OnePass;
+  Expected.insert(Expected.end(), OnePass.begin(), OnePass.end());
+  EXPECT_EQ(Reads(), Expected);
+  // The second slot record has become instance 1; no information record is left.
+  EXPECT_EQ(Fw.Smbios.Deletes, (std::vector<UINT16>{FirstSlot, FirstInfo, SecondSlot}));
+  EXPECT_EQ(Fw.Smbios.Count(Slots), 0u);
+  EXPECT_EQ(Frees(), 3u);
+  EXPECT_EQ(Fw.Events.RunCount(OnCleanupTrigger), 2u);
+}
+
+TEST_F(SmbiosCleanupTest, UnrelatedInstall_RunsNoPass) {
+  Load();
+  Fw.InstallSetupItemHide(0);
+
+  EXPECT_EQ(Fw.Events.RunCount(OnCleanupTrigger), 0u);
+  EXPECT_TRUE(Fw.Smbios.Reads.empty());
+}
+
+} // namespace
