@@ -4,6 +4,8 @@
 #pragma once
 #include <Uefi/UefiSpec.h>
 
+#include "Units.h"
+
 struct StartedDriver {
   EFI_STATUS EntryStatus; // what the driver's entry returned
   EFI_HANDLE Image;       // image handle; gone again when the entry failed
@@ -11,9 +13,18 @@ struct StartedDriver {
   UINTN Size;
 };
 
+// Runs once, before the board's platform pieces (and so the register-access
+// protocol) are installed: a starter that gives the driver to the firmware's
+// dispatcher does it here, so that a first Dispatch meets it too early.
+void HandOverBoardDriver();
+
 // Returns an error when the driver could not be started at all; otherwise
-// EFI_SUCCESS, with the entry's own status in Out->EntryStatus.
+// EFI_SUCCESS, with the entry's own status in Out->EntryStatus. A starter
+// that cannot see the entry's code gives EFI_LOAD_ERROR for any failure.
 EFI_STATUS StartBoardDriver(StartedDriver *Out);
 
 // Where the image bytes came from, for the log.
 const char *BoardDriverStartMethod();
+
+// Units about this way of starting, run ahead of the board units; may be none.
+const TestUnit *StartMethodUnits(UINTN *Count);

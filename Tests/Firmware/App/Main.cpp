@@ -50,6 +50,13 @@ void RunNamedUnits(const char *Filter) {
   }
 }
 
+void RunUnits(const TestUnit *Units, UINTN Count) {
+  for (UINTN I = 0; I < Count; I++) {
+    CheckBeginUnit(Units[I].Name);
+    Units[I].Run();
+  }
+}
+
 [[noreturn]] void Finish() {
   Print("@@ board firmware tests complete\n");
   Print("%llu passed, %llu failed\n", ChecksPassed(), ChecksFailed());
@@ -70,6 +77,7 @@ extern "C" EFI_STATUS EFIAPI TestMain(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE *
   Print("\n@@ board firmware tests start (driver via %s)\n", BoardDriverStartMethod());
 
   TestEcamBase = FindEcamBase(SystemTable);
+  HandOverBoardDriver();
   CheckBeginUnit("platform");
   if (BoardSetupPlatform()) {
     static char Filter[UnitFilterCapacity];
@@ -77,11 +85,10 @@ extern "C" EFI_STATUS EFIAPI TestMain(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE *
       RunNamedUnits(Filter);
     } else {
       UINTN Count;
-      const TestUnit *Units = AllUnits(&Count);
-      for (UINTN I = 0; I < Count; I++) {
-        CheckBeginUnit(Units[I].Name);
-        Units[I].Run();
-      }
+      const TestUnit *Units = StartMethodUnits(&Count);
+      RunUnits(Units, Count);
+      Units = AllUnits(&Count);
+      RunUnits(Units, Count);
     }
   }
   CheckBeginUnit("platform");

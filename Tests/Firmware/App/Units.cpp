@@ -1,5 +1,7 @@
 #include "Units.h"
 
+#include "DriverStart.h"
+
 namespace {
 
 // The default run: the board units of a normal boot, in this order.
@@ -40,6 +42,13 @@ const TestUnit *AllUnits(UINTN *Count) {
 }
 
 const TestUnit *FindUnit(const char *Name, UINTN Length) {
+  UINTN StartCount;
+  const TestUnit *StartUnits = StartMethodUnits(&StartCount);
+  for (UINTN I = 0; I < StartCount; I++) {
+    if (NameIs(StartUnits[I].Name, Name, Length)) {
+      return &StartUnits[I];
+    }
+  }
   for (const TestUnit &U : BoardUnits) {
     if (NameIs(U.Name, Name, Length)) {
       return &U;

@@ -8,7 +8,7 @@ struct TestUnit {
   void (*Run)();
 };
 
-// The units of a default run, in order.
+// The board units of a default run, in order (the start method's own come first).
 const TestUnit *AllUnits(UINTN *Count);
 const TestUnit *FindUnit(const char *Name, UINTN Length);
 

@@ -1,0 +1,7 @@
+// The driver's firmware volume (the packed file and nothing else), embedded at
+// build time.
+#pragma once
+#include <Uefi/UefiBaseType.h>
+
+extern const UINT8 BoardDriverVolume[];
+extern const UINTN BoardDriverVolumeSize;
