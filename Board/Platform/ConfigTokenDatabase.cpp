@@ -27,25 +27,46 @@ const Token *Find(UINTN Number, UINT8 Width) {
   return nullptr;
 }
 
-UINT8 EFIAPI BoardGet8(UINTN Number) {
-  if (const Token *T = Find(Number, 1)) {
-    return static_cast<UINT8>(T->Value);
+ConfigTokenCallerFilter Filter;
+ConfigTokenObserver Observer;
+
+const Token *FindFor(UINTN Number, UINT8 Width, UINTN ReturnAddress) {
+  return Filter == nullptr || Filter(ReturnAddress) ? Find(Number, Width) : nullptr;
+}
+
+UINT64 Answered(UINTN Number, UINT8 Width, UINT64 Value, UINTN ReturnAddress, bool FromBoard) {
+  if (Observer != nullptr) {
+    Observer({Number, Width, Value, ReturnAddress, FromBoard});
   }
-  return Original != nullptr && Original->Get8 != nullptr ? Original->Get8(Number) : 0;
+  return Value;
+}
+
+// Each entry takes its own return address: that is where its caller continues.
+UINT8 EFIAPI BoardGet8(UINTN Number) {
+  const UINTN Caller = reinterpret_cast<UINTN>(__builtin_return_address(0));
+  if (const Token *T = FindFor(Number, 1, Caller)) {
+    return static_cast<UINT8>(Answered(Number, 1, static_cast<UINT8>(T->Value), Caller, true));
+  }
+  const UINT8 V = Original != nullptr && Original->Get8 != nullptr ? Original->Get8(Number) : 0;
+  return static_cast<UINT8>(Answered(Number, 1, V, Caller, false));
 }
 
 UINT32 EFIAPI BoardGet32(UINTN Number) {
-  if (const Token *T = Find(Number, 4)) {
-    return static_cast<UINT32>(T->Value);
+  const UINTN Caller = reinterpret_cast<UINTN>(__builtin_return_address(0));
+  if (const Token *T = FindFor(Number, 4, Caller)) {
+    return static_cast<UINT32>(Answered(Number, 4, static_cast<UINT32>(T->Value), Caller, true));
   }
-  return Original != nullptr && Original->Get32 != nullptr ? Original->Get32(Number) : 0;
+  const UINT32 V = Original != nullptr && Original->Get32 != nullptr ? Original->Get32(Number) : 0;
+  return static_cast<UINT32>(Answered(Number, 4, V, Caller, false));
 }
 
 UINT64 EFIAPI BoardGet64(UINTN Number) {
-  if (const Token *T = Find(Number, 8)) {
-    return T->Value;
+  const UINTN Caller = reinterpret_cast<UINTN>(__builtin_return_address(0));
+  if (const Token *T = FindFor(Number, 8, Caller)) {
+    return Answered(Number, 8, T->Value, Caller, true);
   }
-  return Original != nullptr && Original->Get64 != nullptr ? Original->Get64(Number) : 0;
+  const UINT64 V = Original != nullptr && Original->Get64 != nullptr ? Original->Get64(Number) : 0;
+  return Answered(Number, 8, V, Caller, false);
 }
 
 } // namespace
@@ -111,3 +132,7 @@ EFI_STATUS ConfigTokensRestore() {
 }
 
 PCD_PROTOCOL *ConfigTokenInterface() { return &Board; }
+
+void ConfigTokenFilterCallers(ConfigTokenCallerFilter NewFilter) { Filter = NewFilter; }
+
+void ConfigTokenObserve(ConfigTokenObserver NewObserver) { Observer = NewObserver; }

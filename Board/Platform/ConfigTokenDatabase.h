@@ -19,3 +19,22 @@ EFI_STATUS ConfigTokensRestore();
 
 // The interface currently standing in, for callers that compare pointers.
 PCD_PROTOCOL *ConfigTokenInterface();
+
+// Inside firmware that keeps running, the board's token numbers overlap the
+// firmware's own. With a filter set, the board answers only callers whose
+// return address it accepts; every other read goes to the firmware's table.
+// Null (the default) answers everyone.
+using ConfigTokenCallerFilter = bool (*)(UINTN ReturnAddress);
+void ConfigTokenFilterCallers(ConfigTokenCallerFilter Filter);
+
+// Told of every read after it is answered. Runs at the caller's priority
+// level, so it must not call boot services that are limited by it.
+struct ConfigTokenRead {
+  UINTN Token;
+  UINT8 Width;         // 1, 4 or 8
+  UINT64 Value;        // what the caller got
+  UINTN ReturnAddress; // where the caller continues
+  bool FromBoard;      // answered by the board rather than the firmware
+};
+using ConfigTokenObserver = void (*)(const ConfigTokenRead &Read);
+void ConfigTokenObserve(ConfigTokenObserver Observer);

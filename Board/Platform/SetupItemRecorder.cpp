@@ -8,19 +8,24 @@ UINTN Count;
 
 EFI_BOOT_SERVICES *Bs;
 EFI_HANDLE Handles[SetupItemInstances];
+SetupItemObserver Observer;
 
 void Record(UINT8 Instance, const CHAR8 *Form, UINT16 ItemId) {
+  SetupItemRequest R;
+  R.Instance = Instance;
+  R.ItemId = ItemId;
+  UINTN I = 0;
+  for (; Form != nullptr && Form[I] != 0 && I + 1 < SetupItemFormLength; I++) {
+    R.Form[I] = Form[I];
+  }
+  R.Form[I] = 0;
   if (Count < LogCapacity) {
-    SetupItemRequest &R = Log[Count];
-    R.Instance = Instance;
-    R.ItemId = ItemId;
-    UINTN I = 0;
-    for (; Form != nullptr && Form[I] != 0 && I + 1 < SetupItemFormLength; I++) {
-      R.Form[I] = Form[I];
-    }
-    R.Form[I] = 0;
+    Log[Count] = R;
   }
   Count++;
+  if (Observer != nullptr) {
+    Observer(R);
+  }
 }
 
 template <UINT8 Instance> VOID EFIAPI HideItem(const CHAR8 *FormName, UINT16 ItemId) {
@@ -60,3 +65,5 @@ const SetupItemRequest *SetupItemRequestAt(UINTN Index) {
 }
 
 void SetupItemRecorderClear() { Count = 0; }
+
+void SetupItemRecorderObserve(SetupItemObserver NewObserver) { Observer = NewObserver; }

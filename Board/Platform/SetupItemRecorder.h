@@ -23,3 +23,7 @@ EFI_STATUS SetupItemRecorderUninstall(UINTN Instance);
 UINTN SetupItemRequestCount();       // including those past the log's capacity
 const SetupItemRequest *SetupItemRequestAt(UINTN Index); // null past the log
 void SetupItemRecorderClear();
+
+// Told of each request as it arrives, after it is logged. Null: nobody.
+using SetupItemObserver = void (*)(const SetupItemRequest &Request);
+void SetupItemRecorderObserve(SetupItemObserver Observer);

@@ -18,12 +18,13 @@ UINTN EntryCount;
 EFI_BOOT_SERVICES *Bs;
 EFI_HANDLE Handle;
 SmbiosStoreLog Log;
+SmbiosStoreObserver Observer;
 
 UINT16 HandleOf(const Entry &E) {
   return static_cast<UINT16>(Arena[E.Offset + 2] | (Arena[E.Offset + 3] << 8));
 }
 
-EFI_STATUS EFIAPI ReadStructureByType(UINT8 Type, UINT8 Instance, VOID **Buffer, UINTN *Size) {
+EFI_STATUS ReadCopy(UINT8 Type, UINT8 Instance, VOID **Buffer, UINTN *Size, UINT16 *Found) {
   Log.Reads++;
   UINT8 Seen = 0;
   for (UINTN I = 0; I < EntryCount; I++) {
@@ -39,6 +40,7 @@ EFI_STATUS EFIAPI ReadStructureByType(UINT8 Type, UINT8 Instance, VOID **Buffer,
     Bs->CopyMem(Copy, &Arena[E.Offset], E.Length);
     *Buffer = Copy;
     *Size = E.Length;
+    *Found = HandleOf(E);
     if (Log.HandedOutCount < SmbiosLogCapacity) {
       Log.HandedOut[Log.HandedOutCount++] = Copy;
     }
@@ -47,7 +49,7 @@ EFI_STATUS EFIAPI ReadStructureByType(UINT8 Type, UINT8 Instance, VOID **Buffer,
   return EFI_NOT_FOUND;
 }
 
-EFI_STATUS EFIAPI DeleteStructure(UINT16 StructureHandle) {
+EFI_STATUS Delete(UINT16 StructureHandle) {
   Log.Deletes++;
   for (UINTN I = 0; I < EntryCount; I++) {
     if (Entries[I].Live && HandleOf(Entries[I]) == StructureHandle) {
@@ -59,6 +61,25 @@ EFI_STATUS EFIAPI DeleteStructure(UINT16 StructureHandle) {
     }
   }
   return EFI_NOT_FOUND;
+}
+
+void Tell(const SmbiosStoreCall &Call) {
+  if (Observer != nullptr) {
+    Observer(Call);
+  }
+}
+
+EFI_STATUS EFIAPI ReadStructureByType(UINT8 Type, UINT8 Instance, VOID **Buffer, UINTN *Size) {
+  UINT16 Found = 0;
+  const EFI_STATUS Status = ReadCopy(Type, Instance, Buffer, Size, &Found);
+  Tell({false, Type, Instance, Found, Status});
+  return Status;
+}
+
+EFI_STATUS EFIAPI DeleteStructure(UINT16 StructureHandle) {
+  const EFI_STATUS Status = Delete(StructureHandle);
+  Tell({true, 0, 0, StructureHandle, Status});
+  return Status;
 }
 
 SmbiosEditProtocol Protocol = {
@@ -116,3 +137,5 @@ UINTN SmbiosStoreCount() {
 const SmbiosStoreLog &SmbiosStoreActivity() { return Log; }
 
 void SmbiosStoreResetActivity() { Log = {}; }
+
+void SmbiosStoreObserve(SmbiosStoreObserver NewObserver) { Observer = NewObserver; }

@@ -26,3 +26,14 @@ struct SmbiosStoreLog {
 };
 const SmbiosStoreLog &SmbiosStoreActivity();
 void SmbiosStoreResetActivity();
+
+// Told of each call as it returns. Null: nobody.
+struct SmbiosStoreCall {
+  bool Delete;       // DeleteStructure; otherwise ReadStructureByType
+  UINT8 Type;        // reads: the type asked for
+  UINT8 Instance;    // reads: the instance asked for
+  UINT16 Handle;     // deletes: the handle named; reads: the structure's, when found
+  EFI_STATUS Status; // what the caller got
+};
+using SmbiosStoreObserver = void (*)(const SmbiosStoreCall &Call);
+void SmbiosStoreObserve(SmbiosStoreObserver Observer);

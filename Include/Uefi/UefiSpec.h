@@ -86,7 +86,7 @@ struct EFI_BOOT_SERVICES {
   EFI_STATUS(EFIAPI *LocateProtocol)(const EFI_GUID *Protocol, VOID *Registration, VOID **Interface);
   VOID *InstallMultipleProtocolInterfaces;
   VOID *UninstallMultipleProtocolInterfaces;
-  VOID *CalculateCrc32;
+  EFI_STATUS(EFIAPI *CalculateCrc32)(const VOID *Data, UINTN DataSize, UINT32 *Crc32);
   VOID(EFIAPI *CopyMem)(VOID *Destination, const VOID *Source, UINTN Length);
   VOID(EFIAPI *SetMem)(VOID *Buffer, UINTN Size, UINT8 Value);
   EFI_STATUS(EFIAPI *CreateEventEx)(UINT32 Type, EFI_TPL NotifyTpl, EFI_EVENT_NOTIFY NotifyFunction,

@@ -1,0 +1,120 @@
+#include "BoardConfig.h"
+
+#include <BoardTokens.h>
+
+#include "Platform/ConfigTokenDatabase.h"
+
+namespace {
+
+// Bus set 1 carries the expander's bus 0x17 in byte 2; the LAN locators use
+// either no bus set (bridge 00:03.0) or that byte of set 1 (bridge 17:02.0).
+constexpr UINT32 LanBelowRootPort3 = 0x00000018;     // 00:03.0
+constexpr UINT32 LanBelowExpanderPort2 = 0x00120010; // 00:02.0 rebased on set 1, byte 2
+constexpr UINT64 BusSets[4] = {0x0000000000170000, 0x0000000000000100, 0, 0};
+
+const BoardConfig Configs[] = {
+    {"variant-set",
+     "variant flag set, every resource present, LAN below 00:03.0",
+     1,
+     LanBelowRootPort3,
+     {BusSets[0], BusSets[1], BusSets[2], BusSets[3]},
+     0,
+     0},
+    {"variant-clear",
+     "variant flag clear, ten resources absent, LAN below 17:02.0 (bus set 1)",
+     0,
+     LanBelowExpanderPort2,
+     {BusSets[0], BusSets[1], BusSets[2], BusSets[3]},
+     0,
+     1},
+    {"uplink-gen2",
+     "as variant-set, but the uplink 17:00.0 reports link speed code 2",
+     1,
+     LanBelowRootPort3,
+     {BusSets[0], BusSets[1], BusSets[2], BusSets[3]},
+     0x12,
+     0},
+};
+
+// Resource locators: 0 and the marker mean absent. Token 96 is left out: it
+// is the LAN locator as well and comes from the configuration.
+struct ResourceRow {
+  UINT16 Token;
+  UINT32 Value[2];
+};
+constexpr UINT32 Absent = ResourceAbsentMarker;
+constexpr ResourceRow Resources[] = {
+    {51, {0x00000001, 0x00000001}},  {91, {0x00000002, 0x00000002}},
+    {112, {0x00000103, 0}},          {77, {0x00000004, 0x88888889}},
+    {29, {0x00000005, 0x08888888}},  {94, {0x00000106, Absent}},
+    {81, {0x00000007, 0x00000007}},  {14, {0x00000108, 0}},
+    {122, {0x00000009, 0x00000009}}, {132, {0x0000000A, 0x0000000A}},
+    {82, {0x0000000B, 0x0000000B}},  {187, {0x0000010C, Absent}},
+    {267, {0x0000010D, 0}},          {266, {0x0000000E, 0x0000000E}},
+    {194, {0x0000000F, 0x0000000F}}, {241, {0x00000010, 0xFFFFFFFF}},
+    {225, {0x00000111, Absent}},     {249, {0x00000012, 0x00000012}},
+    {197, {0x00000013, 0x00000013}}, {218, {0x00000014, 0x00000014}},
+    {189, {0x00000115, 0}},          {211, {0x00000016, 0x88880000}},
+    {271, {0x00000117, Absent}},     {177, {0x00000018, 0x00000018}},
+    {168, {0x00000119, 0}},          {214, {0x0000001A, 0x0000001A}},
+    {264, {0x0000011B, Absent}},
+};
+
+bool IsBlank(char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\n'; }
+
+} // namespace
+
+const BoardConfig &DefaultBoardConfig() { return Configs[0]; }
+
+const BoardConfig *FindBoardConfig(const char *Text) {
+  while (IsBlank(*Text)) {
+    Text++;
+  }
+  UINTN Length = 0;
+  while (Text[Length] != 0 && !IsBlank(Text[Length])) {
+    Length++;
+  }
+  for (const BoardConfig &C : Configs) {
+    UINTN I = 0;
+    while (I < Length && C.Name[I] == Text[I]) {
+      I++;
+    }
+    if (I == Length && C.Name[I] == 0) {
+      return &C;
+    }
+  }
+  return nullptr;
+}
+
+void SetBoardTokens(const BoardConfig &Config, UINT64 EcamBase) {
+  ConfigTokenClearAll();
+  // The driver reaches the power-management controller's ACPI registers at
+  // fixed offsets meant for 0:1f.2; q35 keeps them at 0:1f.0, so the board
+  // gives a base two functions lower.
+  ConfigTokenSet(PcdPcieConfigBase, 8, EcamBase - 0x2000);
+  for (const ResourceRow &R : Resources) {
+    ConfigTokenSet(R.Token, 4, R.Value[Config.ResourceColumn]);
+  }
+  ConfigTokenSet(PcdLanBridgeLocator, 4, Config.LanLocator);
+  for (UINTN I = 0; I < 4; I++) {
+    ConfigTokenSet(LanBusSetTokens[I], 8, Config.BusSets[I]);
+  }
+  ConfigTokenSet(PcdBoardVariantFlag, 1, Config.VariantFlag);
+}
+
+bool BoardSetsToken(UINTN Token) {
+  if (Token == PcdPcieConfigBase || Token == PcdLanBridgeLocator || Token == PcdBoardVariantFlag) {
+    return true;
+  }
+  for (UINT8 T : LanBusSetTokens) {
+    if (T == Token) {
+      return true;
+    }
+  }
+  for (const ResourceRow &R : Resources) {
+    if (R.Token == Token) {
+      return true;
+    }
+  }
+  return false;
+}

@@ -1,0 +1,28 @@
+// The board's configurations: the configuration-database values that the
+// board services driver is given, chosen at power-on by name.
+#pragma once
+#include <Uefi/UefiBaseType.h>
+
+struct BoardConfig {
+  const char *Name;
+  const char *Summary;
+  UINT8 VariantFlag;
+  UINT32 LanLocator; // also the resource locator of the LAN's setup item
+  UINT64 BusSets[4];
+  UINT8 UplinkLinkStatus; // 0: the root port's own register; else what the board answers
+  UINT8 ResourceColumn;   // which column of the resource locator table
+};
+
+// The firmware configuration item that names the configuration.
+inline constexpr char BoardConfigItem[] = "opt/board/config";
+
+const BoardConfig &DefaultBoardConfig();
+
+// The configuration called Text (surrounding blanks ignored), or null.
+const BoardConfig *FindBoardConfig(const char *Text);
+
+// Loads Config's values into the board's token database.
+void SetBoardTokens(const BoardConfig &Config, UINT64 EcamBase);
+
+// Whether the board gives a value for Token in the loaded configuration.
+bool BoardSetsToken(UINTN Token);

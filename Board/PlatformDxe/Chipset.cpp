@@ -1,0 +1,54 @@
+#include "Chipset.h"
+
+#include "PortIo.h"
+
+namespace {
+
+constexpr UINT16 ConfigAddressPort = 0xCF8;
+constexpr UINT16 ConfigDataPort = 0xCFC;
+constexpr UINT32 PciExBarRegister = 0x60; // host bridge 0:0.0, 64 bits
+constexpr PciLocation Lpc = {0, 0x1F, 0};
+
+UINT32 LegacyRead32(UINT32 Register) {
+  Out32(ConfigAddressPort, 0x80000000u | (Register & 0xFC)); // bus 0, device 0, function 0
+  return In32(ConfigDataPort);
+}
+
+volatile UINT8 *At(UINT64 Ecam, PciLocation L, UINT32 Register) {
+  return reinterpret_cast<volatile UINT8 *>(
+      Ecam + (static_cast<UINT64>(L.Bus) << 20 | static_cast<UINT64>(L.Device & 0x1F) << 15 |
+              static_cast<UINT64>(L.Function & 7) << 12 | (Register & 0xFFF)));
+}
+
+} // namespace
+
+UINT64 Q35EcamBase() {
+  const UINT64 Bar = LegacyRead32(PciExBarRegister) |
+                     static_cast<UINT64>(LegacyRead32(PciExBarRegister + 4)) << 32;
+  if ((Bar & 1) == 0) {
+    return 0;
+  }
+  // Bits 1-2 give the size: 256, 128 or 64 MiB, aligned to its size; the
+  // base has bits up to 38.
+  const UINT32 SizeCode = (Bar >> 1) & 3;
+  const UINT32 AlignBits = SizeCode == 1 ? 27 : SizeCode == 2 ? 26 : 28;
+  return Bar & ((1ULL << 39) - 1) & ~((1ULL << AlignBits) - 1);
+}
+
+UINT8 ConfigRead8(UINT64 Ecam, PciLocation L, UINT32 Register) { return *At(Ecam, L, Register); }
+
+UINT16 ConfigRead16(UINT64 Ecam, PciLocation L, UINT32 Register) {
+  return *reinterpret_cast<volatile UINT16 *>(At(Ecam, L, Register));
+}
+
+UINT32 ConfigRead32(UINT64 Ecam, PciLocation L, UINT32 Register) {
+  return *reinterpret_cast<volatile UINT32 *>(At(Ecam, L, Register));
+}
+
+void ConfigWrite16(UINT64 Ecam, PciLocation L, UINT32 Register, UINT16 Value) {
+  *reinterpret_cast<volatile UINT16 *>(At(Ecam, L, Register)) = Value;
+}
+
+AcpiDecodeState ReadAcpiDecode(UINT64 Ecam) {
+  return {ConfigRead16(Ecam, Lpc, 0x40), ConfigRead8(Ecam, Lpc, 0x44)};
+}

@@ -1,0 +1,110 @@
+// The board's two network ports are modelled by the display devices below
+// root ports 00:03.0 and 17:02.0: each function gets an address planted where
+// a network controller keeps its own (BAR0 + 0x1E4440, 4 bytes, and
+// + 0x1E44C0, 2 bytes). Planted once enumeration has assigned the BARs and
+// before any display driver is bound to the devices.
+#include "Chipset.h"
+#include "PlatformDxe.h"
+#include "SerialLog.h"
+
+namespace {
+
+constexpr UINT32 PciCommand = 0x04;
+constexpr UINT16 CommandMemory = 0x0002;
+constexpr UINT32 PciBar0 = 0x10;
+constexpr UINT32 PciBar1 = 0x14;
+constexpr UINT32 PciSecondaryBus = 0x19;
+constexpr UINTN AddressLowOffset = 0x1E4440;
+constexpr UINTN AddressHighOffset = 0x1E44C0;
+
+struct Port {
+  PciLocation Bridge;
+  UINT8 Mac[2][6]; // function 0, function 1
+  UINT8 Bus;       // below the bridge, once read
+};
+Port Ports[] = {
+    {{0x00, 0x03, 0},
+     {{0x02, 0xB5, 0x03, 0x00, 0x00, 0x10}, {0x02, 0xB5, 0x03, 0x00, 0x00, 0x11}},
+     0},
+    {{0x17, 0x02, 0},
+     {{0x02, 0xB5, 0x17, 0x02, 0x00, 0x20}, {0x02, 0xB5, 0x17, 0x02, 0x00, 0x21}},
+     0},
+};
+
+UINT64 MemoryBar(PciLocation F) {
+  const UINT32 Low = ConfigRead32(PlatformEcamBase, F, PciBar0);
+  if ((Low & 1) != 0) {
+    return 0; // I/O space: no memory to plant in
+  }
+  UINT64 Base = Low & ~0xFull;
+  if ((Low & 6) == 4) {
+    Base |= static_cast<UINT64>(ConfigRead32(PlatformEcamBase, F, PciBar1)) << 32;
+  }
+  return Base;
+}
+
+bool Plant(UINT64 Base, const UINT8 *Mac) {
+  auto *Low = reinterpret_cast<volatile UINT8 *>(Base + AddressLowOffset);
+  auto *High = reinterpret_cast<volatile UINT8 *>(Base + AddressHighOffset);
+  for (UINTN I = 0; I < 6; I++) {
+    (I < 4 ? Low[I] : High[I - 4]) = Mac[I];
+  }
+  bool Same = true;
+  for (UINTN I = 0; I < 6; I++) {
+    Same = Same && (I < 4 ? Low[I] : High[I - 4]) == Mac[I];
+  }
+  return Same;
+}
+
+} // namespace
+
+void PlantLanAddresses() {
+  for (Port &P : Ports) {
+    P.Bus = ConfigRead8(PlatformEcamBase, P.Bridge, PciSecondaryBus);
+    for (UINT8 Fn = 0; Fn < 2; Fn++) {
+      const PciLocation F = {P.Bus, 0, Fn};
+      const UINT64 Base = MemoryBar(F);
+      const UINT8 *Mac = P.Mac[Fn];
+      if (ConfigRead16(PlatformEcamBase, F, 0) == 0xFFFF || Base == 0) {
+        Log("lan: nothing to plant in at %02x:00.%u below %02x:%02x.0", P.Bus, Fn, P.Bridge.Bus,
+            P.Bridge.Device);
+        continue;
+      }
+      // Decoding stays as enumeration left it: turning memory on is the
+      // reader's job.
+      const UINT16 Command = ConfigRead16(PlatformEcamBase, F, PciCommand);
+      ConfigWrite16(PlatformEcamBase, F, PciCommand, Command | CommandMemory);
+      const bool Ok = Plant(Base, Mac);
+      ConfigWrite16(PlatformEcamBase, F, PciCommand, Command);
+      Log("lan: planted %02x:%02x:%02x:%02x:%02x:%02x in %02x:00.%u (below %02x:%02x.0, BAR0 "
+          "0x%lx, command 0x%04x)%s",
+          Mac[0], Mac[1], Mac[2], Mac[3], Mac[4], Mac[5], P.Bus, Fn, P.Bridge.Bus, P.Bridge.Device,
+          Base, Command, Ok ? "" : " -- DID NOT READ BACK");
+    }
+  }
+}
+
+bool FindPlanted(const UINT8 *Mac, PciLocation *At) {
+  for (const Port &P : Ports) {
+    for (UINT8 Fn = 0; Fn < 2; Fn++) {
+      bool Same = true;
+      for (UINTN I = 0; I < 6; I++) {
+        Same = Same && P.Mac[Fn][I] == Mac[I];
+      }
+      if (Same) {
+        *At = {P.Bus, 0, Fn};
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void LogLanCommandRegisters() {
+  for (const Port &P : Ports) {
+    Log("lan: command registers below %02x:%02x.0: %02x:00.0 0x%04x, %02x:00.1 0x%04x",
+        P.Bridge.Bus, P.Bridge.Device, P.Bus,
+        ConfigRead16(PlatformEcamBase, {P.Bus, 0, 0}, PciCommand), P.Bus,
+        ConfigRead16(PlatformEcamBase, {P.Bus, 0, 1}, PciCommand));
+  }
+}

@@ -1,0 +1,73 @@
+// Entry 4 of the board services protocol, called the way a consumer on this
+// board would: buffers with room around the records, which must stay as they
+// were.
+#include <Protocol/BoardServices.h>
+
+#include "Platform/RegisterAccessPlatform.h"
+#include "PlatformDxe.h"
+#include "SerialLog.h"
+
+namespace {
+
+constexpr UINT8 Canary = 0xA5;
+constexpr UINT8 UplinkBus = 0x17;
+constexpr UINT32 UplinkLinkStatus = 0xA2;
+
+// What the driver will see: the link status through the register-access
+// protocol, exactly as it asks for it.
+UINT8 UplinkStatusAsSeen() {
+  RegisterAccessProtocol *Access = nullptr;
+  if (EFI_ERROR(PlatformBootServices->LocateProtocol(&RegisterAccessProtocolGuid, nullptr,
+                                                     reinterpret_cast<VOID **>(&Access)))) {
+    return 0xFF;
+  }
+  RegisterAddress Request = {
+      {RegisterWord0(UplinkBus, 0, 0, UplinkLinkStatus), 0, REGISTER_ADDRESS_PCI_CONFIG, 0}};
+  return *reinterpret_cast<volatile UINT8 *>(Access->GetRegisterAddress(&Request));
+}
+
+void LogRecord(const char *Name, const UINT8 *Record) {
+  const UINT8 *Mac = Record + 1;
+  PciLocation At;
+  if (FindPlanted(Mac, &At)) {
+    Log("lan: %s: present %u, address %02x:%02x:%02x:%02x:%02x:%02x, as planted in %02x:00.%u",
+        Name, Record[0], Mac[0], Mac[1], Mac[2], Mac[3], Mac[4], Mac[5], At.Bus, At.Function);
+  } else {
+    Log("lan: %s: present %u, address %02x:%02x:%02x:%02x:%02x:%02x, planted nowhere", Name,
+        Record[0], Mac[0], Mac[1], Mac[2], Mac[3], Mac[4], Mac[5]);
+  }
+}
+
+} // namespace
+
+void QueryLanAddresses() {
+  BoardServicesProtocol *Services = nullptr;
+  if (EFI_ERROR(PlatformBootServices->LocateProtocol(&BoardServicesProtocolGuid, nullptr,
+                                                     reinterpret_cast<VOID **>(&Services)))) {
+    Log("lan: no board services protocol: entry 4 not called");
+    return;
+  }
+  UINT8 First[16];
+  UINT8 Second[16];
+  for (UINTN I = 0; I < sizeof(First); I++) {
+    First[I] = Canary;
+    Second[I] = Canary;
+  }
+  LogLanCommandRegisters();
+  const UINT8 Uplink = UplinkStatusAsSeen();
+  Log("lan: calling entry 4 (uplink 17:00.0 link status 0x%02x, speed code %u)", Uplink,
+      Uplink & 0xFu);
+  const EFI_STATUS Status = Services->GetOnboardLanAddresses(First, Second);
+  Log("lan: entry 4 returned 0x%lx", Status);
+  LogRecord("LAN 0 (function 0 record, First + 3)", First + 3);
+  LogRecord("LAN 1 (function 1 record, Second)", Second);
+  bool Untouched = First[0] == Canary && First[1] == Canary && First[2] == Canary;
+  for (UINTN I = 10; I < sizeof(First); I++) {
+    Untouched = Untouched && First[I] == Canary;
+  }
+  for (UINTN I = 7; I < sizeof(Second); I++) {
+    Untouched = Untouched && Second[I] == Canary;
+  }
+  Log("lan: bytes around the records %s", Untouched ? "untouched" : "CHANGED");
+  LogLanCommandRegisters();
+}

@@ -1,0 +1,40 @@
+// What the platform driver's files share: the firmware pointers, the chosen
+// configuration, and the step each file contributes to the boot.
+#pragma once
+#include <Uefi/UefiSpec.h>
+
+#include "BoardConfig.h"
+#include "Chipset.h"
+
+extern EFI_SYSTEM_TABLE *PlatformSystemTable;
+extern EFI_BOOT_SERVICES *PlatformBootServices;
+extern UINT64 PlatformEcamBase;
+extern const BoardConfig *PlatformConfig;
+
+// The board services driver's image, found when the dispatcher loads it.
+EFI_STATUS WatchDriverImage();
+bool IsDriverAddress(UINTN Address);
+
+// The driver's ready-to-boot event, followed through the boot-services table.
+void WatchDriverEvents();
+UINTN DriverReadyToBootEvents(); // created by the driver
+UINTN DriverReadyToBootCloses(); // closes of those events
+
+// The board's token database in front of the firmware's.
+EFI_STATUS InstallBoardTokens();
+void ReportTokenReads();
+
+// End of DXE: the setup, SMBIOS and clean-up components, then entry 4.
+EFI_STATUS ArmBoardReady();
+void PlantLanAddresses();
+bool FindPlanted(const UINT8 *Mac, PciLocation *At); // where the board planted Mac
+void LogLanCommandRegisters();
+void QueryLanAddresses();
+EFI_STATUS InstallBoardSmbios();
+void ReportSmbiosLeft();
+
+// Ready-to-boot and the shell, where the account of the boot ends.
+EFI_STATUS ArmBootReport();
+
+// Waits for installations of Protocol: Notify runs at TPL_CALLBACK.
+EFI_STATUS NotifyOnInstall(const EFI_GUID &Protocol, EFI_EVENT_NOTIFY Notify, VOID **Registration);

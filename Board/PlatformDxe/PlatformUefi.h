@@ -1,0 +1,32 @@
+// Event groups, protocols and device-path nodes that only the platform
+// driver needs.
+#pragma once
+#include <Uefi/UefiBaseType.h>
+
+// Signalled by the boot manager once every PCI root bridge is connected,
+// before consoles are connected and before any boot option runs.
+inline constexpr EFI_GUID EndOfDxeEventGroupGuid = {
+    0x02CE967A, 0xDD7E, 0x4FFC, {0x9E, 0xE7, 0x81, 0x0C, 0xF0, 0x47, 0x08, 0x80}};
+
+// Installed by the shell on its own image handle when it starts.
+inline constexpr EFI_GUID ShellProtocolGuid = {
+    0x6302D008, 0x7F9B, 0x4F30, {0x87, 0xAC, 0x60, 0xC9, 0xFE, 0xF5, 0xDA, 0x4E}};
+
+// The firmware file of the board services driver.
+inline constexpr EFI_GUID BoardServicesFileGuid = {
+    0x727E67C6, 0x0846, 0x4EBF, {0xBE, 0x56, 0xD4, 0x46, 0xE3, 0x05, 0xC9, 0x57}};
+
+// A device-path node: drivers started from a firmware volume carry a path of
+// one media node, sub-type "firmware file", holding the file's name GUID.
+struct DevicePathNode {
+  UINT8 Type;
+  UINT8 SubType;
+  UINT8 Length[2];
+};
+inline constexpr UINT8 MediaDevicePathType = 4;
+inline constexpr UINT8 FirmwareFileSubType = 6;
+struct FirmwareFileNode {
+  DevicePathNode Header;
+  EFI_GUID FileName;
+};
+static_assert(sizeof(FirmwareFileNode) == 20);

@@ -1,0 +1,95 @@
+#!/usr/bin/python3
+"""Boots a board image once and prints a readable account: what the board and the driver did, in
+order, the firmware's own boot-manager and shell lines among them, and the boot time.
+
+  report.py IMAGE [--config NAME]
+"""
+import argparse
+import re
+import sys
+import textwrap
+
+import boardboot
+from boardcase import SHELL_COMMANDS
+
+TOKEN_READ = re.compile(r"pcd: BoardServicesDxe read token (\d+) \((\d+)-bit\): (0x[0-9a-f]+)$")
+FIRMWARE_LINES = re.compile(r"^(BdsDxe: .*|UEFI Interactive Shell.*)$")
+WIDTH = 100
+
+
+def entries(boot):
+    """(source, text) in the order the serial port showed them, up to the shell's prompt."""
+    for line in boot.text.split("\n"):
+        if boardboot.BOARD_PREFIX in line:
+            yield "board", line[line.index(boardboot.BOARD_PREFIX) + len(boardboot.BOARD_PREFIX):]
+        elif FIRMWARE_LINES.match(line.strip()):
+            yield "firmware", line.strip()
+        elif boardboot.SHELL_PROMPT in line:
+            yield "firmware", boardboot.SHELL_PROMPT.strip()
+            return
+
+
+def condensed(items):
+    """Runs of the driver's token reads become one entry."""
+    run = []
+    for source, text in [*items, ("end", "")]:
+        m = TOKEN_READ.match(text) if source == "board" else None
+        if m:
+            run.append(m)
+            continue
+        if len(run) > 2:
+            reads = " ".join(f"{r[1]}={r[3]}" for r in run)
+            yield "board", f"pcd: BoardServicesDxe read {len(run)} tokens (token=value): {reads}"
+        else:
+            yield from (("board", r[0]) for r in run)
+        run = []
+        if source != "end":
+            yield source, text
+
+
+def show(source, text):
+    category, _, rest = text.partition(": ") if source == "board" else ("firmware", "", text)
+    lines = textwrap.wrap(rest, WIDTH - 13, subsequent_indent="  ") or [""]
+    for i, line in enumerate(lines):
+        print(f"  {category if i == 0 else '':<10} {line}")
+
+
+def shell_view(boot):
+    if not boot.replies:
+        return
+    print("\nThe firmware's shell, asked afterwards:")
+    handles = re.findall(r"^\s*([0-9A-F]+): ", boot.replies.get(SHELL_COMMANDS[0], ""), re.M)
+    print(f"  {SHELL_COMMANDS[0]}: "
+          f"{'handle ' + ', '.join(handles) if handles else 'no handle'} carries the protocol")
+    ours = re.findall(r"^\s*([0-9A-F]+): .*LoadedImage\((Board\w+)\)",
+                      boot.replies.get(SHELL_COMMANDS[1], ""), re.M)
+    print(f"  {SHELL_COMMANDS[1]}: "
+          + (", ".join(f"{name} (handle {h})" for h, name in ours) if ours else "none of ours"))
+
+
+def main(argv=None):
+    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawTextHelpFormatter)
+    p.add_argument("image")
+    p.add_argument("--config", help=f"board configuration, passed as {boardboot.CONFIG_ITEM}")
+    args = p.parse_args(argv)
+    resets = args.config == "uplink-gen2"
+    boot = boardboot.boot(args.image, config=args.config, commands=() if resets else SHELL_COMMANDS,
+                          until="exit" if resets else "shell")
+    print(f"{args.image} on the emulated q35 board (QEMU without KVM), configuration "
+          f"{args.config or '(none given: the board default)'}\n")
+    print("What happened, in order ([board] lines on COM1, and the firmware's own):")
+    for source, text in condensed(entries(boot)):
+        show(source, text)
+    shell_view(boot)
+    print()
+    if boot.shell_seconds is not None:
+        print(f"Boot time: {boot.shell_seconds:.1f} s from QEMU's start to the shell's banner, "
+              f"{boot.prompt_seconds or 0:.1f} s to its prompt")
+        return 0
+    ended = "the board reset" if boot.status == 0 else f"QEMU status {boot.status}"
+    print(f"No shell: {ended} after {boot.seconds:.1f} s")
+    return 0 if resets and boot.status == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

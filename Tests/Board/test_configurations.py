@@ -1,0 +1,164 @@
+"""board.fd booted in two configurations: the dispatcher starts both drivers, the board's
+components come up at end of DXE, the driver answers them and entry 4, and the firmware still
+reaches its shell through its own boot manager."""
+import re
+import unittest
+
+from boardcase import (BOARD_SERVICES_FILE, PLATFORM_FILE, BoardBootCase, dxe_file_names)
+
+ECAM = 0xB0000000
+MAC = {  # what the board plants, by root port and function
+    ("00:03.0", 0): "02:b5:03:00:00:10", ("00:03.0", 1): "02:b5:03:00:00:11",
+    ("17:02.0", 0): "02:b5:17:02:00:20", ("17:02.0", 1): "02:b5:17:02:00:21",
+}
+
+
+class FullBoardChecks:
+    """What every boot of board.fd that reaches the shell must show."""
+
+    def test_reaches_the_shell_with_the_driver_resident(self):
+        self.assertReachedShell()
+        self.assertEqual(len(self.handles_with_board_services()), 1)
+        images = self.loaded_images()
+        self.assertIn("BoardServicesDxe", images)
+        self.assertIn("BoardPlatformDxe", images)
+
+    def test_dispatcher_starts_the_platform_driver_first_whatever_the_volume_order(self):
+        files = dxe_file_names(self.image)
+        self.assertLess(files.index(BOARD_SERVICES_FILE), files.index(PLATFORM_FILE))
+        self.assertNotIn("dispatch: BoardServicesDxe was loaded before the platform driver",
+                         self.board)
+        self.assertLinesInOrder([
+            r"platform: BoardPlatformDxe started by the dispatcher",
+            r"platform: configuration space at 0xb0000000 \(q35 host bridge PCIEXBAR\)",
+            r"pcd: the firmware's token database is wrapped: .*",
+            r"platform: register-access protocol installed: 0x0",
+            r"dispatch: BoardServicesDxe loaded by the dispatcher at 0x[0-9a-f]+, "
+            r"0x[0-9a-f]+ bytes",
+            r"acpi: before its start: base 0x0601, decode on",
+            rf"pcd: BoardServicesDxe read token 107 \(64-bit\): {ECAM - 0x2000:#x}",
+            r"dispatch: BoardServicesDxe published the board services protocol",
+            r"acpi: after its start: base 0x0601, decode on",
+            r"events: BoardServicesDxe created a ready-to-boot event \(TPL 8\)",
+        ])
+
+    def test_board_values_reach_the_driver_only(self):
+        reads = [line for line in self.lines("pcd")
+                 if line.startswith("pcd: BoardServicesDxe read")]
+        self.assertGreater(len(reads), 30)
+        self.assertEqual([r for r in reads if "not the board's" in r], [])
+        # Numbers both databases hold, read at widths the board answers too (7 and 51 in the
+        # firmware we build on), still get the firmware's values when the driver is not asking.
+        shared = [line for line in self.lines("pcd") if re.fullmatch(
+            r"pcd: the firmware's database holds token \d+ too \([148] bytes\): .*", line)]
+        self.assertGreaterEqual(len(shared), 1, self.explain())
+        for line in shared:
+            self.assertTrue(line.endswith("from the firmware's database"), line)
+        summary = self.board[self.index(r"pcd: \d+ reads by the firmware's own modules .*")]
+        firmware, by_board = re.search(
+            r"(\d+) answered by the firmware's database, (\d+) by the board", summary).groups()
+        self.assertGreater(int(firmware), len(shared))
+        self.assertEqual(by_board, "0")
+
+    def test_components_come_up_at_end_of_dxe_then_entry_4_is_called(self):
+        self.assertLinesInOrder([
+            r"events: BoardServicesDxe created a ready-to-boot event .*",
+            rf"boot: end of DXE: PCI enumeration done "
+            rf"\(ACPI MCFG: configuration space at {ECAM:#x}\)",
+            r"setup: setup-item protocol installed: 0x0",
+            r"smbios: editing protocol installed over records 0001 0009 000a 0028 0029: 0x0",
+            r"smbios: clean-up trigger installed: 0x0",
+            r"setup: hide form .*",
+            r"lan: calling entry 4 \(uplink 17:00\.0 link status 0x11, speed code 1\)",
+            r"lan: entry 4 returned 0x0",
+            r"lan: bytes around the records untouched",
+        ])
+        planted = [line for line in self.lines("lan") if line.startswith("lan: planted")]
+        self.assertEqual(len(planted), 4, self.explain())
+        self.assertEqual([p for p in planted if "DID NOT READ BACK" in p], [])
+
+    def test_lan_records_are_the_addresses_below_the_configured_port(self):
+        bus = {}  # bus below each port, as enumeration numbered it
+        for line in self.lines("lan"):
+            m = re.fullmatch(r"lan: planted (\S+) in (\w\w):00\.(\d) \(below (\S+), .*", line)
+            if m:
+                self.assertEqual(m[1], MAC[(m[4], int(m[3]))])
+                bus[m[4]] = m[2]
+        below = bus[self.LAN_PORT]
+        for record, function in (("LAN 0 (function 0 record, First + 3)", 0),
+                                 ("LAN 1 (function 1 record, Second)", 1)):
+            self.assertIn(f"lan: {record}: present 1, address {MAC[(self.LAN_PORT, function)]}, "
+                          f"as planted in {below}:00.{function}", self.board)
+        # The driver turned memory and bus mastering on where it read, and nowhere else.
+        commands = [line for line in self.lines("lan") if line.startswith("lan: command registers")]
+        self.assertEqual(len(commands), 4)
+        for port in bus:
+            before, after = [c for c in commands if f"below {port}:" in c]
+            self.assertIn(f"{bus[port]}:00.0 0x0000, {bus[port]}:00.1 0x0000", before)
+            want = "0x0006" if port == self.LAN_PORT else "0x0000"
+            self.assertIn(f"{bus[port]}:00.0 {want}, {bus[port]}:00.1 {want}", after)
+
+    def test_hide_requests_are_exactly_those_of_the_configuration(self):
+        hides = [line for line in self.lines("setup") if line.startswith("setup: hide form")]
+        self.assertEqual(hides, [f'setup: hide form "{form}" item {item}'
+                                 for form, item in self.HIDDEN])
+        self.assertIn(f"setup: {len(self.HIDDEN)} hide request(s) in all", self.board)
+
+    def test_smbios_calls_are_exactly_those_of_the_variant(self):
+        calls = [line for line in self.lines("smbios")
+                 if line.startswith(("smbios: read", "smbios: delete"))]
+        self.assertEqual(calls, self.SMBIOS_CALLS)
+        self.assertIn("smbios: records left: " + self.SMBIOS_LEFT, self.board)
+
+    def test_boot_manager_signals_ready_to_boot_and_the_driver_closes_its_event_once(self):
+        closes = [line for line in self.lines("events") if "event closed" in line]
+        self.assertEqual(closes,
+                         ["events: BoardServicesDxe's ready-to-boot event closed (close 1)"])
+        signals = self.lines("boot")
+        self.assertIn("boot: ready-to-boot signalled (1)", signals)
+        self.assertRegex(self.lines("events")[-1],
+                         r"events: BoardServicesDxe created 1 ready-to-boot event\(s\), "
+                         r"closed 1 time\(s\) in [1-9]\d* ready-to-boot signal\(s\)")
+        # Closed by the boot manager's signal, before it started the shell.
+        text = self.boot.text
+        self.assertLess(text.index("lan: bytes around the records"),
+                        text.index("event closed (close 1)"))
+        self.assertLess(text.index("event closed (close 1)"), text.index("BdsDxe: starting Boot"))
+
+
+class VariantSetBoot(FullBoardChecks, BoardBootCase):
+    CONFIG = None  # no item: the board's default configuration
+    LAN_PORT = "00:03.0"
+    HIDDEN = [("Setup", 1445)]
+    SMBIOS_CALLS = ["smbios: read type 9 instance 1: handle 0x0009",
+                    "smbios: delete handle 0x0009: removed",
+                    "smbios: read type 40 instance 1: handle 0x0028",
+                    "smbios: delete handle 0x0028: removed"]
+    SMBIOS_LEFT = "0001 000a 0029"
+
+    def test_default_configuration_without_an_item(self):
+        self.assertIn("platform: no opt/board/config item: configuration 'variant-set' "
+                      "(variant flag set, every resource present, LAN below 00:03.0)", self.board)
+
+
+class VariantClearBoot(FullBoardChecks, BoardBootCase):
+    CONFIG = "variant-clear"
+    LAN_PORT = "17:02.0"
+    # Absent resources in the driver's table order (0 or the marker), then the variant's item.
+    HIDDEN = [("Setup", 1449), ("Setup", 1455), ("Setup", 1459), ("Setup", 1478), ("Setup", 1480),
+              ("Setup", 1501), ("Setup", 1509), ("Setup", 1513), ("Setup", 1517), ("Setup", 1495),
+              ("Platform Configuration", 1516)]
+    SMBIOS_CALLS = []
+    SMBIOS_LEFT = "0001 0009 000a 0028 0029"
+
+    def test_configuration_chosen_by_the_item(self):
+        self.assertIn("platform: configuration 'variant-clear' from opt/board/config (variant flag "
+                      "clear, ten resources absent, LAN below 17:02.0 (bus set 1))", self.board)
+
+    def test_lan_bridge_found_through_bus_set_1(self):
+        self.assertIn("pcd: BoardServicesDxe read token 96 (32-bit): 0x120010", self.board)
+        self.assertIn("pcd: BoardServicesDxe read token 111 (64-bit): 0x170000", self.board)
+
+
+if __name__ == "__main__":
+    unittest.main()

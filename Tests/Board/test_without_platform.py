@@ -1,0 +1,27 @@
+"""The board image without its platform driver: nobody installs the register-access protocol,
+so the dispatcher never starts the board services driver, and the firmware still reaches its
+shell."""
+import unittest
+
+from boardcase import BOARD_SERVICES_FILE, PLATFORM_FILE, BoardBootCase, dxe_file_names
+
+
+class WithoutPlatformBoot(BoardBootCase):
+    IMAGE = "board-no-platform.fd"
+
+    def test_the_image_holds_the_driver_but_not_the_platform(self):
+        files = dxe_file_names(self.image)
+        self.assertIn(BOARD_SERVICES_FILE, files)
+        self.assertNotIn(PLATFORM_FILE, files)
+
+    def test_reaches_the_shell_without_the_driver_ever_loaded(self):
+        self.assertReachedShell()
+        self.assertEqual(self.board, [])
+        images = self.loaded_images()
+        self.assertIn("PcdDxe", images)  # the listing is there and names images
+        self.assertNotIn("BoardServicesDxe", images)
+        self.assertEqual(self.handles_with_board_services(), [])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the emulated board's flash image (board.fd: the stock firmware with the board services
+# driver and the board's platform driver in its DXE volume), boots it on the emulated q35 board
+# and prints what happened: the dispatcher starting both drivers, what the driver did, in order,
+# then the boot manager and the shell, and the boot time.
+#
+#   scripts/run-board-image.sh [BUILD_DIR]          (default: build/ beside this script)
+#   BOARD_CONFIG=variant-clear scripts/run-board-image.sh
+#
+# BOARD_CONFIG picks the board's configuration at power-on, with no rebuild (QEMU's
+# -fw_cfg name=opt/board/config): variant-set (the default), variant-clear, uplink-gen2.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+fi
+if ! out=$(cmake --build "$build" --target board-fd 2>&1); then
+  echo "$out" >&2
+  exit 1
+fi
+# The image rule prints the compressed stream's size and the space left when it runs.
+grep -E 'board\.fd: ' <<<"$out" || echo "$build/board.fd is up to date"
+echo
+
+exec python3 -B "$root/Tests/Board/report.py" "$build/board.fd" \
+  ${BOARD_CONFIG:+--config "$BOARD_CONFIG"}
