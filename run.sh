@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything, then boots the driver on the emulated board and reports what it did.
+# Builds everything, then boots the emulated board's flash image (board.fd) and reports what the
+# driver did during the normal boot. BOARD_CONFIG=variant-clear|uplink-gen2 picks another board.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/configure.sh" | grep -v '^\[' || true
 echo
-bash "$root/scripts/run-board-demo.sh" "$root/build"
+bash "$root/scripts/run-board-image.sh" "$root/build"
