@@ -10,12 +10,13 @@ namespace {
 // Logs the call, applies any injected status, and runs Body unless an error
 // was injected. The log entry is made first so nested calls from
 // notifications follow the call that caused them.
-template <typename Work> EFI_STATUS Serve(Service Which, const EFI_GUID *Guid, Work Body) {
+template <typename Work>
+EFI_STATUS Serve(Service Which, const EFI_GUID *Guid, Work Body, const VOID *Pointer = nullptr) {
   FakeFirmware &Firmware = FakeFirmware::Current();
   auto &Calls = Firmware.Boot.Calls;
   const UINTN Index = Calls.size();
   Calls.push_back({Which, Guid != nullptr, Guid ? *Guid : EFI_GUID{}, EFI_SUCCESS,
-                   Firmware.Events.CurrentTpl()});
+                   Firmware.Events.CurrentTpl(), Pointer});
   EFI_STATUS Injected = EFI_SUCCESS;
   const bool Fired = Firmware.Failures.Fire(Which, Guid, &Injected);
   EFI_STATUS Status;
@@ -39,7 +40,7 @@ EFI_STATUS EFIAPI AllocatePool(EFI_MEMORY_TYPE Type, UINTN Size, VOID **Buffer) 
 }
 
 EFI_STATUS EFIAPI FreePool(VOID *Buffer) {
-  return Serve(Service::FreePool, nullptr, [&] { return Fw().Pool.Free(Buffer); });
+  return Serve(Service::FreePool, nullptr, [&] { return Fw().Pool.Free(Buffer); }, Buffer);
 }
 
 EFI_STATUS EFIAPI CreateEvent(UINT32 Type, EFI_TPL Tpl, EFI_EVENT_NOTIFY Notify, VOID *Context,
@@ -60,7 +61,7 @@ EFI_STATUS EFIAPI SignalEvent(EFI_EVENT Event) {
 }
 
 EFI_STATUS EFIAPI CloseEvent(EFI_EVENT Event) {
-  return Serve(Service::CloseEvent, nullptr, [&] { return Fw().Events.Close(Event); });
+  return Serve(Service::CloseEvent, nullptr, [&] { return Fw().Events.Close(Event); }, Event);
 }
 
 EFI_STATUS EFIAPI InstallProtocolInterface(EFI_HANDLE *Handle, const EFI_GUID *Guid,

@@ -17,6 +17,7 @@ struct ServiceCall {
   EFI_GUID Guid; // protocol, or event group for CreateEventEx
   EFI_STATUS Status;
   EFI_TPL Tpl;
+  const VOID *Pointer = nullptr; // the block freed or the event closed, for ownership checks
 };
 
 class FakeBootServices {

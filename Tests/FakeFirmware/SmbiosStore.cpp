@@ -79,6 +79,10 @@ EFI_STATUS SmbiosStore::Read(UINT8 Type, UINT8 Instance, VOID **Buffer, UINTN *S
   *Buffer = Copy;
   *Size = Length;
   Log.Buffer = Copy;
+  Log.Handle = It->Handle;
+  if (auto Warning = ReadWarnings.find(Type); Warning != ReadWarnings.end()) {
+    return Log.Status = Warning->second;
+  }
   return EFI_SUCCESS;
 }
 

@@ -21,6 +21,7 @@ struct SmbiosRead {
   EFI_STATUS Status;
   VOID *Buffer; // what the caller was handed
   EFI_TPL Tpl;
+  UINT16 Handle = 0; // the handle in the pool copy, when one was handed out
 };
 
 class SmbiosStore {
@@ -35,6 +36,9 @@ public:
 
   // Every read of Type returns Status and hands back no pool copy.
   VOID FailReads(UINT8 Type, EFI_STATUS Status) { ReadFailures[Type] = Status; }
+  // Every read of Type that finds a record hands back its pool copy as usual
+  // but reports Status, a warning.
+  VOID WarnReads(UINT8 Type, EFI_STATUS Status) { ReadWarnings[Type] = Status; }
   // Every read of Type reports success but hands back a null buffer.
   VOID NullBufferReads(UINT8 Type) { NullBuffers[Type] = true; }
   // Every delete returns Status and removes nothing.
@@ -50,6 +54,7 @@ public:
 private:
   std::vector<SmbiosRecord> Records; // in table order
   std::map<UINT8, EFI_STATUS> ReadFailures;
+  std::map<UINT8, EFI_STATUS> ReadWarnings;
   std::map<UINT8, bool> NullBuffers;
   EFI_STATUS DeleteFailure = EFI_SUCCESS;
   SmbiosEditProtocol Table{};

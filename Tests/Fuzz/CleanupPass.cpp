@@ -1,0 +1,90 @@
+// The SMBIOS clean-up pass and the ready-to-boot event: what the driver does
+// with the peer's answers, and that it owns exactly the buffers handed to it.
+#include "CallLog.h"
+#include "DriverSession.h"
+#include "Invariant.h"
+
+#include "BoardServicesDxe.h"
+
+#include <Guid/EventGroup.h>
+#include <Protocol/CleanupTrigger.h>
+#include <Protocol/SmbiosEdit.h>
+
+namespace Fuzz {
+
+using Fake::Service;
+
+VOID DriverSession::InstallTrigger() {
+  const size_t Armed = Fw.Protocols.RegistrationCount(CleanupTriggerProtocolGuid);
+  Require(Armed <= 1, "%zu clean-up registrations", Armed);
+  const size_t Calls = Fw.Boot.Calls.size(), Reads = Fw.Smbios.Reads.size(),
+               Deletes = Fw.Smbios.Deletes.size(), Tokens = Fw.Pcd.Reads().size(),
+               Runs = Fw.Events.Runs().size();
+  Fw.InstallCleanupTrigger();
+
+  Require(RunsSince(Fw.Events, Runs, OnCleanupTrigger) == Armed, "clean-up passes do not match registrations");
+  const auto Locates = CallsSince(Fw.Boot, Calls, Service::LocateProtocol, &SmbiosEditProtocolGuid);
+  Require(Locates.size() == Armed, "a clean-up pass looked up the SMBIOS protocol %zu times", Locates.size());
+  const bool Located = Armed == 1 && !EFI_ERROR(Locates[0]->Status);
+  const bool Flagged = Located && Variant != 0;
+
+  const size_t TokenReads = Fw.Pcd.Reads().size() - Tokens;
+  Require(TokenReads == (Located ? 1u : 0u) &&
+              (!Located || (Fw.Pcd.Reads().back().Token == 131 && Fw.Pcd.Reads().back().Width == 8)),
+          "a clean-up pass reads the 8-bit variant flag once it has the protocol, and nothing else");
+
+  const size_t NewReads = Fw.Smbios.Reads.size() - Reads;
+  Require(NewReads == (Flagged ? 2u : 0u), "%zu SMBIOS reads with variant %u, protocol %s", NewReads,
+          Variant, Located ? "found" : "missing");
+  std::vector<UINT16> Handles;
+  std::vector<const VOID *> Buffers;
+  for (size_t I = 0; I < NewReads; I++) {
+    const Fake::SmbiosRead &R = Fw.Smbios.Reads[Reads + I];
+    Require(R.Type == (I == 0 ? 9 : 40) && R.Instance == 1 && R.Tpl == TPL_CALLBACK,
+            "SMBIOS read %zu is type %u instance %u at TPL %llu", I, R.Type, R.Instance, R.Tpl);
+    if (!EFI_ERROR(R.Status) && R.Buffer != nullptr) {
+      Handles.push_back(R.Handle);
+      Buffers.push_back(R.Buffer);
+    }
+  }
+  const std::vector<UINT16> Deleted(Fw.Smbios.Deletes.begin() + Deletes, Fw.Smbios.Deletes.end());
+  Require(Deleted == Handles, "%zu structures deleted, %zu reads handed one over", Deleted.size(),
+          Handles.size());
+
+  // Every buffer handed over is freed once, nothing else is, and nothing
+  // but the look-up and those frees is called.
+  std::vector<const VOID *> Freed;
+  for (size_t I = Calls; I < Fw.Boot.Calls.size(); I++) {
+    const Fake::ServiceCall &C = Fw.Boot.Calls[I];
+    if (C.Which == Service::FreePool) {
+      Freed.push_back(C.Pointer);
+    } else {
+      Require(C.Which == Service::LocateProtocol, "a clean-up pass called %s", Fake::ServiceName(C.Which));
+    }
+  }
+  Require(Freed == Buffers, "%zu buffers freed, %zu handed over (first freed %p)", Freed.size(),
+          Buffers.size(), Freed.empty() ? nullptr : Freed[0]);
+}
+
+VOID DriverSession::ReadyToBoot() {
+  std::vector<const Fake::EventRecord *> Members;
+  for (const auto &Event : Fw.Events.Events()) {
+    if (!Event->Closed && Event->InGroup && GuidEqual(Event->Group, EfiEventReadyToBootGuid)) {
+      Members.push_back(Event.get());
+    }
+  }
+  const size_t Calls = Fw.Boot.Calls.size(), Runs = Fw.Events.Runs().size();
+  Require(Fw.Events.SignalGroup(EfiEventReadyToBootGuid) == Members.size(), "group membership changed");
+  Require(RunsSince(Fw.Events, Runs, OnReadyToBoot) == Members.size() &&
+              Fw.Events.Runs().size() - Runs == Members.size(),
+          "ready-to-boot ran something other than its own notification");
+  const auto Closes = CallsSince(Fw.Boot, Calls, Service::CloseEvent);
+  Require(Closes.size() == Members.size() && Fw.Boot.Calls.size() - Calls == Members.size(),
+          "the ready-to-boot notification does more than close its event");
+  for (size_t I = 0; I < Members.size(); I++) {
+    Require(Closes[I]->Pointer == Members[I], "the ready-to-boot notification closed another event");
+    Require(Members[I]->Closed || EFI_ERROR(Closes[I]->Status), "the ready-to-boot event is still open");
+  }
+}
+
+} // namespace Fuzz

@@ -1,0 +1,95 @@
+// The setup-item pass, held to the requests the tokens imply.
+#include "CallLog.h"
+#include "DriverSession.h"
+#include "Invariant.h"
+
+#include "BoardServicesDxe.h"
+
+#include <string>
+
+namespace Fuzz {
+namespace {
+
+using Fake::Service;
+
+struct SetupRow {
+  UINT16 Token;
+  UINT16 Item;
+};
+// The board's resource table, in the order the requests go out.
+constexpr SetupRow SetupRows[LocatorRows] = {
+    {51, 1445},  {91, 1447},  {112, 1449}, {77, 1451},  {29, 1453},  {94, 1455},  {81, 1457},
+    {14, 1459},  {122, 1461}, {132, 1463}, {82, 1465},  {96, 1475},  {187, 1478}, {267, 1480},
+    {266, 1482}, {194, 1497}, {241, 1499}, {225, 1501}, {249, 1503}, {197, 1505}, {218, 1507},
+    {189, 1509}, {211, 1511}, {271, 1513}, {177, 1515}, {168, 1517}, {214, 1519}, {264, 1495}};
+
+struct Request {
+  std::string Form;
+  UINT16 Item;
+};
+
+std::vector<Request> ExpectedHides(const UINT32 (&Locators)[LocatorRows], UINT8 Variant) {
+  std::vector<Request> Out;
+  for (UINTN Row = 0; Row < LocatorRows; Row++) {
+    if (Locators[Row] == 0 || Locators[Row] == 0x88888888) {
+      Out.push_back({"Setup", SetupRows[Row].Item});
+    }
+  }
+  Out.push_back(Variant ? Request{"Setup", 1445} : Request{"Platform Configuration", 1516});
+  return Out;
+}
+
+} // namespace
+
+VOID DriverSession::InstallSetupItem(UINTN Instance) {
+  const size_t Armed = Fw.Protocols.RegistrationCount(SetupItemHideProtocolGuid);
+  const size_t Calls = Fw.Boot.Calls.size(), Requests = Fw.SetupItems.Requests.size(),
+               Reads = Fw.Pcd.Reads().size(), Runs = Fw.Events.Runs().size();
+  if (!FirstSetupInstance) {
+    FirstSetupInstance = Instance; // a look-up without a key finds the first installed
+  }
+  Fw.InstallSetupItemHide(Instance);
+
+  Require(RunsSince(Fw.Events, Runs, OnSetupItemProtocol) == Armed, "%zu setup-item passes for %zu registrations",
+          RunsSince(Fw.Events, Runs, OnSetupItemProtocol), Armed);
+  const auto Locates = CallsSince(Fw.Boot, Calls, Service::LocateProtocol, &SetupItemHideProtocolGuid);
+  Require(Locates.size() == Armed && Fw.Boot.Calls.size() - Calls == Armed,
+          "a setup-item pass called more than one look-up of its protocol");
+  std::vector<Request> Expected;
+  std::vector<Fake::PcdRead> ExpectedReads;
+  for (const Fake::ServiceCall *Locate : Locates) {
+    if (EFI_ERROR(Locate->Status)) {
+      continue; // no protocol: no requests in this pass
+    }
+    for (const Request &R : ExpectedHides(Locators, Variant)) {
+      Expected.push_back(R);
+    }
+    for (const SetupRow &Row : SetupRows) {
+      ExpectedReads.push_back({Row.Token, 32});
+    }
+    ExpectedReads.push_back({131, 8});
+  }
+
+  const auto &Made = Fw.SetupItems.Requests;
+  Require(Made.size() - Requests == Expected.size(), "%zu hide requests, the tokens give %zu",
+          Made.size() - Requests, Expected.size());
+  for (size_t I = 0; I < Expected.size(); I++) {
+    const Fake::HideRequest &R = Made[Requests + I];
+    if (R.Form != Expected[I].Form || R.Item != Expected[I].Item || R.Instance != *FirstSetupInstance ||
+        R.Tpl != TPL_CALLBACK) {
+      Fail("hide request %zu is (\"%s\", %u) on instance %llu, the tokens give (\"%s\", %u) on %llu", I,
+           R.Form.c_str(), R.Item, R.Instance, Expected[I].Form.c_str(), Expected[I].Item,
+           *FirstSetupInstance);
+    }
+  }
+  const auto &Log = Fw.Pcd.Reads();
+  Require(Log.size() - Reads == ExpectedReads.size(), "%zu token reads in the setup passes, not %zu",
+          Log.size() - Reads, ExpectedReads.size());
+  for (size_t I = 0; I < ExpectedReads.size(); I++) {
+    Require(Log[Reads + I].Token == ExpectedReads[I].Token && Log[Reads + I].Width == ExpectedReads[I].Width,
+            "setup token read %zu is %llu/%u-bit, not %llu/%u-bit", I, Log[Reads + I].Token,
+            Log[Reads + I].Width, ExpectedReads[I].Token, ExpectedReads[I].Width);
+  }
+}
+
+} // namespace Fuzz
