@@ -1,6 +1,6 @@
 #include "Chipset.h"
 
-#include "PortIo.h"
+#include "Platform/PortIo.h"
 
 namespace {
 

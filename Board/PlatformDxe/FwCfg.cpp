@@ -1,6 +1,6 @@
 #include "FwCfg.h"
 
-#include "PortIo.h"
+#include "Platform/PortIo.h"
 
 namespace {
 

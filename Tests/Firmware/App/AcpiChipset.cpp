@@ -1,7 +1,7 @@
 #include "AcpiChipset.h"
 
 #include "PciConfig.h"
-#include "PortIo.h"
+#include "Platform/PortIo.h"
 
 namespace {
 
@@ -13,12 +13,12 @@ constexpr UINT16 TimerOffset = 8;
 // The timer runs at 3.58 MHz; a few thousand port reads are long enough to
 // see it move, and an undecoded port reads all ones.
 bool TimerCounts(UINT16 Base) {
-  const UINT32 First = InDword(Base + TimerOffset);
+  const UINT32 First = In32(Base + TimerOffset);
   if (First == 0xFFFFFFFF) {
     return false;
   }
   for (UINTN I = 0; I < 100000; I++) {
-    if (InDword(Base + TimerOffset) != First) {
+    if (In32(Base + TimerOffset) != First) {
       return true;
     }
   }

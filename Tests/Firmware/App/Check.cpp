@@ -1,6 +1,6 @@
 #include "Check.h"
 
-#include "Console.h"
+#include "Platform/Console.h"
 
 namespace {
 const char *Unit = "-";

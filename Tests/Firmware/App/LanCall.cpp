@@ -1,7 +1,7 @@
 #include "LanCall.h"
 
 #include "Check.h"
-#include "Console.h"
+#include "Platform/Console.h"
 #include "ResidentDriver.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include "Platform/EcamLocator.h"
 #include "BoardSetup.h"
 #include "Check.h"
-#include "Console.h"
+#include "Platform/Console.h"
 #include "DriverStart.h"
 #include "Firmware.h"
-#include "PortIo.h"
+#include "Platform/PortIo.h"
 #include "UnitFilter.h"
 #include "Units.h"
 
@@ -60,7 +60,7 @@ void RunUnits(const TestUnit *Units, UINTN Count) {
 [[noreturn]] void Finish() {
   Print("@@ board firmware tests complete\n");
   Print("%llu passed, %llu failed\n", ChecksPassed(), ChecksFailed());
-  OutByte(DebugExitPort, ChecksFailed() == 0 ? 0 : 1);
+  Out8(DebugExitPort, ChecksFailed() == 0 ? 0 : 1);
   // Without the exit device, a shutdown still ends the run after the sentinel.
   TestSystemTable->RuntimeServices->ResetSystem(EfiResetShutdown, EFI_SUCCESS, 0, nullptr);
   for (;;) {

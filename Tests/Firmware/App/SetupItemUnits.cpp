@@ -5,7 +5,7 @@
 #include "Platform/SetupItemRecorder.h"
 #include "BoardSetup.h"
 #include "Check.h"
-#include "Console.h"
+#include "Platform/Console.h"
 #include "Firmware.h"
 #include "ResidentDriver.h"
 

@@ -3,7 +3,7 @@
 // the speeds the emulator cannot show.
 #include "Platform/RegisterAccessPlatform.h"
 #include "Check.h"
-#include "Console.h"
+#include "Platform/Console.h"
 #include "LanCall.h"
 #include "PciConfig.h"
 #include "ResidentDriver.h"

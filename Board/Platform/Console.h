@@ -1,4 +1,4 @@
-// Test output on COM1. Writing the UART directly works whether or not the
+// Output on COM1. Writing the UART directly works whether or not the
 // firmware's console is up, and a firmware crash cannot swallow lines that
 // were already written.
 #pragma once

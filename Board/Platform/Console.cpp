@@ -12,9 +12,9 @@ void PutChar(char C) {
   if (C == '\n') {
     PutChar('\r');
   }
-  for (UINTN Spin = 0; Spin < 100000 && (InByte(LineStatus) & TransmitEmpty) == 0; Spin++) {
+  for (UINTN Spin = 0; Spin < 100000 && (In8(LineStatus) & TransmitEmpty) == 0; Spin++) {
   }
-  OutByte(Com1, static_cast<UINT8>(C));
+  Out8(Com1, static_cast<UINT8>(C));
 }
 
 void PutNumber(UINT64 Value, unsigned Base, unsigned Width, char Pad) {
