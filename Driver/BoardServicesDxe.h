@@ -2,7 +2,7 @@
 #pragma once
 #include <Protocol/BoardServices.h>
 #include <Protocol/SetupItemHide.h>
-#include <Uefi/UefiSpec.h>
+#include <Uefi/UefiTables.h>
 
 extern "C" EFI_STATUS EFIAPI ModuleEntryPoint(EFI_HANDLE ImageHandle,
                                               EFI_SYSTEM_TABLE *SystemTable);

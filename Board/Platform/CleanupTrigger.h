@@ -2,7 +2,7 @@
 // no members, installed on a handle of its own.
 #pragma once
 #include <Protocol/CleanupTrigger.h>
-#include <Uefi/UefiSpec.h>
+#include <Uefi/UefiTables.h>
 
 EFI_STATUS CleanupTriggerInstall(EFI_BOOT_SERVICES *BootServices, EFI_HANDLE *Handle);
 EFI_STATUS CleanupTriggerUninstall(EFI_BOOT_SERVICES *BootServices, EFI_HANDLE Handle);

@@ -5,7 +5,7 @@
 // same table is installed on a new handle.
 #pragma once
 #include <Protocol/Pcd.h>
-#include <Uefi/UefiSpec.h>
+#include <Uefi/UefiTables.h>
 
 // Width in bytes at which a token is answered: 1, 4 or 8.
 void ConfigTokenSet(UINTN Token, UINT8 Width, UINT64 Value);

@@ -1,7 +1,7 @@
 // Finds the memory-mapped PCI configuration space of segment 0 from the
 // firmware's ACPI tables (the MCFG table reached through the XSDT).
 #pragma once
-#include <Uefi/UefiSpec.h>
+#include <Uefi/UefiTables.h>
 
 // Base address of segment 0's configuration space, or 0 when no table says.
 UINT64 FindEcamBase(const EFI_SYSTEM_TABLE *SystemTable);

@@ -4,7 +4,7 @@
 // produce.
 #pragma once
 #include <Protocol/RegisterAccess.h>
-#include <Uefi/UefiSpec.h>
+#include <Uefi/UefiTables.h>
 
 // Installs the protocol on a new handle, mapping requests onto EcamBase.
 EFI_STATUS RegisterAccessInstall(EFI_BOOT_SERVICES *BootServices, UINT64 EcamBase);

@@ -3,7 +3,7 @@
 // entry gets no pointer to its own table, so each instance has its own entry.
 #pragma once
 #include <Protocol/SetupItemHide.h>
-#include <Uefi/UefiSpec.h>
+#include <Uefi/UefiTables.h>
 
 inline constexpr UINTN SetupItemInstances = 2;
 inline constexpr UINTN SetupItemFormLength = 32;

@@ -3,7 +3,7 @@
 // the caller frees, and deleted by handle.
 #pragma once
 #include <Protocol/SmbiosEdit.h>
-#include <Uefi/UefiSpec.h>
+#include <Uefi/UefiTables.h>
 
 EFI_STATUS SmbiosStoreInstall(EFI_BOOT_SERVICES *BootServices);
 EFI_STATUS SmbiosStoreUninstall();

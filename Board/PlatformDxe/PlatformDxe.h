@@ -1,7 +1,7 @@
 // What the platform driver's files share: the firmware pointers, the chosen
 // configuration, and the step each file contributes to the boot.
 #pragma once
-#include <Uefi/UefiSpec.h>
+#include <Uefi/UefiTables.h>
 
 #include "BoardConfig.h"
 #include "Chipset.h"

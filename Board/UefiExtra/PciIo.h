@@ -2,7 +2,7 @@
 // enumerates. Only the location query is typed: its handle is what
 // DisconnectController needs.
 #pragma once
-#include <Uefi/UefiSpec.h>
+#include <Uefi/UefiTables.h>
 
 inline constexpr EFI_GUID PciIoProtocolGuid = {
     0x4CF5B200, 0x68B8, 0x4CA5, {0x9E, 0xEC, 0xB2, 0x3E, 0x3F, 0x50, 0x02, 0x9A}};

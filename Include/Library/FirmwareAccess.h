@@ -2,7 +2,7 @@
 #pragma once
 #include <Protocol/Pcd.h>
 #include <Protocol/RegisterAccess.h>
-#include <Uefi/UefiSpec.h>
+#include <Uefi/UefiTables.h>
 
 // All null until start-up sets them; kept until boot services end.
 extern EFI_BOOT_SERVICES *DriverBootServices;

@@ -1,7 +1,7 @@
 // Signal events, event groups and the task priority level at which their
 // notification functions run.
 #pragma once
-#include <Uefi/UefiSpec.h>
+#include <Uefi/UefiTables.h>
 
 #include <functional>
 #include <memory>

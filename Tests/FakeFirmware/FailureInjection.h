@@ -2,7 +2,7 @@
 // error paths can be driven. An error status stops the service from doing
 // anything; a warning lets it do its work and then returns the warning.
 #pragma once
-#include <Uefi/UefiSpec.h>
+#include <Uefi/UefiTables.h>
 
 #include <vector>
 

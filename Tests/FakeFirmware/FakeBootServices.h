@@ -5,7 +5,7 @@
 #pragma once
 #include "FailureInjection.h"
 
-#include <Uefi/UefiSpec.h>
+#include <Uefi/UefiTables.h>
 
 #include <vector>
 

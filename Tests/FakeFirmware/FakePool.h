@@ -2,7 +2,7 @@
 // second FreePool of a block, or a FreePool of memory the pool never handed
 // out, is a fault rather than heap corruption.
 #pragma once
-#include <Uefi/UefiSpec.h>
+#include <Uefi/UefiTables.h>
 
 #include <set>
 

@@ -3,7 +3,7 @@
 #pragma once
 #include "EventModel.h"
 
-#include <Uefi/UefiSpec.h>
+#include <Uefi/UefiTables.h>
 
 #include <memory>
 #include <vector>

@@ -3,7 +3,7 @@
 // instance has an entry function of its own to tell the callers apart.
 #pragma once
 #include <Protocol/SetupItemHide.h>
-#include <Uefi/UefiSpec.h>
+#include <Uefi/UefiTables.h>
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 // record with that handle. Reads and deletes can be made to fail.
 #pragma once
 #include <Protocol/SmbiosEdit.h>
-#include <Uefi/UefiSpec.h>
+#include <Uefi/UefiTables.h>
 
 #include <map>
 #include <vector>

@@ -3,7 +3,7 @@
 // swapped entries too). Every shim forwards to the firmware unless told to
 // fail; the firmware's own calls pass through unchanged.
 #pragma once
-#include <Uefi/UefiSpec.h>
+#include <Uefi/UefiTables.h>
 
 struct WatchedEvent {
   EFI_EVENT Event;

@@ -1,7 +1,7 @@
 // The driver given to the DXE core's dispatcher as a firmware volume: what
 // each Dispatch did with it, for the unit that judges the hand-over.
 #pragma once
-#include <Uefi/UefiSpec.h>
+#include <Uefi/UefiTables.h>
 
 struct DispatchPass {
   EFI_STATUS Status;       // what Dispatch returned

@@ -2,7 +2,7 @@
 // changes when the driver comes from somewhere else (a firmware volume handed
 // to the dispatcher instead of LoadImage); the units only see the result.
 #pragma once
-#include <Uefi/UefiSpec.h>
+#include <Uefi/UefiTables.h>
 
 #include "Units.h"
 

@@ -2,7 +2,7 @@
 // device-path node that names a file inside a firmware volume. Only the
 // dispatcher services are typed; the memory and I/O space services stay slots.
 #pragma once
-#include <Uefi/UefiSpec.h>
+#include <Uefi/UefiTables.h>
 
 inline constexpr EFI_GUID DxeServicesTableGuid = {
     0x05AD34BA, 0x6F02, 0x4214, {0x95, 0x2E, 0x4D, 0xA0, 0x39, 0x8E, 0x2B, 0xB9}};

@@ -1,6 +1,6 @@
 // The firmware as the test application sees it, set once at entry.
 #pragma once
-#include <Uefi/UefiSpec.h>
+#include <Uefi/UefiTables.h>
 
 extern EFI_HANDLE TestImageHandle;
 extern EFI_SYSTEM_TABLE *TestSystemTable;
