@@ -11,7 +11,9 @@ set(EFI_CXX_FLAGS
 
 # add_efi_image(<target> SUBSYSTEM efi_boot_service_driver|efi_application
 #               ENTRY <symbol> OUTPUT <file name> SOURCES ... [INCLUDES ...])
-# Every undefined symbol fails the link: the image links no library.
+# Every undefined symbol fails the link: the image links no library. The
+# linked image then has its relocations folded into the code section's spare
+# file bytes when they fit (pe-fold, from Tools/).
 function(add_efi_image TARGET)
   cmake_parse_arguments(EFI "" "SUBSYSTEM;ENTRY;OUTPUT" "SOURCES;INCLUDES;DEPENDS" ${ARGN})
   set(includes -I${PROJECT_SOURCE_DIR}/Include)
@@ -36,13 +38,15 @@ function(add_efi_image TARGET)
     list(APPEND objects ${obj})
   endforeach()
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${EFI_OUTPUT})
+  set(linked ${objdir}/linked.efi)
   add_custom_command(
     OUTPUT ${out}
     COMMAND ${EFI_LINK} /nologo /subsystem:${EFI_SUBSYSTEM} /entry:${EFI_ENTRY} /nodefaultlib
-            /timestamp:0 /merge:.rdata=.text /out:${out} ${objects}
-    DEPENDS ${objects}
+            /timestamp:0 /merge:.rdata=.text /out:${linked} ${objects}
+    COMMAND pe-fold ${linked} ${out}
+    DEPENDS ${objects} pe-fold
     COMMENT "EFI link ${EFI_OUTPUT}"
     VERBATIM)
   add_custom_target(${TARGET} ALL DEPENDS ${out})
-  set_target_properties(${TARGET} PROPERTIES EFI_IMAGE ${out})
+  set_target_properties(${TARGET} PROPERTIES EFI_IMAGE ${out} EFI_LINKED_IMAGE ${linked})
 endfunction()

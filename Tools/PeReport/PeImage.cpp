@@ -1,5 +1,6 @@
 #include "PeImage.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -26,6 +27,7 @@ bool ParsePeImage(const std::vector<uint8_t> &Bytes, PeImage &Image, std::string
     return false;
   }
   const uint64_t Coff = PeOffset + 4;
+  Image.CoffOffset = Coff;
   uint16_t SectionCount = 0;
   uint16_t OptionalSize = 0;
   if (!Read(Bytes, Coff, Image.Machine) || !Read(Bytes, Coff + 2, SectionCount) ||
@@ -35,13 +37,15 @@ bool ParsePeImage(const std::vector<uint8_t> &Bytes, PeImage &Image, std::string
     return false;
   }
   const uint64_t Opt = Coff + 20;
+  Image.OptionalOffset = Opt;
   uint32_t DirectoryCount = 0;
   if (!Read(Bytes, Opt, Image.Magic) || Image.Magic != PeMagicPe32Plus) {
     Error = "not PE32+";
     return false;
   }
   if (!Read(Bytes, Opt + 16, Image.EntryPoint) || !Read(Bytes, Opt + 32, Image.SectionAlignment) ||
-      !Read(Bytes, Opt + 36, Image.FileAlignment) || !Read(Bytes, Opt + 60, Image.SizeOfHeaders) ||
+      !Read(Bytes, Opt + 36, Image.FileAlignment) || !Read(Bytes, Opt + 56, Image.SizeOfImage) ||
+      !Read(Bytes, Opt + 60, Image.SizeOfHeaders) || !Read(Bytes, Opt + 24, Image.ImageBase) ||
       !Read(Bytes, Opt + 68, Image.Subsystem) || !Read(Bytes, Opt + 70, Image.DllCharacteristics) ||
       !Read(Bytes, Opt + 108, DirectoryCount)) {
     Error = "truncated optional header";
@@ -56,6 +60,7 @@ bool ParsePeImage(const std::vector<uint8_t> &Bytes, PeImage &Image, std::string
     Image.Directories.push_back(Dir);
   }
   const uint64_t Table = Opt + OptionalSize;
+  Image.SectionTableOffset = Table;
   for (uint16_t I = 0; I < SectionCount; I++) {
     const uint64_t At = Table + 40ull * I;
     char Name[9] = {};
@@ -76,6 +81,60 @@ bool ParsePeImage(const std::vector<uint8_t> &Bytes, PeImage &Image, std::string
   return true;
 }
 
+bool MapPeImage(const std::vector<uint8_t> &Bytes, const PeImage &Image, uint64_t LoadAddress,
+                std::vector<uint8_t> &Memory, std::string &Error) {
+  Memory.assign(Image.SizeOfImage, 0);
+  if (Image.SizeOfHeaders > Memory.size() || Image.SizeOfHeaders > Bytes.size()) {
+    Error = "headers outside the image";
+    return false;
+  }
+  std::memcpy(Memory.data(), Bytes.data(), Image.SizeOfHeaders);
+  for (const PeSection &S : Image.Sections) {
+    const uint64_t Copy = S.RawSize < S.VirtualSize ? S.RawSize : S.VirtualSize;
+    if (uint64_t{S.VirtualAddress} + S.VirtualSize > Memory.size() ||
+        uint64_t{S.RawOffset} + Copy > Bytes.size()) {
+      Error = "section " + S.Name + " outside the image";
+      return false;
+    }
+    std::memcpy(Memory.data() + S.VirtualAddress, Bytes.data() + S.RawOffset, Copy);
+  }
+  const PeDirectory Relocs =
+      PeDirBaseReloc < Image.Directories.size() ? Image.Directories[PeDirBaseReloc] : PeDirectory{};
+  if (uint64_t{Relocs.Rva} + Relocs.Size > Memory.size()) {
+    Error = "relocations outside the image";
+    return false;
+  }
+  const uint64_t Delta = LoadAddress - Image.ImageBase;
+  for (uint64_t Block = Relocs.Rva; Block + 8 <= uint64_t{Relocs.Rva} + Relocs.Size;) {
+    uint32_t Page = 0;
+    uint32_t BlockSize = 0;
+    Read(Memory, Block, Page);
+    Read(Memory, Block + 4, BlockSize);
+    if (BlockSize < 8 || Block + BlockSize > uint64_t{Relocs.Rva} + Relocs.Size) {
+      Error = "malformed relocation block";
+      return false;
+    }
+    for (uint64_t Entry = Block + 8; Entry + 2 <= Block + BlockSize; Entry += 2) {
+      uint16_t Fixup = 0;
+      Read(Memory, Entry, Fixup);
+      const unsigned Type = Fixup >> 12;
+      const uint64_t At = uint64_t{Page} + (Fixup & 0xFFF);
+      if (Type == 0) {
+        continue; // padding
+      }
+      uint64_t Value = 0;
+      if (Type != 10 || !Read(Memory, At, Value)) {
+        Error = "unsupported or out-of-image fixup";
+        return false;
+      }
+      Value += Delta;
+      std::memcpy(Memory.data() + At, &Value, sizeof(Value));
+    }
+    Block += BlockSize;
+  }
+  return true;
+}
+
 std::vector<std::string> CheckPeImage(const PeImage &Image, uint16_t ExpectedSubsystem) {
   std::vector<std::string> Problems;
   auto Directory = [&](unsigned Index) {
@@ -90,6 +149,16 @@ std::vector<std::string> CheckPeImage(const PeImage &Image, uint16_t ExpectedSub
   }
   if (Directory(PeDirBaseReloc).Size == 0) {
     Problems.push_back("no base relocations");
+  }
+  const PeDirectory Relocs = Directory(PeDirBaseReloc);
+  bool RelocsInSection = false;
+  for (const PeSection &S : Image.Sections) {
+    const uint64_t Start = S.VirtualAddress;
+    const uint64_t End = Start + std::min(S.VirtualSize, S.RawSize);
+    RelocsInSection |= Relocs.Rva >= Start && uint64_t{Relocs.Rva} + Relocs.Size <= End;
+  }
+  if (Relocs.Size != 0 && !RelocsInSection) {
+    Problems.push_back("relocations outside the file data of any section");
   }
   if (Directory(PeDirImport).Size != 0 || Directory(PeDirImport).Rva != 0) {
     Problems.push_back("has an import table");

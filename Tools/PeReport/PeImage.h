@@ -29,7 +29,13 @@ struct PeImage {
   uint32_t FileAlignment = 0;
   uint32_t EntryPoint = 0;
   uint32_t SizeOfHeaders = 0;
+  uint32_t SizeOfImage = 0;
   uint32_t TimeDateStamp = 0;
+  uint64_t ImageBase = 0;
+  // Where the headers sit in the file.
+  uint64_t CoffOffset = 0;
+  uint64_t OptionalOffset = 0;
+  uint64_t SectionTableOffset = 0;
   std::vector<PeDirectory> Directories;
   std::vector<PeSection> Sections;
 };
@@ -40,11 +46,19 @@ inline constexpr uint16_t PeDllNxCompat = 0x0100;
 inline constexpr uint32_t PeSectionExecute = 0x20000000;
 inline constexpr uint32_t PeSectionRead = 0x40000000;
 inline constexpr uint32_t PeSectionWrite = 0x80000000;
+inline constexpr uint32_t PeSectionCode = 0x00000020;
+inline constexpr uint32_t PeSectionInitializedData = 0x00000040;
 inline constexpr unsigned PeDirImport = 1;
 inline constexpr unsigned PeDirBaseReloc = 5;
 
 // Parses Bytes; on failure returns false with Error set.
 bool ParsePeImage(const std::vector<uint8_t> &Bytes, PeImage &Image, std::string &Error);
+
+// The image as a loader lays it out at LoadAddress: headers and sections
+// copied to their RVAs, every base relocation applied. On failure (a section
+// or fixup outside the image, an unknown fixup type) returns false with Error.
+bool MapPeImage(const std::vector<uint8_t> &Bytes, const PeImage &Image, uint64_t LoadAddress,
+                std::vector<uint8_t> &Memory, std::string &Error);
 
 // Every hardening or shape rule the image breaks, one line each.
 std::vector<std::string> CheckPeImage(const PeImage &Image, uint16_t ExpectedSubsystem);

@@ -1,0 +1,119 @@
+// Folding the relocations must give the same image in memory, wherever the
+// firmware loads it, and must leave images it cannot fold untouched.
+#include "PeFold.h"
+#include "PeImage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+std::vector<uint8_t> LoadLinkedImage() {
+  std::ifstream In(BOARD_SERVICES_LINKED_EFI, std::ios::binary);
+  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+}
+
+PeImage Parse(const std::vector<uint8_t> &Bytes) {
+  PeImage Image;
+  std::string Error;
+  EXPECT_TRUE(ParsePeImage(Bytes, Image, Error)) << Error;
+  return Image;
+}
+
+std::vector<uint8_t> Map(const std::vector<uint8_t> &Bytes, uint64_t LoadAddress) {
+  std::vector<uint8_t> Memory;
+  std::string Error;
+  EXPECT_TRUE(MapPeImage(Bytes, Parse(Bytes), LoadAddress, Memory, Error)) << Error;
+  return Memory;
+}
+
+class FoldTest : public testing::Test {
+protected:
+  void SetUp() override {
+    Linked = LoadLinkedImage();
+    ASSERT_GT(Linked.size(), 512u);
+    Before = Parse(Linked);
+    ASSERT_EQ(Before.Sections.back().Name, ".reloc");
+  }
+  std::vector<uint8_t> Linked;
+  PeImage Before;
+};
+
+TEST_F(FoldTest, FoldedImage_LoadsToTheSameSectionsAndPassesTheCheck) {
+  std::vector<uint8_t> Folded = Linked;
+  std::string Why;
+  ASSERT_EQ(FoldRelocations(Folded, Why), FoldResult::Folded) << Why;
+  const PeImage After = Parse(Folded);
+  const PeSection &Relocs = Before.Sections.back();
+
+  EXPECT_EQ(Folded.size(), Linked.size() - Relocs.RawSize);
+  EXPECT_EQ(After.Sections.size(), Before.Sections.size() - 1);
+  EXPECT_EQ(After.SizeOfImage, Before.SizeOfImage - Before.SectionAlignment);
+  EXPECT_TRUE(CheckPeImage(After, 11).empty()) << CheckPeImage(After, 11).front();
+
+  // Loaded away from the preferred base, every byte of every section the
+  // code sees is the same, and so are the relocation blocks themselves.
+  for (const uint64_t At : {uint64_t{0x7E3F1000}, uint64_t{0x10000}}) {
+    const std::vector<uint8_t> Expected = Map(Linked, At);
+    const std::vector<uint8_t> Actual = Map(Folded, At);
+    ASSERT_NE(Expected, Map(Linked, Before.ImageBase)) << "nothing was relocated";
+    for (size_t I = 0; I + 1 < Before.Sections.size(); I++) {
+      const PeSection &S = Before.Sections[I];
+      SCOPED_TRACE(S.Name);
+      EXPECT_EQ(0, std::memcmp(Expected.data() + S.VirtualAddress, Actual.data() + S.VirtualAddress,
+                               S.VirtualSize));
+    }
+    const PeDirectory Old = Before.Directories[PeDirBaseReloc];
+    const PeDirectory New = After.Directories[PeDirBaseReloc];
+    ASSERT_EQ(Old.Size, New.Size);
+    EXPECT_EQ(0, std::memcmp(Expected.data() + Old.Rva, Actual.data() + New.Rva, Old.Size));
+  }
+}
+
+// Offset of a section header's field in the file.
+size_t SectionField(const PeImage &Image, size_t Section, size_t Field) {
+  return Image.SectionTableOffset + 40 * Section + Field;
+}
+
+struct Unfoldable {
+  const char *Name;
+  FoldResult Expected;
+  void (*Apply)(std::vector<uint8_t> &Bytes, const PeImage &Image);
+};
+
+const Unfoldable Unfoldables[] = {
+    // Code reaching the end of its file bytes leaves no room.
+    {"NoSpareBytes", FoldResult::DoesNotFit,
+     [](auto &B, const PeImage &I) {
+       const uint32_t Full = I.Sections[0].RawSize - 4;
+       std::memcpy(B.data() + SectionField(I, 0, 8), &Full, 4);
+     }},
+    // Relocations are never placed where something may write over them.
+    {"OnlyWritableRoom", FoldResult::DoesNotFit,
+     [](auto &B, const PeImage &I) { B[SectionField(I, 0, 36) + 3] |= 0x80; }},
+    {"RelocationsNotLast", FoldResult::Refused,
+     [](auto &B, const PeImage &I) {
+       std::memcpy(B.data() + SectionField(I, I.Sections.size() - 1, 0), ".other\0", 8);
+     }},
+    {"TrailingBytes", FoldResult::Refused, [](auto &B, const PeImage &) { B.push_back(0); }},
+};
+
+class FoldRefusal : public FoldTest, public testing::WithParamInterface<Unfoldable> {};
+
+TEST_P(FoldRefusal, ImageIsLeftAsItWas) {
+  std::vector<uint8_t> Bytes = Linked;
+  GetParam().Apply(Bytes, Before);
+  const std::vector<uint8_t> Original = Bytes;
+  std::string Why;
+  EXPECT_EQ(FoldRelocations(Bytes, Why), GetParam().Expected);
+  EXPECT_FALSE(Why.empty());
+  EXPECT_EQ(Bytes, Original);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, FoldRefusal, testing::ValuesIn(Unfoldables),
+                         [](const auto &Info) { return std::string(Info.param.Name); });
+
+} // namespace
