@@ -43,6 +43,13 @@ TEST(ImageCheck, BuiltDriver_PassesEveryRule) {
   ASSERT_FALSE(Bytes.empty());
   const std::vector<std::string> Problems = Check(Bytes);
   EXPECT_TRUE(Problems.empty()) << Problems.front();
+
+  // Every relocation block parses and every fixup lands inside the image.
+  PeImage Image;
+  std::string Error;
+  ASSERT_TRUE(ParsePeImage(Bytes, Image, Error));
+  std::vector<uint8_t> Memory;
+  EXPECT_TRUE(MapPeImage(Bytes, Image, 0x7E3F1000, Memory, Error)) << Error;
 }
 
 struct Breakage {
