@@ -56,10 +56,11 @@ TEST_F(FoldTest, FoldedImage_LoadsToTheSameSectionsAndPassesTheCheck) {
 
   // Loaded away from the preferred base, every byte of every section the
   // code sees is the same, and so are the relocation blocks themselves.
+  const std::vector<uint8_t> AtPreferredBase = Map(Linked, Before.ImageBase);
   for (const uint64_t At : {uint64_t{0x7E3F1000}, uint64_t{0x10000}}) {
     const std::vector<uint8_t> Expected = Map(Linked, At);
     const std::vector<uint8_t> Actual = Map(Folded, At);
-    ASSERT_NE(Expected, Map(Linked, Before.ImageBase)) << "nothing was relocated";
+    ASSERT_NE(Expected, AtPreferredBase) << "nothing was relocated";
     for (size_t I = 0; I + 1 < Before.Sections.size(); I++) {
       const PeSection &S = Before.Sections[I];
       SCOPED_TRACE(S.Name);
@@ -75,7 +76,7 @@ TEST_F(FoldTest, FoldedImage_LoadsToTheSameSectionsAndPassesTheCheck) {
 
 // Offset of a section header's field in the file.
 size_t SectionField(const PeImage &Image, size_t Section, size_t Field) {
-  return Image.SectionTableOffset + 40 * Section + Field;
+  return Image.SectionTableOffset + PeSectionHeaderSize * Section + Field;
 }
 
 struct Unfoldable {

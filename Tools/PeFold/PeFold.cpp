@@ -11,23 +11,9 @@ void Put32(std::vector<uint8_t> &Bytes, uint64_t At, uint32_t Value) {
   std::memcpy(Bytes.data() + At, &Value, sizeof(Value));
 }
 
-uint32_t Get32(const std::vector<uint8_t> &Bytes, uint64_t At) {
-  uint32_t Value;
-  std::memcpy(&Value, Bytes.data() + At, sizeof(Value));
-  return Value;
-}
-
 uint32_t AlignUp(uint32_t Value, uint32_t Alignment) {
   return (Value + Alignment - 1) / Alignment * Alignment;
 }
-
-// Offsets of fields inside the optional header and a section header.
-constexpr uint64_t OptSizeOfInitializedData = 8;
-constexpr uint64_t OptSizeOfImage = 56;
-constexpr uint64_t OptDirectories = 112;
-constexpr uint64_t SecVirtualSize = 8;
-constexpr uint64_t SectionHeaderSize = 40;
-constexpr uint16_t CoffSectionCount = 2;
 
 } // namespace
 
@@ -67,29 +53,29 @@ FoldResult FoldRelocations(std::vector<uint8_t> &Bytes, std::string &Why) {
             AlignUp(Host.VirtualAddress + Host.VirtualSize, Image.SectionAlignment)) {
       continue;
     }
-    const uint64_t HostHeader = Image.SectionTableOffset + SectionHeaderSize * I;
+    const uint64_t HostHeader = Image.SectionTableOffset + PeSectionHeaderSize * I;
     std::memmove(Bytes.data() + Host.RawOffset + At, Bytes.data() + Relocs.RawOffset, Dir.Size);
-    Put32(Bytes, HostHeader + SecVirtualSize, At + Dir.Size);
-    Put32(Bytes, Image.OptionalOffset + OptDirectories + 8 * PeDirBaseReloc,
+    Put32(Bytes, HostHeader + PeSecVirtualSize, At + Dir.Size);
+    Put32(Bytes, Image.OptionalOffset + PeOptDirectories + 8 * PeDirBaseReloc,
           Host.VirtualAddress + At);
 
     // Drop the relocation section: its header, its file bytes, its pages.
     const uint64_t RelocHeader =
-        Image.SectionTableOffset + SectionHeaderSize * (Image.Sections.size() - 1);
-    std::memset(Bytes.data() + RelocHeader, 0, SectionHeaderSize);
+        Image.SectionTableOffset + PeSectionHeaderSize * (Image.Sections.size() - 1);
+    std::memset(Bytes.data() + RelocHeader, 0, PeSectionHeaderSize);
     const uint16_t Count = static_cast<uint16_t>(Image.Sections.size() - 1);
-    std::memcpy(Bytes.data() + Image.CoffOffset + CoffSectionCount, &Count, sizeof(Count));
+    std::memcpy(Bytes.data() + Image.CoffOffset + PeCoffSectionCount, &Count, sizeof(Count));
     uint32_t End = 0;
     for (size_t J = 0; J + 1 < Image.Sections.size(); J++) {
       const PeSection &S = Image.Sections[J];
       const uint32_t Size = J == I ? At + Dir.Size : S.VirtualSize;
       End = std::max(End, AlignUp(S.VirtualAddress + Size, Image.SectionAlignment));
     }
-    Put32(Bytes, Image.OptionalOffset + OptSizeOfImage, End);
-    const uint64_t InitData = Image.OptionalOffset + OptSizeOfInitializedData;
+    Put32(Bytes, Image.OptionalOffset + PeOptSizeOfImage, End);
     if ((Relocs.Characteristics & PeSectionInitializedData) != 0 &&
-        Get32(Bytes, InitData) >= Relocs.RawSize) {
-      Put32(Bytes, InitData, Get32(Bytes, InitData) - Relocs.RawSize);
+        Image.SizeOfInitializedData >= Relocs.RawSize) {
+      Put32(Bytes, Image.OptionalOffset + PeOptInitializedData,
+            Image.SizeOfInitializedData - Relocs.RawSize);
     }
     Bytes.resize(Relocs.RawOffset);
     return FoldResult::Folded;

@@ -30,7 +30,7 @@ bool ParsePeImage(const std::vector<uint8_t> &Bytes, PeImage &Image, std::string
   Image.CoffOffset = Coff;
   uint16_t SectionCount = 0;
   uint16_t OptionalSize = 0;
-  if (!Read(Bytes, Coff, Image.Machine) || !Read(Bytes, Coff + 2, SectionCount) ||
+  if (!Read(Bytes, Coff, Image.Machine) || !Read(Bytes, Coff + PeCoffSectionCount, SectionCount) ||
       !Read(Bytes, Coff + 4, Image.TimeDateStamp) || !Read(Bytes, Coff + 16, OptionalSize) ||
       !Read(Bytes, Coff + 18, Image.FileCharacteristics)) {
     Error = "truncated COFF header";
@@ -44,16 +44,19 @@ bool ParsePeImage(const std::vector<uint8_t> &Bytes, PeImage &Image, std::string
     return false;
   }
   if (!Read(Bytes, Opt + 16, Image.EntryPoint) || !Read(Bytes, Opt + 32, Image.SectionAlignment) ||
-      !Read(Bytes, Opt + 36, Image.FileAlignment) || !Read(Bytes, Opt + 56, Image.SizeOfImage) ||
+      !Read(Bytes, Opt + 36, Image.FileAlignment) ||
+      !Read(Bytes, Opt + PeOptSizeOfImage, Image.SizeOfImage) ||
+      !Read(Bytes, Opt + PeOptInitializedData, Image.SizeOfInitializedData) ||
       !Read(Bytes, Opt + 60, Image.SizeOfHeaders) || !Read(Bytes, Opt + 24, Image.ImageBase) ||
       !Read(Bytes, Opt + 68, Image.Subsystem) || !Read(Bytes, Opt + 70, Image.DllCharacteristics) ||
       !Read(Bytes, Opt + 108, DirectoryCount)) {
     Error = "truncated optional header";
     return false;
   }
-  for (uint32_t I = 0; I < DirectoryCount && 112 + 8 * (I + 1) <= OptionalSize; I++) {
+  for (uint32_t I = 0; I < DirectoryCount && PeOptDirectories + 8 * (I + 1) <= OptionalSize; I++) {
     PeDirectory Dir;
-    if (!Read(Bytes, Opt + 112 + 8 * I, Dir.Rva) || !Read(Bytes, Opt + 116 + 8 * I, Dir.Size)) {
+    if (!Read(Bytes, Opt + PeOptDirectories + 8 * I, Dir.Rva) ||
+        !Read(Bytes, Opt + PeOptDirectories + 8 * I + 4, Dir.Size)) {
       Error = "truncated data directories";
       return false;
     }
@@ -62,16 +65,16 @@ bool ParsePeImage(const std::vector<uint8_t> &Bytes, PeImage &Image, std::string
   const uint64_t Table = Opt + OptionalSize;
   Image.SectionTableOffset = Table;
   for (uint16_t I = 0; I < SectionCount; I++) {
-    const uint64_t At = Table + 40ull * I;
+    const uint64_t At = Table + PeSectionHeaderSize * I;
     char Name[9] = {};
     PeSection S;
-    if (At + 40 > Bytes.size()) {
+    if (At + PeSectionHeaderSize > Bytes.size()) {
       Error = "truncated section table";
       return false;
     }
     std::memcpy(Name, Bytes.data() + At, 8);
     S.Name = Name;
-    Read(Bytes, At + 8, S.VirtualSize);
+    Read(Bytes, At + PeSecVirtualSize, S.VirtualSize);
     Read(Bytes, At + 12, S.VirtualAddress);
     Read(Bytes, At + 16, S.RawSize);
     Read(Bytes, At + 20, S.RawOffset);

@@ -30,6 +30,7 @@ struct PeImage {
   uint32_t EntryPoint = 0;
   uint32_t SizeOfHeaders = 0;
   uint32_t SizeOfImage = 0;
+  uint32_t SizeOfInitializedData = 0;
   uint32_t TimeDateStamp = 0;
   uint64_t ImageBase = 0;
   // Where the headers sit in the file.
@@ -46,6 +47,14 @@ inline constexpr uint16_t PeDllNxCompat = 0x0100;
 inline constexpr uint32_t PeSectionExecute = 0x20000000;
 inline constexpr uint32_t PeSectionRead = 0x40000000;
 inline constexpr uint32_t PeSectionWrite = 0x80000000;
+// Offsets of the fields that are written back, as well as read.
+inline constexpr uint64_t PeCoffSectionCount = 2;   // in the COFF header
+inline constexpr uint64_t PeOptInitializedData = 8; // in the optional header
+inline constexpr uint64_t PeOptSizeOfImage = 56;
+inline constexpr uint64_t PeOptDirectories = 112;
+inline constexpr uint64_t PeSecVirtualSize = 8; // in a section header
+inline constexpr uint64_t PeSectionHeaderSize = 40;
+
 inline constexpr uint32_t PeSectionCode = 0x00000020;
 inline constexpr uint32_t PeSectionInitializedData = 0x00000040;
 inline constexpr unsigned PeDirImport = 1;
