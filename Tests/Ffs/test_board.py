@@ -6,6 +6,7 @@ import unittest
 from fixtures import built
 from fwlib import ffsfile, layout, volume
 from uefiextract import extract
+import edk2form
 
 STOCK = os.environ.get("OVMF_CODE_FD", "/usr/share/OVMF/OVMF_CODE_4M.fd")
 FFS_FILES = [p for p in os.environ.get("BOARD_FFS_FILES", "").split(os.pathsep) if p]
@@ -78,7 +79,7 @@ class BoardImageTest(unittest.TestCase):
         last = len(inner) - 1 - first_difference(inner[::-1], lay.inner[::-1])
         self.assertEqual(set(lay.inner[first:last + 1]), {0xFF}, "something but free space changed")
         self.assertLess(last, lay.dxe.offset + lay.dxe.length)
-        self.assertEqual(inner[first:first + len(self.files[0])], self.files[0])
+        self.assertEqual(inner[first:first + len(self.files[0])], edk2form.in_volume(self.files[0]))
 
 
 if __name__ == "__main__":

@@ -60,13 +60,15 @@ CASES = {
 class CorruptionTest(unittest.TestCase):
     def test_each_damage_is_reported(self):
         sound = built("BoardServicesDxe.ffs")
+        fv = volume.build([sound])
+        at = fv.index(sound[:16])  # the file as the volume holds it: the damage is done there
         for name, (damage, reseal, expected) in CASES.items():
             with self.subTest(name):
-                ffs = bytearray(sound)
+                ffs = bytearray(fv[at:at + len(sound)])
                 damage(ffs)
                 if reseal:
                     ffsfile.reseal(ffs, 0, len(ffs))
-                found = problems(extract(volume.build([bytes(ffs)])), DRIVER)
+                found = problems(extract(fv[:at] + ffs + fv[at + len(ffs):]), DRIVER)
                 self.assertTrue(any(expected in p for p in found), found)
                 if reseal:
                     self.assertFalse([p for p in found if "checksum" in p], found)

@@ -3,8 +3,10 @@ import os
 import tempfile
 import unittest
 
-from fixtures import DRIVER_GUID, PCD_PROTOCOL, REGISTER_ACCESS_PROTOCOL, built, ffspack
+from fixtures import (DRIVER_GUID, PCD_PROTOCOL, PLATFORM_GUID, REGISTER_ACCESS_PROTOCOL, built,
+                      ffspack)
 from drivercheck import Expected, problems
+import edk2form
 from uefiextract import extract
 
 DRIVER = Expected(DRIVER_GUID, "BoardServicesDxe", [PCD_PROTOCOL, REGISTER_ACCESS_PROTOCOL])
@@ -26,8 +28,20 @@ class BuiltDriverTest(unittest.TestCase):
         self.assertEqual(len(fv) % 0x1000, 0)
         block_map = [int.from_bytes(fv[i:i + 4], "little") for i in range(0x38, 0x48, 4)]
         self.assertEqual(block_map, [len(fv) // 0x1000, 0x1000, 0, 0])
-        self.assertEqual(fv[0x48:0x48 + len(ffs)], ffs)
+        self.assertEqual(fv[0x48:0x48 + len(ffs)], edk2form.in_volume(ffs))
         self.assertEqual(set(fv[0x48 + len(ffs):]), {0xFF})
+
+    def test_shipped_files_are_what_edk2_writes_for_the_same_module(self):
+        cases = [  # .ffs, .efi, file GUID, UI name, dependencies
+            ("BoardServicesDxe.ffs", "BoardServicesDxe.efi", DRIVER_GUID, "BoardServicesDxe",
+             [PCD_PROTOCOL, REGISTER_ACCESS_PROTOCOL]),
+            ("BoardPlatformDxe.ffs", "Board/PlatformDxe/BoardPlatformDxe.efi", PLATFORM_GUID,
+             "BoardPlatformDxe", [PCD_PROTOCOL]),
+        ]
+        for ffs, efi, guid, name, protocols in cases:
+            with self.subTest(ffs):
+                want = edk2form.driver_file(guid, name, protocols, built(efi))
+                self.assertEqual(built(ffs), want)
 
 
 class PackerTest(unittest.TestCase):

@@ -4,8 +4,9 @@ import random
 import tempfile
 import unittest
 
-from fixtures import built, ffspack  # first: it puts the packer on the import path
+from fixtures import PCD_PROTOCOL, built, ffspack  # first: it puts the packer on the import path
 from fwlib import lzmastream, patch
+import edk2form
 import miniboard
 from uefiextract import extract
 
@@ -37,10 +38,24 @@ class PatcherTest(unittest.TestCase):
         self.assertEqual(m.dxe_free_before - m.dxe_free_after,
                          len(self.ffs) + (-len(self.ffs) % 8) + len(second) + (-len(second) % 8))
 
+    def test_loose_files_in_either_form_land_with_the_volume_state(self):
+        edk2 = edk2form.driver_file(ADDED, "ByHand", [PCD_PROTOCOL], self.efi)
+        shipped_before = edk2form.in_volume(self.ffs)  # State 0xF8, as .ffs files once shipped
+        image, _ = patch.add_files(miniboard.build(self.efi)[0], [edk2, shipped_before])
+        result = extract(image)
+        self.assertEqual(result.complaints + result.invalid_lines(), [])
+        for name in (ADDED, "727E67C6-0846-4EBF-BE56-D446E305C957"):
+            found = result.files(name)
+            self.assertEqual(len(found), 1, name)
+            self.assertEqual(found[0].field("State"), "F8h", name)
+            self.assertTrue(found[0].field("Header checksum").endswith(", valid"), name)
+
     def test_refuses_what_cannot_go_in(self):
         noise = random.Random(7).randbytes(0x6000)  # does not compress
         bad_sum = bytearray(self.ffs)
         bad_sum[17] ^= 1
+        bad_state = bytearray(self.ffs)
+        bad_state[23] = 0xFE
         cases = {  # name: (image, files, expected message)
             "file larger than the free space": (
                 miniboard.build(self.efi, dxe_length=0x2000)[0],
@@ -50,6 +65,8 @@ class PatcherTest(unittest.TestCase):
                 [miniboard.driver_file(ADDED, noise)], "recompressed stream"),
             "file with a bad checksum": (
                 miniboard.build(self.efi)[0], [bytes(bad_sum)], "bad data checksum"),
+            "file with neither loose State": (
+                miniboard.build(self.efi)[0], [bytes(bad_state)], "state 0xfe is not a loose"),
             "file already present": (
                 miniboard.build(self.efi)[0], [self.ffs, self.ffs], "already in"),
             "truncated file": (miniboard.build(self.efi)[0], [self.ffs[:-4]], "bad size"),

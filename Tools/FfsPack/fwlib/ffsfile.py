@@ -13,13 +13,19 @@ PAD = 0xF0
 
 ATTRIB_CHECKSUM = 0x40
 UNCHECKED_DATA = 0xAA  # the data checksum byte of a file without ATTRIB_CHECKSUM
-STATE_VALID = 0x07  # construction, header valid, data valid
+# Construction, header valid, data valid, in positive logic: the State of a loose file (EDK2's
+# convention). A volume of erase polarity 1 holds the inverse, 0xF8.
+STATE_VALID = 0x07
 
 FfsFile = namedtuple("FfsFile", "offset guid type attributes size state")
 
 
 def state_byte(erase_polarity):
+    """The State of a sound file inside a volume of this erase polarity."""
     return STATE_VALID ^ (0xFF if erase_polarity else 0)
+
+
+LOOSE_STATES = (state_byte(0), state_byte(1))  # 0x07, and 0xF8 as files were once shipped
 
 
 def header_checksum(header):
@@ -33,13 +39,13 @@ def data_checksum(attributes, body):
     return complement8(body) if attributes & ATTRIB_CHECKSUM else UNCHECKED_DATA
 
 
-def build(name, kind, body, attributes=ATTRIB_CHECKSUM, erase_polarity=1):
-    """A complete file; name is GUID text, body its sections."""
+def build(name, kind, body, attributes=ATTRIB_CHECKSUM):
+    """A complete loose file (State 0x07); name is GUID text, body its sections."""
     size = HEADER_SIZE + len(body)
     if size >= MAX_SIZE:
         raise ValueError(f"file of {size} bytes is too large")
     header = bytearray(guid.to_bytes(name) + bytes([0, 0, kind, attributes]))
-    header += size.to_bytes(3, "little") + bytes([state_byte(erase_polarity)])
+    header += size.to_bytes(3, "little") + bytes([STATE_VALID])
     header[17] = data_checksum(attributes, body)
     header[16] = header_checksum(header)
     return bytes(header) + bytes(body)
@@ -55,6 +61,18 @@ def parse(data, offset=0, end=None):
     if size < HEADER_SIZE or offset + size > end:
         raise ValueError(f"file at {offset:#x} has bad size {size:#x}")
     return FfsFile(offset, guid.to_text(h[:16]), h[18], h[19], size, h[23])
+
+
+def place(blob, erase_polarity):
+    """The loose file blob as a volume of this erase polarity holds it: only State changes.
+    A loose file's State must be 0x07 or 0xF8; ValueError names any other."""
+    f = parse(blob)
+    if f.state not in LOOSE_STATES:
+        raise ValueError(f"file {f.guid}: state {f.state:#04x} is not a loose file's "
+                         f"({STATE_VALID:#04x}, or {state_byte(1):#04x} as once shipped)")
+    placed = bytearray(blob)
+    placed[23] = state_byte(erase_polarity)
+    return bytes(placed)
 
 
 def problems(data, f, erase_polarity=1):

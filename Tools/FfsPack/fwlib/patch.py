@@ -13,17 +13,19 @@ class PatchError(Exception):
     pass
 
 
-def _check_input(blob, erase_polarity):
+def _place_input(blob, erase_polarity):
+    """The loose file as the DXE volume will hold it, and its parsed header."""
     try:
         f = ffsfile.parse(blob)
+        placed = ffsfile.place(blob, erase_polarity)
     except ValueError as e:
         raise PatchError(f"input is not a firmware file: {e}") from e
     if f.size != len(blob):
         raise PatchError(f"file {f.guid} states {f.size:#x} bytes but holds {len(blob):#x}")
-    bad = ffsfile.problems(blob, f, erase_polarity)
+    bad = ffsfile.problems(placed, f._replace(state=placed[23]), erase_polarity)
     if bad:
         raise PatchError("; ".join(bad))
-    return f
+    return f, placed
 
 
 def _outer_free(image, lay, file_size):
@@ -48,7 +50,7 @@ def add_files(image, blobs):
     free_before = dxe_end - pos
     names = {f.guid for f in volume.iter_files(inner, lay.dxe)}
     for blob in blobs:
-        f = _check_input(blob, lay.dxe.erase_polarity)
+        f, blob = _place_input(blob, lay.dxe.erase_polarity)
         if f.guid in names:
             raise PatchError(f"file {f.guid} is already in the DXE volume")
         names.add(f.guid)

@@ -17,7 +17,9 @@ Volume = namedtuple("Volume", "offset length attributes header_length erase_pola
 
 
 def build(files, block_size=0x1000, length=None):
-    """A volume holding the given files, erase polarity 1, padded to whole blocks or to length."""
+    """A volume holding the given loose files, erase polarity 1, padded to whole blocks or to
+    length. Each file's State is set for the volume; ValueError for a file that is not sound."""
+    files = [ffsfile.place(f, 1) for f in files]
     header_length = BASE_HEADER_SIZE + 16  # one block-map run and the terminating zero entry
     body = bytearray()
     for f in files:
