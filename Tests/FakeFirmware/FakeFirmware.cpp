@@ -2,10 +2,7 @@
 
 #include "FaultHook.h"
 
-#include <Protocol/CleanupTrigger.h>
-#include <Protocol/RegisterAccess.h>
-#include <Protocol/SetupItemHide.h>
-#include <Protocol/SmbiosEdit.h>
+#include <BoardFacts.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,8 +34,12 @@ FakeFirmware &FakeFirmware::Current() {
   return *Instance;
 }
 
+EFI_HANDLE FakeFirmware::InstallPcd() {
+  return Protocols.InstallNew(Facts::Guid::Pcd, Pcd.Protocol());
+}
+
 EFI_HANDLE FakeFirmware::InstallRegisterAccess() {
-  return Protocols.InstallNew(RegisterAccessProtocolGuid, Pci.Protocol());
+  return Protocols.InstallNew(Facts::Guid::RegisterAccess, Pci.Protocol());
 }
 
 EFI_HANDLE FakeFirmware::InstallSetupItemHide(UINTN Index) {
@@ -46,15 +47,15 @@ EFI_HANDLE FakeFirmware::InstallSetupItemHide(UINTN Index) {
     Fault("there is no setup-item instance %llu", Index);
     return nullptr;
   }
-  return Protocols.InstallNew(SetupItemHideProtocolGuid, SetupItems.Instance(Index));
+  return Protocols.InstallNew(Facts::Guid::SetupItemHide, SetupItems.Instance(Index));
 }
 
 EFI_HANDLE FakeFirmware::InstallSmbiosEdit() {
-  return Protocols.InstallNew(SmbiosEditProtocolGuid, Smbios.Protocol());
+  return Protocols.InstallNew(Facts::Guid::SmbiosEdit, Smbios.Protocol());
 }
 
 EFI_HANDLE FakeFirmware::InstallCleanupTrigger() {
-  return Protocols.InstallNew(CleanupTriggerProtocolGuid, &CleanupTriggerInterface);
+  return Protocols.InstallNew(Facts::Guid::CleanupTrigger, &CleanupTriggerInterface);
 }
 
 } // namespace Fake

@@ -30,7 +30,7 @@ public:
 
   // Installs on a new handle, as the component owning the protocol would
   // (directly, not through the logged table), and returns the handle.
-  EFI_HANDLE InstallPcd() { return Protocols.InstallNew(PcdProtocolGuid, Pcd.Protocol()); }
+  EFI_HANDLE InstallPcd();
   EFI_HANDLE InstallRegisterAccess();
   EFI_HANDLE InstallSetupItemHide(UINTN Instance);
   EFI_HANDLE InstallSmbiosEdit();

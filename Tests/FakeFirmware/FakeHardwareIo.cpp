@@ -1,6 +1,7 @@
 // Host replacement for the hardware accessors: every load and store lands in
-// the PCI model and its access log; anything outside the modelled space is a
-// fault. Port writes only go to a recorder.
+// the PCI model and its access log; anything outside the modelled space, or
+// reaching a register through the wrong window, is a fault. Port writes only
+// go to a recorder.
 #include "FakeHardwareIo.h"
 
 #include "FakeFirmware.h"
@@ -23,10 +24,21 @@ namespace {
 
 constexpr UINT32 AllOnes(UINT8 Width) { return Width == 4 ? 0xFFFFFFFFu : (1u << (8 * Width)) - 1; }
 
-bool Locate(UINTN Address, UINT8 Width, bool Write, Fake::PciLocation *At, UINT16 *Register) {
-  if (!Fake::PciModel::Decode(Address, At, Register)) {
+bool Locate(UINTN Address, UINT8 Width, bool Write, Fake::Route *Via, Fake::PciLocation *At,
+            UINT16 *Register) {
+  if (!Fake::PciModel::Decode(Address, Via, At, Register)) {
     Fake::Fault("%u-byte %s at 0x%llx: outside modelled configuration space", Width,
                 Write ? "write" : "read", Address);
+    return false;
+  }
+  const bool FromBase = Fake::PciModel::ReachedFromConfigBase(*At, *Register);
+  if (FromBase != (*Via == Fake::Route::ConfigBase)) {
+    Fake::Fault("%u-byte %s of register 0x%x of %02x:%02x.%x through %s: %s", Width,
+                Write ? "write" : "read", *Register, At->Bus, At->Device, At->Function,
+                *Via == Fake::Route::ConfigBase ? "the configuration base"
+                                                : "the register-access protocol",
+                FromBase ? "the ACPI registers are addressed from the configuration base"
+                         : "only the ACPI registers may bypass the register-access protocol");
     return false;
   }
   if (*Register % Width != 0) {
@@ -39,9 +51,10 @@ bool Locate(UINTN Address, UINT8 Width, bool Write, Fake::PciLocation *At, UINT1
 
 UINT32 Read(UINTN Address, UINT8 Width) {
   Fake::PciModel &Pci = Fake::FakeFirmware::Current().Pci;
+  Fake::Route Via;
   Fake::PciLocation At;
   UINT16 Register;
-  if (!Locate(Address, Width, false, &At, &Register)) {
+  if (!Locate(Address, Width, false, &Via, &At, &Register)) {
     return AllOnes(Width);
   }
   const Fake::PciFunction *Function = Pci.Find(At);
@@ -54,18 +67,19 @@ UINT32 Read(UINTN Address, UINT8 Width) {
                   At.Bus, At.Device, At.Function);
     }
   }
-  Pci.Accesses.push_back({At, Register, Width, false, Value});
+  Pci.Accesses.push_back({At, Register, Width, false, Value, Via});
   return Value;
 }
 
 VOID Write(UINTN Address, UINT8 Width, UINT32 Value) {
   Fake::PciModel &Pci = Fake::FakeFirmware::Current().Pci;
+  Fake::Route Via;
   Fake::PciLocation At;
   UINT16 Register;
-  if (!Locate(Address, Width, true, &At, &Register)) {
+  if (!Locate(Address, Width, true, &Via, &At, &Register)) {
     return;
   }
-  Pci.Accesses.push_back({At, Register, Width, true, Value});
+  Pci.Accesses.push_back({At, Register, Width, true, Value, Via});
   Fake::PciFunction *Function = Pci.Find(At);
   if (Function == nullptr || !Function->Defined(Register, Width)) {
     Fake::Fault("%u-byte write of 0x%x to unmodelled register 0x%x of %02x:%02x.%x", Width, Value,

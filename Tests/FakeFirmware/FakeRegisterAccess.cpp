@@ -1,8 +1,11 @@
 // The register-access protocol in front of the PCI model: checks each request
-// record and answers with the fake ECAM address of the named register.
+// record and answers with the named register's address in the protocol's own
+// window, apart from the configuration base.
 #include "FakeFirmware.h"
 #include "FaultHook.h"
 #include "PciModel.h"
+
+#include <BoardFacts.h>
 
 namespace Fake {
 namespace {
@@ -22,13 +25,13 @@ UINTN PciModel::GetRegisterAddress(const RegisterAddress *Request) {
   }
   Requests.push_back(*Request);
   const UINT32 *W = Request->Word;
-  if (W[1] != 0 || W[2] != REGISTER_ADDRESS_PCI_CONFIG || W[3] != 0 || (W[0] >> 28) != 0) {
+  if (W[1] != 0 || W[2] != Facts::RegisterRequest::PciConfigClass || W[3] != 0 || (W[0] >> 28) != 0) {
     Fault("GetRegisterAddress record {0x%08x, 0x%08x, 0x%08x, 0x%08x} is not a PCI configuration "
           "request",
           W[0], W[1], W[2], W[3]);
   }
   // Word 0 is already bus/device/function/register in ECAM order.
-  return FakeEcamBase + (W[0] & 0x0FFFFFFF);
+  return FakeRegisterWindow + (W[0] & 0x0FFFFFFF);
 }
 
 } // namespace Fake

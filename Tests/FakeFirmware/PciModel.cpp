@@ -2,6 +2,8 @@
 
 #include "FaultHook.h"
 
+#include <BoardFacts.h>
+
 #include <algorithm>
 
 namespace Fake {
@@ -94,15 +96,27 @@ const PciFunction *PciModel::Find(PciLocation At) const {
   return const_cast<PciModel *>(this)->Find(At);
 }
 
-bool PciModel::Decode(UINTN Address, PciLocation *At, UINT16 *Register) {
-  if (Address < FakeEcamBase || Address - FakeEcamBase >= FakeEcamSize) {
+bool PciModel::Decode(UINTN Address, Route *Via, PciLocation *At, UINT16 *Register) {
+  UINTN Offset;
+  if (Address >= FakeConfigBase && Address - FakeConfigBase < FakeWindowSize) {
+    *Via = Route::ConfigBase;
+    Offset = Address - FakeConfigBase;
+  } else if (Address >= FakeRegisterWindow && Address - FakeRegisterWindow < FakeWindowSize) {
+    *Via = Route::RegisterAccess;
+    Offset = Address - FakeRegisterWindow;
+  } else {
     return false;
   }
-  const UINTN Offset = Address - FakeEcamBase;
   *At = {static_cast<UINT8>(Offset >> 20), static_cast<UINT8>((Offset >> 15) & 0x1F),
          static_cast<UINT8>((Offset >> 12) & 0x7)};
   *Register = static_cast<UINT16>(Offset & 0xFFF);
   return true;
+}
+
+bool PciModel::ReachedFromConfigBase(PciLocation At, UINT16 Register) {
+  using namespace Facts::Acpi;
+  return At == PciLocation{PmcBus, PmcDevice, PmcFunction} &&
+         (Register == BaseRegister || Register == ControlRegister);
 }
 
 VOID PciModel::CopyFromDevice(VOID *Destination, UINT64 Source, UINTN Length) {

@@ -1,7 +1,11 @@
-// PCI configuration space as the driver sees it through the register-access
-// protocol: functions with sparse registers, bridges, and device memory behind
-// memory BARs. Addresses are ECAM-shaped offsets from a fake base that is not
-// host memory, so a stray dereference faults instead of reading something.
+// PCI configuration space as the driver sees it: functions with sparse
+// registers, bridges, and device memory behind memory BARs. The same space is
+// reachable through two windows that are not host memory, so a stray
+// dereference faults instead of reading something: the configuration base the
+// platform publishes (token 107), from which only the power-management
+// controller's two ACPI registers may be reached, and the window in which the
+// register-access protocol answers, for every other register. An access
+// through the wrong window is a fault.
 #pragma once
 #include <Protocol/RegisterAccess.h>
 #include <Uefi/UefiBaseType.h>
@@ -14,10 +18,14 @@
 
 namespace Fake {
 
-// Non-canonical on x86-64: a direct load from it traps.
-inline constexpr UINTN FakeEcamBase = 0x0BAD000000000000ULL;
-inline constexpr UINTN FakeEcamSize = 256ULL << 20;  // buses 0-255
+// Both non-canonical on x86-64: a direct load from either traps.
+inline constexpr UINTN FakeConfigBase = 0x0BAD000000000000ULL;
+inline constexpr UINTN FakeRegisterWindow = 0x0C0DE00000000000ULL;
+inline constexpr UINTN FakeWindowSize = 256ULL << 20;  // buses 0-255
 inline constexpr UINT64 DeviceWindowSize = 0x200000; // memory behind each memory BAR0
+
+// How an address reached configuration space.
+enum class Route : UINT8 { ConfigBase, RegisterAccess };
 
 struct PciLocation {
   UINT8 Bus;
@@ -26,8 +34,10 @@ struct PciLocation {
   auto operator<=>(const PciLocation &) const = default;
 };
 
-inline constexpr UINTN FakeConfigAddress(PciLocation At, UINT16 Register) {
-  return FakeEcamBase + (static_cast<UINTN>(At.Bus) << 20) + (static_cast<UINTN>(At.Device) << 15) +
+inline constexpr UINTN FakeConfigAddress(PciLocation At, UINT16 Register,
+                                         Route Via = Route::RegisterAccess) {
+  return (Via == Route::ConfigBase ? FakeConfigBase : FakeRegisterWindow) +
+         (static_cast<UINTN>(At.Bus) << 20) + (static_cast<UINTN>(At.Device) << 15) +
          (static_cast<UINTN>(At.Function) << 12) + Register;
 }
 
@@ -61,6 +71,7 @@ struct ConfigAccess {
   UINT8 Width; // in bytes
   bool Write;
   UINT32 Value;
+  Route Via = Route::RegisterAccess;
 };
 
 struct DeviceCopy {
@@ -84,8 +95,12 @@ public:
   RegisterAccessProtocol *Protocol() { return &Table; }
   UINTN GetRegisterAddress(const RegisterAddress *Request); // checks the record, logs it
 
-  // Splits a fake address into location and register; false when outside the space.
-  static bool Decode(UINTN Address, PciLocation *At, UINT16 *Register);
+  // Splits a fake address into window, location and register; false when
+  // outside both windows.
+  static bool Decode(UINTN Address, Route *Via, PciLocation *At, UINT16 *Register);
+  // The one thing reached from the configuration base: the power-management
+  // controller's ACPI base and control registers.
+  static bool ReachedFromConfigBase(PciLocation At, UINT16 Register);
   // CopyMem from device memory: faults unless [Source, Source + Length) is
   // modelled device memory of one present function.
   VOID CopyFromDevice(VOID *Destination, UINT64 Source, UINTN Length);

@@ -1,8 +1,8 @@
 #include "StandardBoard.h"
 
-#include <BoardTokens.h>
-
 namespace Fake::Board {
+
+using namespace Facts::Token;
 
 PciFunction &AddLanFunction(FakeFirmware &Firmware, PciLocation At, UINT64 Base,
                             const UINT8 (&Mac)[6]) {
@@ -14,8 +14,8 @@ PciFunction &AddLanFunction(FakeFirmware &Firmware, PciLocation At, UINT64 Base,
 }
 
 VOID SetAllLocators(FakeFirmware &Firmware, UINT32 Value) {
-  for (UINT16 Token : SetupItemTokens) {
-    Firmware.Pcd.Set32(Token, Value);
+  for (const Facts::Setup::Row &Row : Facts::Setup::Rows) {
+    Firmware.Pcd.Set32(Row.Token, Value);
   }
 }
 
@@ -24,17 +24,19 @@ VOID Build(FakeFirmware &Firmware) {
   Firmware.InstallRegisterAccess();
 
   FakePcd &Pcd = Firmware.Pcd;
-  Pcd.Set64(PcdPcieConfigBase, FakeEcamBase);
-  Pcd.Set8(PcdBoardVariantFlag, 1);
+  Pcd.Set64(PcieConfigBase, FakeConfigBase);
+  Pcd.Set8(BoardVariantFlag, 1);
   SetAllLocators(Firmware, 1); // every resource present
-  Pcd.Set32(PcdLanBridgeLocator, LanLocator);
-  Pcd.Set64(LanBusSetTokens[0], LanBusSet1);
+  Pcd.Set32(LanBridgeLocator, LanLocator);
+  Pcd.Set64(LanBusSets[0], LanBusSet1);
   for (UINTN I = 1; I < 4; I++) {
-    Pcd.Set64(LanBusSetTokens[I], 0x0000000000000000ULL);
+    Pcd.Set64(LanBusSets[I], 0x0000000000000000ULL);
   }
 
   PciModel &Pci = Firmware.Pci;
-  Pci.Add(Pmc, 0xA0A48086).Set16(0x40, 0x0000).Set8(0x44, 0x00); // ACPI decoding off
+  Pci.Add(Pmc, 0xA0A48086) // ACPI decoding off
+      .Set16(Facts::Acpi::BaseRegister, 0x0000)
+      .Set8(Facts::Acpi::ControlRegister, 0x00);
   Pci.Add(Uplink, 0x09A28086).Set8(UplinkLinkStatus, UplinkSpeed);
   Pci.AddBridge(LanBridge, LanSecondary, LanSubordinate);
   AddLanFunction(Firmware, {LanBus, 0, 0}, LanBar[0], LanMac[0]);

@@ -5,16 +5,15 @@
 #pragma once
 #include "FakeFirmware.h"
 
+#include <BoardFacts.h>
+
 namespace Fake::Board {
 
-// Tokens read at 32 bits by the setup-item pass, in the driver's table order.
-inline constexpr UINT16 SetupItemTokens[28] = {51,  91,  112, 77,  29,  94,  81,  14,  122, 132,
-                                               82,  96,  187, 267, 266, 194, 241, 225, 249, 197,
-                                               218, 189, 211, 271, 177, 168, 214, 264};
-
-inline constexpr PciLocation Pmc = {0, 31, 2};
-inline constexpr PciLocation Uplink = {0x17, 0, 0};
-inline constexpr UINT16 UplinkLinkStatus = 0xA2;
+inline constexpr PciLocation Pmc = {Facts::Acpi::PmcBus, Facts::Acpi::PmcDevice,
+                                    Facts::Acpi::PmcFunction};
+inline constexpr PciLocation Uplink = {Facts::Uplink::Bus, Facts::Uplink::Device,
+                                       Facts::Uplink::Function};
+inline constexpr UINT16 UplinkLinkStatus = Facts::Uplink::LinkStatusRegister;
 inline constexpr UINT8 UplinkSpeed = 0x03; // not the code that resets
 
 // Locator: selector 1, byte index 2 of bus set 1 (token 111), device 0x1C
@@ -28,8 +27,8 @@ inline constexpr UINT8 LanBus = 3; // bus 4 is empty, so the scan stops one belo
 inline constexpr UINT64 LanBar[2] = {0x0000006000000000ULL, 0x0000006000400000ULL};
 inline constexpr UINT8 LanMac[2][6] = {{0x00, 0x1B, 0x21, 0x11, 0x22, 0x33},
                                        {0x00, 0x1B, 0x21, 0x11, 0x22, 0x34}};
-inline constexpr UINT64 MacLowOffset = 0x1E4440;
-inline constexpr UINT64 MacHighOffset = 0x1E44C0;
+inline constexpr UINT64 MacLowOffset = Facts::Lan::MacLowOffset;
+inline constexpr UINT64 MacHighOffset = Facts::Lan::MacHighOffset;
 
 // Builds the board into Firmware: installs the PCD and register-access
 // protocols and sets every token and register the load and the LAN query use.

@@ -3,10 +3,14 @@
 #include "Invariant.h"
 #include "Topology.h"
 
+#include <BoardFacts.h>
+
 #include <algorithm>
 #include <cstdio>
 
 namespace Fuzz {
+
+using namespace Facts::Acpi;
 
 std::string Describe(const Fake::ConfigAccess &A) {
   char Text[96];
@@ -46,10 +50,10 @@ const char *OutsideLoadLane(const Fake::ConfigAccess &A) {
   if (!(A.At == PmcAt)) {
     return "the load only touches the power-management controller";
   }
-  if (A.Register == 0x44) {
+  if (A.Register == ControlRegister) {
     return A.Width == 1 ? nullptr : "ACPI control is 8-bit";
   }
-  if (A.Register == 0x40) {
+  if (A.Register == BaseRegister) {
     return A.Width == 2 && A.Write ? nullptr : "ACPI base is only written, 16-bit";
   }
   return "register the load has no business with";
@@ -80,14 +84,14 @@ VOID RequireAccesses(const std::vector<Fake::ConfigAccess> &Log, size_t From,
 }
 
 std::vector<Fake::ConfigAccess> ExpectedAcpiAccesses(UINT8 Control) {
-  if (Control & 0x80) {
-    return {{PmcAt, 0x44, 1, false, Control}}; // decoded already: the base stays as it is
+  if (Control & DecodeEnable) {
+    return {{PmcAt, ControlRegister, 1, false, Control}}; // decoded already: the base stays as it is
   }
-  const UINT8 Enabled = Control | 0x80;
-  return {{PmcAt, 0x44, 1, false, Control},
-          {PmcAt, 0x40, 2, true, 0x0500},
-          {PmcAt, 0x44, 1, false, Control},
-          {PmcAt, 0x44, 1, true, Enabled}};
+  const UINT8 Enabled = Control | DecodeEnable;
+  return {{PmcAt, ControlRegister, 1, false, Control},
+          {PmcAt, BaseRegister, 2, true, DefaultIoBase},
+          {PmcAt, ControlRegister, 1, false, Control},
+          {PmcAt, ControlRegister, 1, true, Enabled}};
 }
 
 } // namespace Fuzz

@@ -6,16 +6,14 @@
 
 #include "BoardServicesDxe.h"
 
-#include <Guid/EventGroup.h>
-#include <Protocol/CleanupTrigger.h>
-#include <Protocol/SmbiosEdit.h>
+#include <BoardFacts.h>
 
 namespace Fuzz {
 
 using Fake::Service;
 
 VOID DriverSession::InstallTrigger() {
-  const size_t Armed = Fw.Protocols.RegistrationCount(CleanupTriggerProtocolGuid);
+  const size_t Armed = Fw.Protocols.RegistrationCount(Facts::Guid::CleanupTrigger);
   Require(Armed <= 1, "%zu clean-up registrations", Armed);
   const size_t Calls = Fw.Boot.Calls.size(), Reads = Fw.Smbios.Reads.size(),
                Deletes = Fw.Smbios.Deletes.size(), Tokens = Fw.Pcd.Reads().size(),
@@ -23,14 +21,15 @@ VOID DriverSession::InstallTrigger() {
   Fw.InstallCleanupTrigger();
 
   Require(RunsSince(Fw.Events, Runs, OnCleanupTrigger) == Armed, "clean-up passes do not match registrations");
-  const auto Locates = CallsSince(Fw.Boot, Calls, Service::LocateProtocol, &SmbiosEditProtocolGuid);
+  const auto Locates = CallsSince(Fw.Boot, Calls, Service::LocateProtocol, &Facts::Guid::SmbiosEdit);
   Require(Locates.size() == Armed, "a clean-up pass looked up the SMBIOS protocol %zu times", Locates.size());
   const bool Located = Armed == 1 && !EFI_ERROR(Locates[0]->Status);
   const bool Flagged = Located && Variant != 0;
 
   const size_t TokenReads = Fw.Pcd.Reads().size() - Tokens;
   Require(TokenReads == (Located ? 1u : 0u) &&
-              (!Located || (Fw.Pcd.Reads().back().Token == 131 && Fw.Pcd.Reads().back().Width == 8)),
+              (!Located || (Fw.Pcd.Reads().back().Token == Facts::Token::BoardVariantFlag &&
+                               Fw.Pcd.Reads().back().Width == Facts::Token::BoardVariantFlagWidth)),
           "a clean-up pass reads the 8-bit variant flag once it has the protocol, and nothing else");
 
   const size_t NewReads = Fw.Smbios.Reads.size() - Reads;
@@ -69,12 +68,12 @@ VOID DriverSession::InstallTrigger() {
 VOID DriverSession::ReadyToBoot() {
   std::vector<const Fake::EventRecord *> Members;
   for (const auto &Event : Fw.Events.Events()) {
-    if (!Event->Closed && Event->InGroup && GuidEqual(Event->Group, EfiEventReadyToBootGuid)) {
+    if (!Event->Closed && Event->InGroup && GuidEqual(Event->Group, Facts::Guid::ReadyToBoot)) {
       Members.push_back(Event.get());
     }
   }
   const size_t Calls = Fw.Boot.Calls.size(), Runs = Fw.Events.Runs().size();
-  Require(Fw.Events.SignalGroup(EfiEventReadyToBootGuid) == Members.size(), "group membership changed");
+  Require(Fw.Events.SignalGroup(Facts::Guid::ReadyToBoot) == Members.size(), "group membership changed");
   Require(RunsSince(Fw.Events, Runs, OnReadyToBoot) == Members.size() &&
               Fw.Events.Runs().size() - Runs == Members.size(),
           "ready-to-boot ran something other than its own notification");

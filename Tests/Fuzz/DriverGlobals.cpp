@@ -15,7 +15,7 @@ VOID AttachDriverGlobals(Fake::FakeFirmware &Fw) {
   DriverBootServices = Fw.Boot.Table();
   PcdInterface = Fw.Pcd.Protocol();
   RegisterAccess = Fw.Pci.Protocol();
-  PcieConfigBase = Fake::FakeEcamBase;
+  PcieConfigBase = Fake::FakeConfigBase;
 }
 
 } // namespace Fuzz

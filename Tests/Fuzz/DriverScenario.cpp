@@ -1,22 +1,20 @@
 #include "DriverScenario.h"
 
+#include <BoardFacts.h>
 #include <FakeFirmware.h>
 
-#include <Guid/EventGroup.h>
 #include <Protocol/BoardServices.h>
-#include <Protocol/CleanupTrigger.h>
 #include <Protocol/SetupItemHide.h>
-#include <Protocol/SmbiosEdit.h>
 
 namespace Fuzz {
 namespace {
 
-constexpr UINT32 AbsentMarker = 0x88888888;
+constexpr UINT32 AbsentMarker = Facts::Token::AbsentMarker;
 // Values one step from "absent": each must count as present.
 constexpr UINT32 NearMisses[] = {0x88888889, 0x08888888, 0x88888887, 0x08888889,
                                  0x88880000, 0x00008888, 0xFFFFFFFF, 0x00000001};
 
-constexpr UINT8 SmbiosTypes[2] = {9, 40};
+constexpr UINT8 SmbiosTypes[2] = {Facts::Smbios::SystemSlots, Facts::Smbios::AdditionalInformation};
 
 // Services the driver calls that can fail. CopyMem has no status, and the
 // driver never calls AllocatePool or SignalEvent.
@@ -27,13 +25,13 @@ constexpr Fake::Service Injectable[] = {
     Fake::Service::CloseEvent,             Fake::Service::FreePool};
 
 const EFI_GUID *const Guids[] = {nullptr,
-                                 &BoardServicesProtocolGuid,
-                                 &SetupItemHideProtocolGuid,
-                                 &SmbiosEditProtocolGuid,
-                                 &CleanupTriggerProtocolGuid,
-                                 &PcdProtocolGuid,
-                                 &RegisterAccessProtocolGuid,
-                                 &EfiEventReadyToBootGuid};
+                                 &Facts::Guid::BoardServices,
+                                 &Facts::Guid::SetupItemHide,
+                                 &Facts::Guid::SmbiosEdit,
+                                 &Facts::Guid::CleanupTrigger,
+                                 &Facts::Guid::Pcd,
+                                 &Facts::Guid::RegisterAccess,
+                                 &Facts::Guid::ReadyToBoot};
 
 constexpr EFI_STATUS ErrorOf(UINT64 Raw) { return EFI_ERROR_BIT | Raw; }
 constexpr EFI_STATUS WarningOf(UINT64 Raw) {

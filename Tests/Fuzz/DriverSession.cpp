@@ -7,15 +7,17 @@
 
 #include "BoardServicesDxe.h"
 
+#include <BoardFacts.h>
+
 namespace Fuzz {
 namespace {
 
 // Resource-locator tokens in table order; row 11 is the LAN locator.
-constexpr UINT16 LocatorTokens[LocatorRows] = {51,  91,  112, 77,  29,  94,  81,  14,  122, 132,
-                                               82,  96,  187, 267, 266, 194, 241, 225, 249, 197,
-                                               218, 189, 211, 271, 177, 168, 214, 264};
-constexpr UINTN VariantToken = 131;
-constexpr UINTN ConfigBaseToken = 107;
+constexpr UINT16 LocatorToken(UINTN Row) { return Facts::Setup::Rows[Row].Token; }
+static_assert(std::size(Facts::Setup::Rows) == LocatorRows);
+static_assert(Facts::Setup::Rows[LanLocatorRow].Token == Facts::Token::LanBridgeLocator);
+constexpr UINTN VariantToken = Facts::Token::BoardVariantFlag;
+constexpr UINTN ConfigBaseToken = Facts::Token::PcieConfigBase;
 
 } // namespace
 
@@ -23,11 +25,11 @@ DriverSession::DriverSession(const DriverScenario &S) : Scenario(S), Variant(S.V
   ResetDriverGlobals();
   Fw.InstallPcd();
   Fw.InstallRegisterAccess();
-  Fw.Pcd.Set64(ConfigBaseToken, Fake::FakeEcamBase);
+  Fw.Pcd.Set64(ConfigBaseToken, Fake::FakeConfigBase);
   Fw.Pcd.Set8(VariantToken, Variant);
   for (UINTN Row = 0; Row < LocatorRows; Row++) {
     Locators[Row] = Row == LanLocatorRow ? S.Lan.Locator : LocatorValue(S.Locators[Row]);
-    Fw.Pcd.Set32(LocatorTokens[Row], Locators[Row]);
+    Fw.Pcd.Set32(LocatorToken(Row), Locators[Row]);
   }
   Lan.emplace(Fw, S.Lan, S.AcpiControl, S.AcpiBase); // sets the LAN tokens and the PCI space
   ApplySmbiosPeer(S.Smbios, Fw.Smbios);
@@ -80,7 +82,7 @@ VOID DriverSession::SetLocator(UINTN Row, UINT64 Value) {
   if (Row == LanLocatorRow) {
     Lan->SetLocator(Locators[Row]);
   } else {
-    Fw.Pcd.Set32(LocatorTokens[Row], Locators[Row]);
+    Fw.Pcd.Set32(LocatorToken(Row), Locators[Row]);
   }
 }
 
@@ -94,7 +96,7 @@ VOID DriverSession::CheckNoHardware(size_t Accesses, size_t Ports, size_t Copies
 
 VOID DriverSession::QueryLan() {
   VOID *Interface = nullptr;
-  if (EFI_ERROR(Fw.Protocols.Locate(&BoardServicesProtocolGuid, nullptr, &Interface))) {
+  if (EFI_ERROR(Fw.Protocols.Locate(&Facts::Guid::BoardServices, nullptr, &Interface))) {
     return; // not published (yet, or any more): nothing to call
   }
   Require(!Unloaded, "board services reachable after the entry failed");

@@ -4,12 +4,14 @@
 #include "CallerBuffers.h"
 #include "Invariant.h"
 
+#include <BoardFacts.h>
+
 #include <cstring>
 
 namespace Fuzz {
 namespace {
 
-constexpr UINTN BusSetTokens[4] = {111, 90, 7, 48};
+using Facts::Token::LanBusSets;
 
 std::optional<PciLocation> BridgeLocation(const LanInputs &In, const LanTokens &Tokens) {
   switch (static_cast<BridgePlacement>(In.Placement % static_cast<UINT8>(BridgePlacement::Count))) {
@@ -35,20 +37,20 @@ LanBench::LanBench(Fake::FakeFirmware &Fw, const LanInputs &In, UINT8 AcpiContro
   std::copy(std::begin(In.BusSets), std::end(In.BusSets), Tokens.BusSets);
   Images = BuildTopology(In, BridgeLocation(In, Tokens), AcpiControl, AcpiBase);
   Images.Load(Fw.Pci);
-  Fw.Pcd.Set32(96, Tokens.Locator);
+  Fw.Pcd.Set32(Facts::Token::LanBridgeLocator, Tokens.Locator);
   for (UINTN I = 0; I < 4; I++) {
-    Fw.Pcd.Set64(BusSetTokens[I], Tokens.BusSets[I]);
+    Fw.Pcd.Set64(LanBusSets[I], Tokens.BusSets[I]);
   }
 }
 
 VOID LanBench::SetLocator(UINT32 Value) {
   Tokens.Locator = Value;
-  Fw.Pcd.Set32(96, Value);
+  Fw.Pcd.Set32(Facts::Token::LanBridgeLocator, Value);
 }
 
 VOID LanBench::SetBusSet(UINTN Index, UINT64 Value) {
   Tokens.BusSets[Index % 4] = Value;
-  Fw.Pcd.Set64(BusSetTokens[Index % 4], Value);
+  Fw.Pcd.Set64(LanBusSets[Index % 4], Value);
 }
 
 VOID LanBench::SetLinkStatus(UINT8 Value) {

@@ -2,13 +2,15 @@
 
 #include "Invariant.h"
 
+#include <BoardFacts.h>
+
 #include <cstring>
 
 namespace Fuzz {
 namespace {
 
-constexpr UINTN LocatorToken = 96;
-constexpr UINTN BusSetTokens[4] = {111, 90, 7, 48};
+constexpr UINTN LocatorToken = Facts::Token::LanBridgeLocator;
+using Facts::Token::LanBusSets;
 
 struct Recorder {
   LanExpectation &E;
@@ -65,7 +67,7 @@ BridgeLookup ReferenceBridge(const LanTokens &Tokens) {
     return Out;
   }
   const UINT64 Set = Tokens.BusSets[Selector - 1];
-  Out.SetToken = BusSetTokens[Selector - 1];
+  Out.SetToken = LanBusSets[Selector - 1];
   UINT8 Bytes[8];
   for (unsigned I = 0; I < 8; I++) {
     Bytes[I] = static_cast<UINT8>(Set >> (8 * I));
@@ -91,9 +93,9 @@ LanExpectation ReferenceQuery(const LanTokens &Tokens, Topology &Images) {
 
   const FunctionImage *Uplink = Images.Find(UplinkAt);
   const UINT8 Link = Uplink != nullptr ? Uplink->LinkStatus.value() : 0xFF;
-  R.Read(UplinkAt, 0xA2, 1, Link);
-  if (Link % 16 == 2) {
-    E.Ports.push_back({0xCF9, 0x06});
+  R.Read(UplinkAt, Facts::Uplink::LinkStatusRegister, 1, Link);
+  if (Link % 16 == Facts::Uplink::ResetSpeedCode) {
+    E.Ports.push_back({Facts::Uplink::ResetPort, Facts::Uplink::HardReset});
   }
 
   E.PcdReads.push_back({LocatorToken, 32});

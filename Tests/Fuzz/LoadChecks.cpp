@@ -7,7 +7,7 @@
 
 #include "BoardServicesDxe.h"
 
-#include <Protocol/CleanupTrigger.h>
+#include <BoardFacts.h>
 
 namespace Fuzz {
 namespace {
@@ -47,8 +47,8 @@ VOID DriverSession::Load() {
   Require(Fw.Ports.Writes.size() == Ports && Fw.Pci.Copies.size() == Copies,
           "the load wrote a port or copied device memory");
 
-  const auto Register = CallsSince(Fw.Boot, Calls, Service::LocateProtocol, &RegisterAccessProtocolGuid);
-  const auto Pcd = CallsSince(Fw.Boot, Calls, Service::LocateProtocol, &PcdProtocolGuid);
+  const auto Register = CallsSince(Fw.Boot, Calls, Service::LocateProtocol, &Facts::Guid::RegisterAccess);
+  const auto Pcd = CallsSince(Fw.Boot, Calls, Service::LocateProtocol, &Facts::Guid::Pcd);
   Require(Register.size() == 1 && Pcd.size() == 1,
           "start-up located the register-access protocol %zu times and the PCD protocol %zu times",
           Register.size(), Pcd.size());
@@ -80,9 +80,9 @@ VOID DriverSession::Load() {
 // The last registration decides: a failed event creation skips it.
 VOID DriverSession::CheckEntryStatus(size_t Calls) {
   const auto Creates = CallsSince(Fw.Boot, Calls, Service::CreateEvent);
-  const auto SetupNotify = CallsSince(Fw.Boot, Calls, Service::RegisterProtocolNotify, &SetupItemHideProtocolGuid);
+  const auto SetupNotify = CallsSince(Fw.Boot, Calls, Service::RegisterProtocolNotify, &Facts::Guid::SetupItemHide);
   const auto CleanupNotify =
-      CallsSince(Fw.Boot, Calls, Service::RegisterProtocolNotify, &CleanupTriggerProtocolGuid);
+      CallsSince(Fw.Boot, Calls, Service::RegisterProtocolNotify, &Facts::Guid::CleanupTrigger);
   Require(Creates.size() == 2, "the entry created %zu notification events, not 2", Creates.size());
   for (const auto &Event : Fw.Events.Events()) {
     Require(Event->NotifyTpl == TPL_CALLBACK, "an event notifies at TPL %llu", Event->NotifyTpl);
@@ -99,10 +99,10 @@ VOID DriverSession::CheckEntryStatus(size_t Calls) {
 // Each protocol entry answers as published; the LAN entry is exercised by the queries.
 VOID DriverSession::CheckPublishedTable(size_t Calls) {
   const auto Installs =
-      CallsSince(Fw.Boot, Calls, Service::InstallProtocolInterface, &BoardServicesProtocolGuid);
+      CallsSince(Fw.Boot, Calls, Service::InstallProtocolInterface, &Facts::Guid::BoardServices);
   Require(Installs.size() == 1, "board services installed %zu times", Installs.size());
   VOID *Interface = nullptr;
-  const bool Found = !EFI_ERROR(Fw.Protocols.Locate(&BoardServicesProtocolGuid, nullptr, &Interface));
+  const bool Found = !EFI_ERROR(Fw.Protocols.Locate(&Facts::Guid::BoardServices, nullptr, &Interface));
   Require(Found == !EFI_ERROR(Installs[0]->Status), "board services %s after an install that returned 0x%llx",
           Found ? "present" : "missing", Installs[0]->Status);
   if (!Found) {
@@ -124,9 +124,9 @@ VOID DriverSession::CheckWithdrawn(size_t Calls) {
   Unloaded = true;
   RunsAtUnload = Fw.Events.Runs().size();
   bool Residue = false;
-  if (Fw.Protocols.InstanceCount(BoardServicesProtocolGuid) != 0) {
+  if (Fw.Protocols.InstanceCount(Facts::Guid::BoardServices) != 0) {
     const auto Uninstalls =
-        CallsSince(Fw.Boot, Calls, Service::UninstallProtocolInterface, &BoardServicesProtocolGuid);
+        CallsSince(Fw.Boot, Calls, Service::UninstallProtocolInterface, &Facts::Guid::BoardServices);
     Require(!Uninstalls.empty() && EFI_ERROR(Uninstalls.back()->Status),
             "board services still installed after the entry returned 0x%llx", EntryStatus);
     Residue = true;
@@ -140,8 +140,8 @@ VOID DriverSession::CheckWithdrawn(size_t Calls) {
     }
   }
   if (!Residue) {
-    Require(Fw.Protocols.RegistrationCount(SetupItemHideProtocolGuid) == 0 &&
-                Fw.Protocols.RegistrationCount(CleanupTriggerProtocolGuid) == 0,
+    Require(Fw.Protocols.RegistrationCount(Facts::Guid::SetupItemHide) == 0 &&
+                Fw.Protocols.RegistrationCount(Facts::Guid::CleanupTrigger) == 0,
             "a protocol notification is still registered after the entry failed");
   }
   Stopped = Residue;

@@ -5,6 +5,8 @@
 
 #include "BoardServicesDxe.h"
 
+#include <BoardFacts.h>
+
 #include <string>
 
 namespace Fuzz {
@@ -12,16 +14,9 @@ namespace {
 
 using Fake::Service;
 
-struct SetupRow {
-  UINT16 Token;
-  UINT16 Item;
-};
 // The board's resource table, in the order the requests go out.
-constexpr SetupRow SetupRows[LocatorRows] = {
-    {51, 1445},  {91, 1447},  {112, 1449}, {77, 1451},  {29, 1453},  {94, 1455},  {81, 1457},
-    {14, 1459},  {122, 1461}, {132, 1463}, {82, 1465},  {96, 1475},  {187, 1478}, {267, 1480},
-    {266, 1482}, {194, 1497}, {241, 1499}, {225, 1501}, {249, 1503}, {197, 1505}, {218, 1507},
-    {189, 1509}, {211, 1511}, {271, 1513}, {177, 1515}, {168, 1517}, {214, 1519}, {264, 1495}};
+using SetupRow = Facts::Setup::Row;
+constexpr const SetupRow (&SetupRows)[LocatorRows] = Facts::Setup::Rows;
 
 struct Request {
   std::string Form;
@@ -31,18 +26,19 @@ struct Request {
 std::vector<Request> ExpectedHides(const UINT32 (&Locators)[LocatorRows], UINT8 Variant) {
   std::vector<Request> Out;
   for (UINTN Row = 0; Row < LocatorRows; Row++) {
-    if (Locators[Row] == 0 || Locators[Row] == 0x88888888) {
-      Out.push_back({"Setup", SetupRows[Row].Item});
+    if (Locators[Row] == 0 || Locators[Row] == Facts::Token::AbsentMarker) {
+      Out.push_back({Facts::Setup::Form, SetupRows[Row].Item});
     }
   }
-  Out.push_back(Variant ? Request{"Setup", 1445} : Request{"Platform Configuration", 1516});
+  Out.push_back(Variant ? Request{Facts::Setup::Form, Facts::Setup::VariantSetItem}
+                         : Request{Facts::Setup::PlatformForm, Facts::Setup::VariantClearItem});
   return Out;
 }
 
 } // namespace
 
 VOID DriverSession::InstallSetupItem(UINTN Instance) {
-  const size_t Armed = Fw.Protocols.RegistrationCount(SetupItemHideProtocolGuid);
+  const size_t Armed = Fw.Protocols.RegistrationCount(Facts::Guid::SetupItemHide);
   const size_t Calls = Fw.Boot.Calls.size(), Requests = Fw.SetupItems.Requests.size(),
                Reads = Fw.Pcd.Reads().size(), Runs = Fw.Events.Runs().size();
   if (!FirstSetupInstance) {
@@ -52,7 +48,7 @@ VOID DriverSession::InstallSetupItem(UINTN Instance) {
 
   Require(RunsSince(Fw.Events, Runs, OnSetupItemProtocol) == Armed, "%zu setup-item passes for %zu registrations",
           RunsSince(Fw.Events, Runs, OnSetupItemProtocol), Armed);
-  const auto Locates = CallsSince(Fw.Boot, Calls, Service::LocateProtocol, &SetupItemHideProtocolGuid);
+  const auto Locates = CallsSince(Fw.Boot, Calls, Service::LocateProtocol, &Facts::Guid::SetupItemHide);
   Require(Locates.size() == Armed && Fw.Boot.Calls.size() - Calls == Armed,
           "a setup-item pass called more than one look-up of its protocol");
   std::vector<Request> Expected;

@@ -4,6 +4,7 @@
 #pragma once
 #include "Scenario.h"
 
+#include <BoardFacts.h>
 #include <PciModel.h>
 
 #include <map>
@@ -13,11 +14,13 @@ namespace Fuzz {
 
 using Fake::PciLocation;
 
-inline constexpr PciLocation PmcAt = {0, 31, 2};
-inline constexpr PciLocation UplinkAt = {0x17, 0, 0};
+inline constexpr PciLocation PmcAt = {Facts::Acpi::PmcBus, Facts::Acpi::PmcDevice,
+                                      Facts::Acpi::PmcFunction};
+inline constexpr PciLocation UplinkAt = {Facts::Uplink::Bus, Facts::Uplink::Device,
+                                         Facts::Uplink::Function};
 // The network function's address registers, in the memory its BAR0 decodes.
-inline constexpr UINT64 AddressLowOffset = 0x1E4440;
-inline constexpr UINT64 AddressHighOffset = 0x1E44C0;
+inline constexpr UINT64 AddressLowOffset = Facts::Lan::MacLowOffset;
+inline constexpr UINT64 AddressHighOffset = Facts::Lan::MacHighOffset;
 
 // Registers of one present function. Every function answers the identifier,
 // command, BAR0/BAR1 and bus-number registers; only the uplink has the link

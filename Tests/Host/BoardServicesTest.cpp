@@ -3,6 +3,8 @@
 
 #include "BoardServicesDxe.h"
 
+#include <BoardFacts.h>
+
 using namespace Fake::Board;
 
 namespace {
@@ -14,7 +16,7 @@ protected:
     Build(Fw);
     ASSERT_EQ(LoadDriver(), EFI_SUCCESS);
     Table = static_cast<const BoardServicesProtocol *>(
-        Fw.Protocols.FirstInstance(BoardServicesProtocolGuid));
+        Fw.Protocols.FirstInstance(Facts::Guid::BoardServices));
     ASSERT_NE(Table, nullptr);
   }
   const BoardServicesProtocol *Table = nullptr;
@@ -22,7 +24,7 @@ protected:
 
 TEST_F(BoardServicesTest, LocatedTable_HasStubsAnEmptyEntryAndTheLanQuery) {
   EXPECT_EQ(Table, &BoardServicesTable);
-  EXPECT_EQ(Fw.Protocols.InstanceCount(BoardServicesProtocolGuid), 1u);
+  EXPECT_EQ(Fw.Protocols.InstanceCount(Facts::Guid::BoardServices), 1u);
   EXPECT_EQ(Table->Entry3, nullptr);
   EXPECT_EQ(Table->GetOnboardLanAddresses, GetOnboardLanAddresses);
   for (VOID *Cell : Table->Reserved) {

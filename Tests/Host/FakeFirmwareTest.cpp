@@ -2,7 +2,7 @@
 // to catch must actually be reported, or those tests would pass vacuously.
 #include "FirmwareTest.h"
 
-#include <BoardTokens.h>
+#include <BoardFacts.h>
 #include <Library/Primitives.h>
 
 #include <functional>
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         MisuseCase{"UnsetToken", [](FakeFirmware &F) { (void)F.Pcd.Protocol()->Get32(1234); },
                    "never set"},
         MisuseCase{"TokenReadAtOtherWidth",
-                   [](FakeFirmware &F) { (void)F.Pcd.Protocol()->Get64(PcdLanBridgeLocator); },
+                   [](FakeFirmware &F) { (void)F.Pcd.Protocol()->Get64(Facts::Token::LanBridgeLocator); },
                    "read as 64-bit"},
         MisuseCase{"AccessOutsideConfigSpace", [](FakeFirmware &) { (void)MmioRead32(0x1000); },
                    "outside modelled"},
@@ -95,6 +95,16 @@ INSTANTIATE_TEST_SUITE_P(
         MisuseCase{"UnmodelledRegister",
                    [](FakeFirmware &) { (void)MmioRead32(FakeConfigAddress(Board::Pmc, 0x80)); },
                    "unmodelled register"},
+        MisuseCase{"LanRegisterThroughConfigBase",
+                   [](FakeFirmware &) {
+                     (void)MmioRead32(FakeConfigAddress({Board::LanBus, 0, 0}, 0, Route::ConfigBase));
+                   },
+                   "only the ACPI registers"},
+        MisuseCase{"AcpiRegisterThroughRegisterAccess",
+                   [](FakeFirmware &) {
+                     (void)MmioRead8(FakeConfigAddress(Board::Pmc, Facts::Acpi::ControlRegister));
+                   },
+                   "addressed from the configuration base"},
         MisuseCase{"WriteToAbsentFunction",
                    [](FakeFirmware &) {
                      MmioWrite16(FakeConfigAddress({9, 9, 1}, 4), 6);
@@ -150,18 +160,18 @@ TEST_F(FakeFirmwareModelTest, LocateWithoutKey_AnswersFirstInstalledWithKeyTheNe
   auto Notify = [](EFI_EVENT, VOID *) __attribute__((ms_abi)){};
   ASSERT_EQ(Bs->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, Notify, nullptr, &Event), EFI_SUCCESS);
   VOID *Key = nullptr;
-  ASSERT_EQ(Bs->RegisterProtocolNotify(&SetupItemHideProtocolGuid, Event, &Key), EFI_SUCCESS);
+  ASSERT_EQ(Bs->RegisterProtocolNotify(&Facts::Guid::SetupItemHide, Event, &Key), EFI_SUCCESS);
   Fw.InstallSetupItemHide(0);
   Fw.InstallSetupItemHide(1);
 
   VOID *Found = nullptr;
-  EXPECT_EQ(Bs->LocateProtocol(&SetupItemHideProtocolGuid, nullptr, &Found), EFI_SUCCESS);
+  EXPECT_EQ(Bs->LocateProtocol(&Facts::Guid::SetupItemHide, nullptr, &Found), EFI_SUCCESS);
   EXPECT_EQ(Found, Fw.SetupItems.Instance(0));
-  EXPECT_EQ(Bs->LocateProtocol(&SetupItemHideProtocolGuid, Key, &Found), EFI_SUCCESS);
+  EXPECT_EQ(Bs->LocateProtocol(&Facts::Guid::SetupItemHide, Key, &Found), EFI_SUCCESS);
   EXPECT_EQ(Found, Fw.SetupItems.Instance(0));
-  EXPECT_EQ(Bs->LocateProtocol(&SetupItemHideProtocolGuid, Key, &Found), EFI_SUCCESS);
+  EXPECT_EQ(Bs->LocateProtocol(&Facts::Guid::SetupItemHide, Key, &Found), EFI_SUCCESS);
   EXPECT_EQ(Found, Fw.SetupItems.Instance(1));
-  EXPECT_EQ(Bs->LocateProtocol(&SetupItemHideProtocolGuid, Key, &Found), EFI_NOT_FOUND);
+  EXPECT_EQ(Bs->LocateProtocol(&Facts::Guid::SetupItemHide, Key, &Found), EFI_NOT_FOUND);
   EXPECT_EQ(Fw.Events.Find(Event)->NotifyCount, 2u);
 }
 
@@ -174,7 +184,7 @@ TEST_F(FakeFirmwareModelTest, InstallWhileAboveCallback_NotifiesOnceTheTplDrops)
   ASSERT_EQ(Fw.Boot.Table()->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, Notify, nullptr, &Event),
             EFI_SUCCESS);
   VOID *Key = nullptr;
-  ASSERT_EQ(Fw.Boot.Table()->RegisterProtocolNotify(&SetupItemHideProtocolGuid, Event, &Key),
+  ASSERT_EQ(Fw.Boot.Table()->RegisterProtocolNotify(&Facts::Guid::SetupItemHide, Event, &Key),
             EFI_SUCCESS);
 
   const EFI_TPL Old = Fw.Events.RaiseTpl(TPL_NOTIFY);
@@ -191,20 +201,20 @@ TEST_F(FakeFirmwareModelTest, Reinstall_NotifiesAgainAndLocateAnswersTheNewInter
   ASSERT_EQ(Fw.Boot.Table()->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, Notify, nullptr, &Event),
             EFI_SUCCESS);
   VOID *Key = nullptr;
-  ASSERT_EQ(Fw.Boot.Table()->RegisterProtocolNotify(&SetupItemHideProtocolGuid, Event, &Key),
+  ASSERT_EQ(Fw.Boot.Table()->RegisterProtocolNotify(&Facts::Guid::SetupItemHide, Event, &Key),
             EFI_SUCCESS);
   const EFI_HANDLE Handle = Fw.InstallSetupItemHide(0);
 
-  EXPECT_EQ(Fw.Boot.Table()->ReinstallProtocolInterface(Handle, &SetupItemHideProtocolGuid,
+  EXPECT_EQ(Fw.Boot.Table()->ReinstallProtocolInterface(Handle, &Facts::Guid::SetupItemHide,
                                                         Fw.SetupItems.Instance(0),
                                                         Fw.SetupItems.Instance(1)),
             EFI_SUCCESS);
-  EXPECT_EQ(Fw.Protocols.FirstInstance(SetupItemHideProtocolGuid), Fw.SetupItems.Instance(1));
+  EXPECT_EQ(Fw.Protocols.FirstInstance(Facts::Guid::SetupItemHide), Fw.SetupItems.Instance(1));
   EXPECT_EQ(Fw.Events.Find(Event)->NotifyCount, 2u);
-  EXPECT_EQ(Fw.Boot.Table()->UninstallProtocolInterface(Handle, &SetupItemHideProtocolGuid,
+  EXPECT_EQ(Fw.Boot.Table()->UninstallProtocolInterface(Handle, &Facts::Guid::SetupItemHide,
                                                         Fw.SetupItems.Instance(1)),
             EFI_SUCCESS);
-  EXPECT_EQ(Fw.Protocols.InstanceCount(SetupItemHideProtocolGuid), 0u);
+  EXPECT_EQ(Fw.Protocols.InstanceCount(Facts::Guid::SetupItemHide), 0u);
 }
 
 TEST_F(FakeFirmwareModelTest, InjectNth_FailsOnlyThatCall) {

@@ -1,6 +1,7 @@
 // The configuration-database accessor: looked up once, retried after a miss.
 #include "FirmwareTest.h"
 
+#include <BoardFacts.h>
 #include <Library/FirmwareAccess.h>
 
 using Fake::Service;
@@ -14,7 +15,7 @@ protected:
     Fw.InstallPcd();
     DriverBootServices = Fw.Boot.Table();
   }
-  UINTN Lookups() const { return Fw.Boot.CallCount(Service::LocateProtocol, PcdProtocolGuid); }
+  UINTN Lookups() const { return Fw.Boot.CallCount(Service::LocateProtocol, Facts::Guid::Pcd); }
 };
 
 TEST_F(FirmwareAccessTest, SecondCallAfterSuccess_DoesNotLookUpAgain) {
@@ -24,7 +25,7 @@ TEST_F(FirmwareAccessTest, SecondCallAfterSuccess_DoesNotLookUpAgain) {
 }
 
 TEST_F(FirmwareAccessTest, CallAfterFailedLookUp_LooksUpAgainThenCaches) {
-  Fw.Failures.Inject(Service::LocateProtocol, EFI_NOT_FOUND, &PcdProtocolGuid);
+  Fw.Failures.Inject(Service::LocateProtocol, EFI_NOT_FOUND, &Facts::Guid::Pcd);
 
   EXPECT_EQ(GetPcdInterface(), nullptr);
   EXPECT_EQ(PcdInterface, nullptr);

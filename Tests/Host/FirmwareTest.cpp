@@ -2,10 +2,8 @@
 
 #include "BoardServicesDxe.h"
 
-#include <Guid/EventGroup.h>
+#include <BoardFacts.h>
 #include <Library/FirmwareAccess.h>
-#include <Protocol/CleanupTrigger.h>
-#include <Protocol/SmbiosEdit.h>
 
 namespace {
 
@@ -22,10 +20,10 @@ std::vector<std::string> *CaptureSink = nullptr;
 void Capture(const char *Message) { CaptureSink->push_back(Message); }
 
 // Known GUIDs, so a call log compares by name rather than by address.
-const EFI_GUID *const KnownGuids[] = {&BoardServicesProtocolGuid, &SetupItemHideProtocolGuid,
-                                      &SmbiosEditProtocolGuid,    &CleanupTriggerProtocolGuid,
-                                      &PcdProtocolGuid,           &RegisterAccessProtocolGuid,
-                                      &EfiEventReadyToBootGuid};
+const EFI_GUID *const KnownGuids[] = {&Facts::Guid::BoardServices, &Facts::Guid::SetupItemHide,
+                                      &Facts::Guid::SmbiosEdit,    &Facts::Guid::CleanupTrigger,
+                                      &Facts::Guid::Pcd,           &Facts::Guid::RegisterAccess,
+                                      &Facts::Guid::ReadyToBoot};
 
 } // namespace
 
@@ -47,7 +45,7 @@ EFI_STATUS FirmwareTest::LoadDriver() {
 void FirmwareTest::AttachDriver() {
   DriverBootServices = Fw.Boot.Table();
   RegisterAccess = Fw.Pci.Protocol();
-  PcieConfigBase = Fake::FakeEcamBase;
+  PcieConfigBase = Fake::FakeConfigBase;
 }
 
 FaultCapture::FaultCapture() {

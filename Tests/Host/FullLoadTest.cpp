@@ -4,10 +4,7 @@
 
 #include "BoardServicesDxe.h"
 
-#include <BoardTokens.h>
-#include <Guid/EventGroup.h>
-#include <Protocol/CleanupTrigger.h>
-#include <Protocol/SmbiosEdit.h>
+#include <BoardFacts.h>
 
 using namespace Fake::Board;
 using Fake::Service;
@@ -22,8 +19,8 @@ protected:
     FirmwareTest::SetUp();
     Build(Fw);
     Fw.InstallSmbiosEdit();
-    Fw.Smbios.Add(SMBIOS_TYPE_SYSTEM_SLOTS, 0x0901);
-    Fw.Smbios.Add(SMBIOS_TYPE_ADDITIONAL_INFORMATION, 0x2801);
+    Fw.Smbios.Add(Facts::Smbios::SystemSlots, 0x0901);
+    Fw.Smbios.Add(Facts::Smbios::AdditionalInformation, 0x2801);
   }
 };
 
@@ -34,7 +31,7 @@ TEST_F(FullLoadTest, LoadThenEveryTrigger_EachReachesTheDriverExactlyAsOftenAsSi
 
   // A consumer finds the protocol through boot services and asks for the addresses.
   BoardServicesProtocol *Services = nullptr;
-  ASSERT_EQ(Fw.Boot.Table()->LocateProtocol(&BoardServicesProtocolGuid, nullptr,
+  ASSERT_EQ(Fw.Boot.Table()->LocateProtocol(&Facts::Guid::BoardServices, nullptr,
                                             reinterpret_cast<VOID **>(&Services)),
             EFI_SUCCESS);
   std::vector<UINT8> First(10, 0), Second(7, 0);
@@ -52,8 +49,8 @@ TEST_F(FullLoadTest, LoadThenEveryTrigger_EachReachesTheDriverExactlyAsOftenAsSi
   Fw.InstallCleanupTrigger();
   EXPECT_EQ(Fw.Smbios.Deletes, (std::vector<UINT16>{0x0901, 0x2801}));
 
-  EXPECT_EQ(Fw.Events.SignalGroup(EfiEventReadyToBootGuid), 1u);
-  EXPECT_EQ(Fw.Events.SignalGroup(EfiEventReadyToBootGuid), 0u);
+  EXPECT_EQ(Fw.Events.SignalGroup(Facts::Guid::ReadyToBoot), 1u);
+  EXPECT_EQ(Fw.Events.SignalGroup(Facts::Guid::ReadyToBoot), 0u);
 
   EXPECT_EQ(Fw.Events.RunCount(OnSetupItemProtocol), 1u);
   EXPECT_EQ(Fw.Events.RunCount(OnCleanupTrigger), 1u);
@@ -62,8 +59,8 @@ TEST_F(FullLoadTest, LoadThenEveryTrigger_EachReachesTheDriverExactlyAsOftenAsSi
   for (const Fake::NotifyRun &Run : Fw.Events.Runs()) {
     EXPECT_EQ(Run.Tpl, TPL_CALLBACK);
   }
-  EXPECT_EQ(Fw.Boot.CallCount(Service::LocateProtocol, PcdProtocolGuid), 1u);
-  EXPECT_EQ(Fw.Pcd.ReadCount(PcdPcieConfigBase), 1u);
+  EXPECT_EQ(Fw.Boot.CallCount(Service::LocateProtocol, Facts::Guid::Pcd), 1u);
+  EXPECT_EQ(Fw.Pcd.ReadCount(Facts::Token::PcieConfigBase), 1u);
   // Registers written: the ACPI pair at load and each LAN function's command.
   EXPECT_EQ(Fw.Pci.AccessCount(true), 4u);
   EXPECT_TRUE(Fw.Ports.Writes.empty());

@@ -47,7 +47,7 @@ TEST_P(PciConfigAddressTest, AnyInput_PacksLikeTheReferenceWithMasking) {
   const UINT32 Offset = ReferenceOffset(C.Bus, C.Device, C.Function, C.Register);
 
   EXPECT_EQ(PciConfigAddress(C.Segment, C.Bus, C.Device, C.Function, C.Register),
-            Fake::FakeEcamBase + Offset);
+            Fake::FakeRegisterWindow + Offset);
   ExpectSingleRequestFor(Offset);
 }
 
@@ -81,7 +81,7 @@ TEST_P(PciConfigAddressBdfTest, PackedWord_AddressesTheSameRegisterAsSeparateFie
   const BdfCase &C = GetParam();
   const UINT32 Offset = ReferenceOffset(C.Bdf / 256, (C.Bdf / 8) % 32, C.Bdf % 8, C.Register);
 
-  EXPECT_EQ(PciConfigAddressBdf(C.Bdf, C.Register), Fake::FakeEcamBase + Offset);
+  EXPECT_EQ(PciConfigAddressBdf(C.Bdf, C.Register), Fake::FakeRegisterWindow + Offset);
   ExpectSingleRequestFor(Offset);
 }
 

@@ -4,7 +4,7 @@
 
 #include "BoardServicesDxe.h"
 
-#include <BoardTokens.h>
+#include <BoardFacts.h>
 
 using namespace Fake::Board;
 using Fake::PciLocation;
@@ -24,7 +24,7 @@ TEST_F(LanAddressTest, StandardBoard_ReportsBothAddressesLeavingFirstThreeBytesA
                                                           {LanBar[1] + MacLowOffset, 4},
                                                           {LanBar[1] + MacHighOffset, 2}}));
   EXPECT_TRUE(Fw.Ports.Writes.empty());
-  EXPECT_EQ(Fw.Pcd.ReadCount(PcdLanBridgeLocator, 32), 1u);
+  EXPECT_EQ(Fw.Pcd.ReadCount(Facts::Token::LanBridgeLocator, 32), 1u);
 }
 
 TEST_F(LanAddressTest, ResetSpeedCode_WritesOncePerCallAndCarriesOn) {
@@ -83,9 +83,9 @@ class BridgeLocationTest : public LanTest, public ::testing::WithParamInterface<
 
 TEST_P(BridgeLocationTest, Locator_PutsTheBridgeWhereItsFieldsSay) {
   const LocatorCase &Case = GetParam();
-  Fw.Pcd.Set32(PcdLanBridgeLocator, Case.Locator);
+  Fw.Pcd.Set32(Facts::Token::LanBridgeLocator, Case.Locator);
   for (int I = 0; I < 4; I++) {
-    Fw.Pcd.Set64(LanBusSetTokens[I], I == Case.SetIndex ? Case.Set : Decoy);
+    Fw.Pcd.Set64(Facts::Token::LanBusSets[I], I == Case.SetIndex ? Case.Set : Decoy);
   }
   Fw.Pci.Remove(LanBridge);
   Fw.Pci.AddBridge(Case.Bridge, LanSecondary, LanSubordinate);
@@ -94,7 +94,7 @@ TEST_P(BridgeLocationTest, Locator_PutsTheBridgeWhereItsFieldsSay) {
   EXPECT_EQ(Fw.Pci.AccessCount(Case.Bridge, 0x1A, false), 1u);
   EXPECT_EQ(Fw.Pci.AccessCount(Case.Bridge, 0x19, false), 1u);
   for (int I = 0; I < 4; I++) {
-    EXPECT_EQ(Fw.Pcd.ReadCount(LanBusSetTokens[I], 64), I == Case.SetIndex ? 1u : 0u)
+    EXPECT_EQ(Fw.Pcd.ReadCount(Facts::Token::LanBusSets[I], 64), I == Case.SetIndex ? 1u : 0u)
         << "set " << I;
   }
   EXPECT_EQ(FirstRecord(), Record(true, LanMac[0]));

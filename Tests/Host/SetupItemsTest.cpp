@@ -4,23 +4,16 @@
 
 #include "BoardServicesDxe.h"
 
-#include <BoardTokens.h>
-#include <Protocol/CleanupTrigger.h>
+#include <BoardFacts.h>
 
 using Fake::Service;
 
 namespace {
 
-// Locator token and item, in the order the requests must go out; written
-// from the board's item list, not taken from the driver.
-struct Row {
-  UINT16 Token, Item;
-};
-constexpr Row Rows[28] = {
-    {51, 1445},  {91, 1447},  {112, 1449}, {77, 1451},  {29, 1453},  {94, 1455},  {81, 1457},
-    {14, 1459},  {122, 1461}, {132, 1463}, {82, 1465},  {96, 1475},  {187, 1478}, {267, 1480},
-    {266, 1482}, {194, 1497}, {241, 1499}, {225, 1501}, {249, 1503}, {197, 1505}, {218, 1507},
-    {189, 1509}, {211, 1511}, {271, 1513}, {177, 1515}, {168, 1517}, {214, 1519}, {264, 1495}};
+// Locator token and item, in the order the requests must go out.
+using Facts::Setup::Row;
+using Facts::Setup::Rows;
+constexpr UINT32 Absent = Facts::Token::AbsentMarker;
 
 struct Request {
   UINTN Instance;
@@ -31,8 +24,8 @@ struct Request {
     *Out << "#" << R.Instance << " \"" << R.Form << "\" " << R.Item;
   }
 };
-const Request VariantSet = {0, "Setup", 1445};
-const Request VariantClear = {0, "Platform Configuration", 1516};
+const Request VariantSet = {0, Facts::Setup::Form, Facts::Setup::VariantSetItem};
+const Request VariantClear = {0, Facts::Setup::PlatformForm, Facts::Setup::VariantClearItem};
 
 class SetupItemsTest : public FirmwareTest {
 protected:
@@ -52,7 +45,7 @@ protected:
                                      const Request &Variant) {
     std::vector<Request> Out;
     for (UINTN I : RowIndexes) {
-      Out.push_back({0, "Setup", Rows[I].Item});
+      Out.push_back({0, Facts::Setup::Form, Rows[I].Item});
     }
     Out.push_back(Variant);
     return Out;
@@ -96,7 +89,7 @@ class OneAbsentRowTest : public SetupItemsTest, public ::testing::WithParamInter
 
 TEST_P(OneAbsentRowTest, OneLocatorAbsent_HidesExactlyItsItem) {
   const UINTN Index = GetParam();
-  Fw.Pcd.Set32(Rows[Index].Token, Index % 2 == 0 ? 0 : 0x88888888);
+  Fw.Pcd.Set32(Rows[Index].Token, Index % 2 == 0 ? 0 : Absent);
   Load();
   Fw.InstallSetupItemHide(0);
 
@@ -116,7 +109,7 @@ struct VariantCase {
 class VariantFlagTest : public SetupItemsTest, public ::testing::WithParamInterface<VariantCase> {};
 
 TEST_P(VariantFlagTest, VariantFlag_ChoosesTheLastRequest) {
-  Fw.Pcd.Set8(PcdBoardVariantFlag, GetParam().Flag);
+  Fw.Pcd.Set8(Facts::Token::BoardVariantFlag, GetParam().Flag);
   Load();
   Fw.InstallSetupItemHide(0);
 
@@ -143,13 +136,13 @@ TEST_F(SetupItemsTest, Install_OnePassAtTplCallbackReadingEachTokenAtItsWidth) {
   for (const Row &R : Rows) {
     Expected.push_back({R.Token, 32});
   }
-  Expected.push_back({PcdBoardVariantFlag, 8});
+  Expected.push_back({Facts::Token::BoardVariantFlag, 8});
   EXPECT_EQ(Reads, Expected);
 }
 
 TEST_F(SetupItemsTest, SecondInstall_RepeatsEveryRequestOnTheFirstInstalledInstance) {
   Fw.Pcd.Set32(Rows[0].Token, 0);
-  Fw.Pcd.Set32(Rows[27].Token, 0x88888888);
+  Fw.Pcd.Set32(Rows[27].Token, Absent);
   Load();
   Fw.InstallSetupItemHide(0);
   Fw.InstallSetupItemHide(1);
@@ -163,7 +156,7 @@ TEST_F(SetupItemsTest, SecondInstall_RepeatsEveryRequestOnTheFirstInstalledInsta
 
 TEST_F(SetupItemsTest, LookUpWarning_StillRunsThePass) {
   Load();
-  Fw.Failures.Inject(Service::LocateProtocol, EFI_WARN_UNKNOWN_GLYPH, &SetupItemHideProtocolGuid);
+  Fw.Failures.Inject(Service::LocateProtocol, EFI_WARN_UNKNOWN_GLYPH, &Facts::Guid::SetupItemHide);
   Fw.InstallSetupItemHide(0);
 
   EXPECT_EQ(Requests(), Hidden({}, VariantSet));
@@ -172,7 +165,7 @@ TEST_F(SetupItemsTest, LookUpWarning_StillRunsThePass) {
 TEST_F(SetupItemsTest, LookUpError_SendsNothingAndReadsNoToken) {
   Load();
   const UINTN ReadsAtLoad = Fw.Pcd.Reads().size();
-  Fw.Failures.Inject(Service::LocateProtocol, EFI_NOT_FOUND, &SetupItemHideProtocolGuid);
+  Fw.Failures.Inject(Service::LocateProtocol, EFI_NOT_FOUND, &Facts::Guid::SetupItemHide);
   Fw.InstallSetupItemHide(0);
 
   EXPECT_EQ(Fw.Events.RunCount(OnSetupItemProtocol), 1u);
@@ -202,19 +195,19 @@ TEST_F(SetupItemsTest, EventCreationFails_NoRegistrationAndNoPass) {
   Load();
   Fw.InstallSetupItemHide(0);
 
-  EXPECT_EQ(Fw.Boot.CallCount(Service::RegisterProtocolNotify, SetupItemHideProtocolGuid), 0u);
+  EXPECT_EQ(Fw.Boot.CallCount(Service::RegisterProtocolNotify, Facts::Guid::SetupItemHide), 0u);
   EXPECT_TRUE(Requests().empty());
 }
 
 TEST_F(SetupItemsTest, RegistrationFails_EventStaysOpenAndIsNeverSignalled) {
   Fw.Failures.Inject(Service::RegisterProtocolNotify, EFI_OUT_OF_RESOURCES,
-                     &SetupItemHideProtocolGuid);
+                     &Facts::Guid::SetupItemHide);
   Load();
   Fw.InstallSetupItemHide(0);
 
   EXPECT_EQ(Fw.Events.OpenCount(OnSetupItemProtocol), 1u);
   EXPECT_EQ(Fw.Events.RunCount(OnSetupItemProtocol), 0u);
-  EXPECT_EQ(Fw.Protocols.RegistrationCount(CleanupTriggerProtocolGuid), 1u) << "the entry went on";
+  EXPECT_EQ(Fw.Protocols.RegistrationCount(Facts::Guid::CleanupTrigger), 1u) << "the entry went on";
 }
 
 } // namespace

@@ -4,16 +4,14 @@
 
 #include "BoardServicesDxe.h"
 
-#include <BoardTokens.h>
-#include <Protocol/CleanupTrigger.h>
-#include <Protocol/SmbiosEdit.h>
+#include <BoardFacts.h>
 
 using Fake::Service;
 
 namespace {
 
-constexpr UINT8 Slots = SMBIOS_TYPE_SYSTEM_SLOTS;
-constexpr UINT8 AdditionalInfo = SMBIOS_TYPE_ADDITIONAL_INFORMATION;
+constexpr UINT8 Slots = Facts::Smbios::SystemSlots;
+constexpr UINT8 AdditionalInfo = Facts::Smbios::AdditionalInformation;
 // Handles with distinct bytes, so a byte-order slip names another handle.
 constexpr UINT16 FirstSlot = 0x0901, SecondSlot = 0x0902, FirstInfo = 0x2801, Memory = 0x1100;
 
@@ -66,23 +64,23 @@ TEST_F(SmbiosCleanupTest, FlagSet_DeletesFirstSlotAndFirstInfoRecordsAndFreesBot
 }
 
 TEST_F(SmbiosCleanupTest, FlagClear_LocatesTheProtocolButNeverCallsIt) {
-  Fw.Pcd.Set8(PcdBoardVariantFlag, 0);
+  Fw.Pcd.Set8(Facts::Token::BoardVariantFlag, 0);
   Load();
   Fw.InstallCleanupTrigger();
 
-  EXPECT_EQ(Fw.Boot.CallCount(Service::LocateProtocol, SmbiosEditProtocolGuid), 1u);
-  EXPECT_EQ(Fw.Pcd.ReadCount(PcdBoardVariantFlag, 8), 1u);
+  EXPECT_EQ(Fw.Boot.CallCount(Service::LocateProtocol, Facts::Guid::SmbiosEdit), 1u);
+  EXPECT_EQ(Fw.Pcd.ReadCount(Facts::Token::BoardVariantFlag, 8), 1u);
   EXPECT_TRUE(Fw.Smbios.Reads.empty());
   EXPECT_TRUE(Fw.Smbios.Deletes.empty());
 }
 
 TEST_F(SmbiosCleanupTest, ProtocolMissing_ReadsNoFlagAndCallsNothing) {
   Load();
-  Fw.Failures.Inject(Service::LocateProtocol, EFI_NOT_FOUND, &SmbiosEditProtocolGuid);
+  Fw.Failures.Inject(Service::LocateProtocol, EFI_NOT_FOUND, &Facts::Guid::SmbiosEdit);
   Fw.InstallCleanupTrigger();
 
   EXPECT_EQ(Fw.Events.RunCount(OnCleanupTrigger), 1u);
-  EXPECT_EQ(Fw.Pcd.ReadCount(PcdBoardVariantFlag), 0u);
+  EXPECT_EQ(Fw.Pcd.ReadCount(Facts::Token::BoardVariantFlag), 0u);
   EXPECT_TRUE(Fw.Smbios.Reads.empty());
 }
 

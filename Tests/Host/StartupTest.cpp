@@ -5,10 +5,8 @@
 
 #include "BoardServicesDxe.h"
 
-#include <BoardTokens.h>
-#include <Guid/EventGroup.h>
+#include <BoardFacts.h>
 #include <Library/FirmwareAccess.h>
-#include <Protocol/CleanupTrigger.h>
 
 using Fake::Service;
 
@@ -29,22 +27,22 @@ TEST_F(StartupTest, Load_RunsTheFixedSequenceAndArmsThreeNotifications) {
   ASSERT_EQ(LoadDriver(), EFI_SUCCESS);
 
   const std::vector<ExpectedCall> Expected = {
-      {Service::LocateProtocol, &RegisterAccessProtocolGuid},
-      {Service::LocateProtocol, &PcdProtocolGuid},
-      {Service::InstallProtocolInterface, &BoardServicesProtocolGuid},
-      {Service::CreateEventEx, &EfiEventReadyToBootGuid},
+      {Service::LocateProtocol, &Facts::Guid::RegisterAccess},
+      {Service::LocateProtocol, &Facts::Guid::Pcd},
+      {Service::InstallProtocolInterface, &Facts::Guid::BoardServices},
+      {Service::CreateEventEx, &Facts::Guid::ReadyToBoot},
       {Service::CreateEvent, nullptr},
-      {Service::RegisterProtocolNotify, &SetupItemHideProtocolGuid},
+      {Service::RegisterProtocolNotify, &Facts::Guid::SetupItemHide},
       {Service::CreateEvent, nullptr},
-      {Service::RegisterProtocolNotify, &CleanupTriggerProtocolGuid},
+      {Service::RegisterProtocolNotify, &Facts::Guid::CleanupTrigger},
   };
   EXPECT_EQ(CallsOf(Fw.Boot), Expected);
 
   EXPECT_EQ(DriverBootServices, Fw.Boot.Table());
   EXPECT_EQ(RegisterAccess, Fw.Pci.Protocol());
   EXPECT_EQ(PcdInterface, Fw.Pcd.Protocol());
-  EXPECT_EQ(PcieConfigBase, Fake::FakeEcamBase);
-  EXPECT_EQ(Fw.Pcd.ReadCount(PcdPcieConfigBase, 64), 1u);
+  EXPECT_EQ(PcieConfigBase, Fake::FakeConfigBase);
+  EXPECT_EQ(Fw.Pcd.ReadCount(Facts::Token::PcieConfigBase, 64), 1u);
   EXPECT_EQ(Fw.Pcd.Reads().size(), 1u) << "only the configuration base is read at load";
 
   for (EFI_EVENT_NOTIFY Notify : {OnReadyToBoot, OnSetupItemProtocol, OnCleanupTrigger}) {
@@ -55,22 +53,22 @@ TEST_F(StartupTest, Load_RunsTheFixedSequenceAndArmsThreeNotifications) {
     EXPECT_FALSE(Event->Closed);
   }
   EXPECT_TRUE(EventOf(OnReadyToBoot)->InGroup);
-  EXPECT_TRUE(GuidEqual(EventOf(OnReadyToBoot)->Group, EfiEventReadyToBootGuid));
-  EXPECT_EQ(Fw.Protocols.RegistrationCount(SetupItemHideProtocolGuid), 1u);
-  EXPECT_EQ(Fw.Protocols.RegistrationCount(CleanupTriggerProtocolGuid), 1u);
+  EXPECT_TRUE(GuidEqual(EventOf(OnReadyToBoot)->Group, Facts::Guid::ReadyToBoot));
+  EXPECT_EQ(Fw.Protocols.RegistrationCount(Facts::Guid::SetupItemHide), 1u);
+  EXPECT_EQ(Fw.Protocols.RegistrationCount(Facts::Guid::CleanupTrigger), 1u);
   EXPECT_TRUE(Fw.Events.Runs().empty()) << "nothing is signalled by the load itself";
 }
 
 TEST_F(StartupTest, ReadyToBootSignal_ClosesItsEventSoASecondSignalReachesNothing) {
   ASSERT_EQ(LoadDriver(), EFI_SUCCESS);
 
-  EXPECT_EQ(Fw.Events.SignalGroup(EfiEventReadyToBootGuid), 1u);
+  EXPECT_EQ(Fw.Events.SignalGroup(Facts::Guid::ReadyToBoot), 1u);
   ASSERT_EQ(Fw.Events.RunCount(OnReadyToBoot), 1u);
   EXPECT_EQ(Fw.Events.Runs().back().Tpl, TPL_CALLBACK);
   EXPECT_TRUE(EventOf(OnReadyToBoot)->Closed);
   EXPECT_EQ(Fw.Boot.CallCount(Service::CloseEvent), 1u);
 
-  EXPECT_EQ(Fw.Events.SignalGroup(EfiEventReadyToBootGuid), 0u);
+  EXPECT_EQ(Fw.Events.SignalGroup(Facts::Guid::ReadyToBoot), 0u);
   EXPECT_EQ(Fw.Events.RunCount(OnReadyToBoot), 1u);
   EXPECT_EQ(Fw.Events.OpenCount(OnSetupItemProtocol), 1u) << "other events stay armed";
 }
@@ -97,9 +95,9 @@ TEST_P(EntryStatusTest, EarlierFailureOrLastWarning_StatusIsThatOfTheLastRegistr
   Fw.Failures.Inject(Case.Which, Case.Injected, Case.Guid, Case.Nth);
 
   EXPECT_EQ(LoadDriver(), Case.Expected);
-  EXPECT_EQ(Fw.Protocols.InstanceCount(BoardServicesProtocolGuid), Case.Published ? 1u : 0u);
+  EXPECT_EQ(Fw.Protocols.InstanceCount(Facts::Guid::BoardServices), Case.Published ? 1u : 0u);
   EXPECT_EQ(Fw.Events.OpenCount(), Case.OpenEvents);
-  EXPECT_EQ(Fw.Protocols.RegistrationCount(CleanupTriggerProtocolGuid), Case.CleanupRegistrations);
+  EXPECT_EQ(Fw.Protocols.RegistrationCount(Facts::Guid::CleanupTrigger), Case.CleanupRegistrations);
   EXPECT_EQ(Fw.Boot.CallCount(Service::UninstallProtocolInterface), 0u);
   EXPECT_EQ(Fw.Boot.CallCount(Service::CloseEvent), 0u);
 }
@@ -109,19 +107,19 @@ const EFI_STATUS Warning = EFI_WARN_UNKNOWN_GLYPH;
 INSTANTIATE_TEST_SUITE_P(
     Cases, EntryStatusTest,
     ::testing::Values(
-        StatusCase{"InstallFails", Service::InstallProtocolInterface, &BoardServicesProtocolGuid, 1,
+        StatusCase{"InstallFails", Service::InstallProtocolInterface, &Facts::Guid::BoardServices, 1,
                    EFI_OUT_OF_RESOURCES, EFI_SUCCESS, false, 3, 1},
-        StatusCase{"ReadyToBootEventFails", Service::CreateEventEx, &EfiEventReadyToBootGuid, 1,
+        StatusCase{"ReadyToBootEventFails", Service::CreateEventEx, &Facts::Guid::ReadyToBoot, 1,
                    EFI_OUT_OF_RESOURCES, EFI_SUCCESS, true, 2, 1},
         StatusCase{"SetupEventFails", Service::CreateEvent, nullptr, 1, EFI_OUT_OF_RESOURCES,
                    EFI_SUCCESS, true, 2, 1},
         StatusCase{"SetupRegistrationFails", Service::RegisterProtocolNotify,
-                   &SetupItemHideProtocolGuid, 1, EFI_OUT_OF_RESOURCES, EFI_SUCCESS, true, 3, 1},
+                   &Facts::Guid::SetupItemHide, 1, EFI_OUT_OF_RESOURCES, EFI_SUCCESS, true, 3, 1},
         // The warned-about event exists but is dropped unregistered.
         StatusCase{"CleanupEventWarns", Service::CreateEvent, nullptr, 2, Warning, Warning, true, 3,
                    0},
         StatusCase{"CleanupRegistrationWarns", Service::RegisterProtocolNotify,
-                   &CleanupTriggerProtocolGuid, 1, Warning, Warning, true, 3, 1}),
+                   &Facts::Guid::CleanupTrigger, 1, Warning, Warning, true, 3, 1}),
     [](const auto &Info) { return std::string(Info.param.Name); });
 
 // A failed clean-up registration makes the image unloadable: everything it
@@ -143,17 +141,17 @@ TEST_P(WithdrawTest, CleanupRegistrationError_WithdrawsEverythingAndReturnsThatS
   Fw.Failures.Inject(Case.Which, Case.Injected, Case.Guid, Case.Nth);
 
   EXPECT_EQ(LoadDriver(), Case.Injected);
-  EXPECT_EQ(Fw.Protocols.InstanceCount(BoardServicesProtocolGuid), 0u);
-  EXPECT_EQ(Fw.Boot.CallCount(Service::UninstallProtocolInterface, BoardServicesProtocolGuid), 1u);
+  EXPECT_EQ(Fw.Protocols.InstanceCount(Facts::Guid::BoardServices), 0u);
+  EXPECT_EQ(Fw.Boot.CallCount(Service::UninstallProtocolInterface, Facts::Guid::BoardServices), 1u);
   EXPECT_EQ(Fw.Boot.CallCount(Service::CloseEvent), Case.Closes);
   EXPECT_EQ(Fw.Events.OpenCount(), 0u);
-  EXPECT_EQ(Fw.Protocols.RegistrationCount(SetupItemHideProtocolGuid), 0u);
-  EXPECT_EQ(Fw.Protocols.RegistrationCount(CleanupTriggerProtocolGuid), 0u);
+  EXPECT_EQ(Fw.Protocols.RegistrationCount(Facts::Guid::SetupItemHide), 0u);
+  EXPECT_EQ(Fw.Protocols.RegistrationCount(Facts::Guid::CleanupTrigger), 0u);
 
   // Nothing may lead back into the unloaded image.
   Fw.InstallSetupItemHide(0);
   Fw.InstallCleanupTrigger();
-  EXPECT_EQ(Fw.Events.SignalGroup(EfiEventReadyToBootGuid), 0u);
+  EXPECT_EQ(Fw.Events.SignalGroup(Facts::Guid::ReadyToBoot), 0u);
   EXPECT_TRUE(Fw.Events.Runs().empty());
   EXPECT_TRUE(Fw.SetupItems.Requests.empty());
 }
@@ -163,9 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WithdrawCase{"CleanupEventFails", Service::CreateEvent, nullptr, 2,
                                    EFI_OUT_OF_RESOURCES, 2},
                       WithdrawCase{"CleanupRegistrationFails", Service::RegisterProtocolNotify,
-                                   &CleanupTriggerProtocolGuid, 1, EFI_OUT_OF_RESOURCES, 3},
+                                   &Facts::Guid::CleanupTrigger, 1, EFI_OUT_OF_RESOURCES, 3},
                       WithdrawCase{"CleanupRegistrationInvalid", Service::RegisterProtocolNotify,
-                                   &CleanupTriggerProtocolGuid, 1, EFI_INVALID_PARAMETER, 3}),
+                                   &Facts::Guid::CleanupTrigger, 1, EFI_INVALID_PARAMETER, 3}),
     [](const auto &Info) { return std::string(Info.param.Name); });
 
 TEST_F(StartupTest, CleanupErrorAfterEarlierFailures_WithdrawsOnlyWhatExists) {
@@ -173,7 +171,7 @@ TEST_F(StartupTest, CleanupErrorAfterEarlierFailures_WithdrawsOnlyWhatExists) {
   Fw.Failures.Inject(Service::CreateEventEx, EFI_OUT_OF_RESOURCES);
   Fw.Failures.Inject(Service::CreateEvent, EFI_OUT_OF_RESOURCES); // the setup-item event
   Fw.Failures.Inject(Service::RegisterProtocolNotify, EFI_DEVICE_ERROR,
-                     &CleanupTriggerProtocolGuid);
+                     &Facts::Guid::CleanupTrigger);
 
   // The fake faults on an uninstall of something never installed or a close
   // of a handle that is no event, so only real withdrawals may happen here.
@@ -189,7 +187,7 @@ TEST_F(StartupTest, EventsCreatedWithWarnings_AreClosedOnWithdrawal) {
   Fw.Failures.Inject(Service::CreateEventEx, EFI_WARN_UNKNOWN_GLYPH);
   Fw.Failures.Inject(Service::CreateEvent, EFI_WARN_UNKNOWN_GLYPH); // the setup-item event
   Fw.Failures.Inject(Service::RegisterProtocolNotify, EFI_DEVICE_ERROR,
-                     &CleanupTriggerProtocolGuid);
+                     &Facts::Guid::CleanupTrigger);
 
   EXPECT_EQ(LoadDriver(), EFI_DEVICE_ERROR);
   EXPECT_EQ(Fw.Boot.CallCount(Service::CloseEvent), 3u);
@@ -210,10 +208,10 @@ class MissingProtocolTest : public StartupTest,
 
 TEST_P(MissingProtocolTest, MissingAtLoad_TouchesNothingAndReturnsNotFound) {
   if (GetParam().PcdMissing) {
-    Fw.Failures.Inject(Service::LocateProtocol, EFI_NOT_FOUND, &PcdProtocolGuid, 1, Fake::Forever);
+    Fw.Failures.Inject(Service::LocateProtocol, EFI_NOT_FOUND, &Facts::Guid::Pcd, 1, Fake::Forever);
   }
   if (GetParam().RegisterAccessMissing) {
-    Fw.Failures.Inject(Service::LocateProtocol, EFI_NOT_FOUND, &RegisterAccessProtocolGuid, 1,
+    Fw.Failures.Inject(Service::LocateProtocol, EFI_NOT_FOUND, &Facts::Guid::RegisterAccess, 1,
                        Fake::Forever);
   }
 

@@ -1,0 +1,116 @@
+// Each constant the driver declares against its twin in the test-side facts,
+// so a slip in the driver's headers fails here once, by name, rather than
+// somewhere downstream (or nowhere, when every test took it from there).
+#include "BoardServicesDxe.h"
+
+#include <BoardFacts.h>
+#include <BoardTokens.h>
+#include <Guid/EventGroup.h>
+#include <Library/AcpiDecode.h>
+#include <Protocol/CleanupTrigger.h>
+#include <Protocol/Pcd.h>
+#include <Protocol/RegisterAccess.h>
+#include <Protocol/SmbiosEdit.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ConstantCase {
+  std::string Name;
+  std::vector<UINT8> Driver, Fact; // the bytes of each, so GUIDs and numbers compare alike
+  friend void PrintTo(const ConstantCase &C, std::ostream *Out) { *Out << C.Name; }
+};
+
+template <typename T> std::vector<UINT8> BytesOf(const T &Value) {
+  std::vector<UINT8> Out(sizeof(Value));
+  std::memcpy(Out.data(), &Value, sizeof(Value));
+  return Out;
+}
+
+// Numbers compare as 64-bit values, whatever width each side declares them at.
+ConstantCase Number(std::string Name, UINT64 Driver, UINT64 Fact) {
+  return {std::move(Name), BytesOf(Driver), BytesOf(Fact)};
+}
+
+ConstantCase Guid(std::string Name, const EFI_GUID &Driver, const EFI_GUID &Fact) {
+  return {std::move(Name), BytesOf(Driver), BytesOf(Fact)};
+}
+
+constexpr UINT64 Slot(unsigned Position) { return Position * sizeof(VOID *); }
+
+std::vector<ConstantCase> Constants() {
+  std::vector<ConstantCase> Out = {
+      Guid("BoardServicesProtocolGuid", BoardServicesProtocolGuid, Facts::Guid::BoardServices),
+      Guid("SetupItemHideProtocolGuid", SetupItemHideProtocolGuid, Facts::Guid::SetupItemHide),
+      Guid("SmbiosEditProtocolGuid", SmbiosEditProtocolGuid, Facts::Guid::SmbiosEdit),
+      Guid("CleanupTriggerProtocolGuid", CleanupTriggerProtocolGuid, Facts::Guid::CleanupTrigger),
+      Guid("PcdProtocolGuid", PcdProtocolGuid, Facts::Guid::Pcd),
+      Guid("RegisterAccessProtocolGuid", RegisterAccessProtocolGuid, Facts::Guid::RegisterAccess),
+      Guid("EfiEventReadyToBootGuid", EfiEventReadyToBootGuid, Facts::Guid::ReadyToBoot),
+      Number("PcdPcieConfigBase", PcdPcieConfigBase, Facts::Token::PcieConfigBase),
+      Number("PcdLanBridgeLocator", PcdLanBridgeLocator, Facts::Token::LanBridgeLocator),
+      Number("PcdBoardVariantFlag", PcdBoardVariantFlag, Facts::Token::BoardVariantFlag),
+      Number("ResourceAbsentMarker", ResourceAbsentMarker, Facts::Token::AbsentMarker),
+      Number("AcpiBaseRegisterOffset", AcpiBaseRegisterOffset, Facts::Acpi::BaseOffset),
+      Number("AcpiControlRegisterOffset", AcpiControlRegisterOffset, Facts::Acpi::ControlOffset),
+      Number("AcpiDecodeEnable", AcpiDecodeEnable, Facts::Acpi::DecodeEnable),
+      Number("AcpiDefaultIoBase", AcpiDefaultIoBase, Facts::Acpi::DefaultIoBase),
+      Number("SMBIOS_TYPE_SYSTEM_SLOTS", SMBIOS_TYPE_SYSTEM_SLOTS, Facts::Smbios::SystemSlots),
+      Number("SMBIOS_TYPE_ADDITIONAL_INFORMATION", SMBIOS_TYPE_ADDITIONAL_INFORMATION,
+             Facts::Smbios::AdditionalInformation),
+      Number("REGISTER_ADDRESS_PCI_CONFIG", REGISTER_ADDRESS_PCI_CONFIG,
+             Facts::RegisterRequest::PciConfigClass),
+      Number("EVT_NOTIFY_SIGNAL", EVT_NOTIFY_SIGNAL, Facts::Event::NotifySignal),
+      Number("TPL_CALLBACK", TPL_CALLBACK, Facts::Event::TplCallback),
+      Number("PCD_PROTOCOL_Get8", offsetof(PCD_PROTOCOL, Get8), Slot(Facts::Position::PcdGet8)),
+      Number("PCD_PROTOCOL_Get32", offsetof(PCD_PROTOCOL, Get32), Slot(Facts::Position::PcdGet32)),
+      Number("PCD_PROTOCOL_Get64", offsetof(PCD_PROTOCOL, Get64), Slot(Facts::Position::PcdGet64)),
+      Number("RegisterAccessProtocol_GetRegisterAddress",
+             offsetof(RegisterAccessProtocol, GetRegisterAddress),
+             Slot(Facts::Position::GetRegisterAddress)),
+      Number("SetupItemHideProtocol_HideItem", offsetof(SetupItemHideProtocol, HideItem),
+             Slot(Facts::Position::HideItem)),
+      Number("SmbiosEditProtocol_DeleteStructure", offsetof(SmbiosEditProtocol, DeleteStructure),
+             Slot(Facts::Position::DeleteStructure)),
+      Number("SmbiosEditProtocol_ReadStructureByType",
+             offsetof(SmbiosEditProtocol, ReadStructureByType),
+             Slot(Facts::Position::ReadStructureByType)),
+      Number("BoardServicesProtocol_GetOnboardLanAddresses",
+             offsetof(BoardServicesProtocol, GetOnboardLanAddresses),
+             Slot(Facts::Position::GetOnboardLanAddresses)),
+      Number("BoardServicesProtocol_Entry3", offsetof(BoardServicesProtocol, Entry3),
+             Slot(Facts::Position::EmptyEntry)),
+      Number("BoardServicesProtocol_size", sizeof(BoardServicesProtocol),
+             Slot(Facts::Position::BoardServicesCells)),
+      Number("SmbiosStructureHeader_Handle", offsetof(SmbiosStructureHeader, Handle),
+             Facts::Smbios::HandleOffset),
+      Number("LanAddressRecord_size", sizeof(LanAddressRecord), Facts::Lan::RecordSize),
+      Number("SetupItemCount", SetupItemCount, std::size(Facts::Setup::Rows)),
+  };
+  for (unsigned I = 0; I < 4; I++) {
+    Out.push_back(Number("LanBusSetTokens_" + std::to_string(I), LanBusSetTokens[I],
+                         Facts::Token::LanBusSets[I]));
+  }
+  for (unsigned I = 0; I < SetupItemCount && I < std::size(Facts::Setup::Rows); I++) {
+    const std::string Row = "SetupItemTable_" + std::to_string(I);
+    Out.push_back(Number(Row + "_Token", SetupItemTable[I].Token(), Facts::Setup::Rows[I].Token));
+    Out.push_back(Number(Row + "_Item", SetupItemTable[I].ItemId(), Facts::Setup::Rows[I].Item));
+  }
+  return Out;
+}
+
+class DriverConstantTest : public ::testing::TestWithParam<ConstantCase> {};
+
+TEST_P(DriverConstantTest, DriverConstant_EqualsItsTestSideTwin) {
+  EXPECT_EQ(GetParam().Driver, GetParam().Fact) << GetParam().Name << " differs from the facts";
+}
+
+INSTANTIATE_TEST_SUITE_P(Constants, DriverConstantTest, ::testing::ValuesIn(Constants()),
+                         [](const auto &Info) { return Info.param.Name; });
+
+} // namespace
