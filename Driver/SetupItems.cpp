@@ -32,7 +32,7 @@ VOID EFIAPI OnSetupItemProtocol(EFI_EVENT Event, VOID *Context) {
   (void)Event;
   (void)Context;
   // Located afresh each pass: a later installation may bring another instance.
-  SetupItemHideProtocol *Protocol;
+  SetupItemHideProtocol *Protocol = nullptr;
   if (EFI_ERROR(DriverBootServices->LocateProtocol(&SetupItemHideProtocolGuid, nullptr,
                                                    reinterpret_cast<VOID **>(&Protocol)))) {
     return;

@@ -25,7 +25,7 @@ VOID RemoveFirstInstance(SmbiosEditProtocol *Smbios, UINT8 Type) {
 VOID EFIAPI OnCleanupTrigger(EFI_EVENT Event, VOID *Context) {
   (void)Event;
   (void)Context;
-  SmbiosEditProtocol *Smbios;
+  SmbiosEditProtocol *Smbios = nullptr;
   if (EFI_ERROR(DriverBootServices->LocateProtocol(&SmbiosEditProtocolGuid, nullptr,
                                                    reinterpret_cast<VOID **>(&Smbios)))) {
     return;

@@ -50,7 +50,8 @@ bool Locate(UINTN Address, UINT8 Width, bool Write, Fake::Route *Via, Fake::PciL
 }
 
 UINT32 Read(UINTN Address, UINT8 Width) {
-  Fake::PciModel &Pci = Fake::FakeFirmware::Current().Pci;
+  Fake::FakeFirmware &Firmware = Fake::FakeFirmware::Current();
+  Fake::PciModel &Pci = Firmware.Pci;
   Fake::Route Via;
   Fake::PciLocation At;
   UINT16 Register;
@@ -67,19 +68,20 @@ UINT32 Read(UINTN Address, UINT8 Width) {
                   At.Bus, At.Device, At.Function);
     }
   }
-  Pci.Accesses.push_back({At, Register, Width, false, Value, Via});
+  Pci.Accesses.push_back({At, Register, Width, false, Value, Via, Firmware.Boot.Calls.size()});
   return Value;
 }
 
 VOID Write(UINTN Address, UINT8 Width, UINT32 Value) {
-  Fake::PciModel &Pci = Fake::FakeFirmware::Current().Pci;
+  Fake::FakeFirmware &Firmware = Fake::FakeFirmware::Current();
+  Fake::PciModel &Pci = Firmware.Pci;
   Fake::Route Via;
   Fake::PciLocation At;
   UINT16 Register;
   if (!Locate(Address, Width, true, &Via, &At, &Register)) {
     return;
   }
-  Pci.Accesses.push_back({At, Register, Width, true, Value, Via});
+  Pci.Accesses.push_back({At, Register, Width, true, Value, Via, Firmware.Boot.Calls.size()});
   Fake::PciFunction *Function = Pci.Find(At);
   if (Function == nullptr || !Function->Defined(Register, Width)) {
     Fake::Fault("%u-byte write of 0x%x to unmodelled register 0x%x of %02x:%02x.%x", Width, Value,

@@ -72,6 +72,7 @@ struct ConfigAccess {
   bool Write;
   UINT32 Value;
   Route Via = Route::RegisterAccess;
+  UINTN ServiceCallsBefore = 0; // boot-service calls logged before it, to order the two logs
 };
 
 struct DeviceCopy {

@@ -126,7 +126,13 @@ INSTANTIATE_TEST_SUITE_P(
         LocatorCase{"AlternateFunction1NoSwap", 0x00110001, Alternate(3, 0x42), 0, {0x42, 0, 1}},
         LocatorCase{"AlternateOtherBusNoSwap", 0x00110110, Alternate(3, 0x42), 0, {0x43, 2, 0}},
         LocatorCase{
-            "FlagWithIndex2IsNormal", 0x001200E0, Alternate(3, 0x42) | 0x070000, 0, {7, 0x1C, 0}}),
+            "FlagWithIndex2IsNormal", 0x001200E0, Alternate(3, 0x42) | 0x070000, 0, {7, 0x1C, 0}},
+        // Only index 1 takes the alternate layout; the flag is bit 56 alone; the
+        // compared field is all 8 bits of 48-55.
+        LocatorCase{"FlagWithIndex0IsNormal", 0x00100000, Alternate(3, 0x42) | 0x07, 0, {7, 0, 0}},
+        LocatorCase{"FlagWithIndex3IsNormal", 0x00130000, Alternate(3, 0x42), 0, {0x42, 0, 0}},
+        LocatorCase{"Bit57IsNotTheFlag", 0x00110000, 2ULL << 56 | 0x42000500, 0, {5, 0, 0}},
+        LocatorCase{"AlternateField10NoSwap", 0x00110000, Alternate(0x10, 0x42), 0, {0x42, 0, 0}}),
     [](const auto &Info) { return std::string(Info.param.Name); });
 
 // The downward scan below the bridge: which buses are probed, in order, and

@@ -154,6 +154,19 @@ TEST_F(SetupItemsTest, SecondInstall_RepeatsEveryRequestOnTheFirstInstalledInsta
   EXPECT_EQ(Fw.Events.RunCount(OnSetupItemProtocol), 2u);
 }
 
+// Nothing is kept between passes: once the first instance is gone, the next
+// pass goes to the one that LocateProtocol now answers.
+TEST_F(SetupItemsTest, FirstInstanceGone_NextPassGoesToTheOneLocatedNow) {
+  Load();
+  const EFI_HANDLE First = Fw.InstallSetupItemHide(0);
+  ASSERT_EQ(Fw.Protocols.Uninstall(First, &Facts::Guid::SetupItemHide, Fw.SetupItems.Instance(0)),
+            EFI_SUCCESS);
+  Fw.InstallSetupItemHide(1);
+
+  const std::vector<Request> Passes = {VariantSet, {1, VariantSet.Form, VariantSet.Item}};
+  EXPECT_EQ(Requests(), Passes);
+}
+
 TEST_F(SetupItemsTest, LookUpWarning_StillRunsThePass) {
   Load();
   Fw.Failures.Inject(Service::LocateProtocol, EFI_WARN_UNKNOWN_GLYPH, &Facts::Guid::SetupItemHide);

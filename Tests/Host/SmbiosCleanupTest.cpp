@@ -129,6 +129,19 @@ const auto ReadCaseName = [](const auto &Info) { return std::string(Info.param.N
 INSTANTIATE_TEST_SUITE_P(Table, FailedReadTest, ReadCases, ReadCaseName);
 INSTANTIATE_TEST_SUITE_P(Table, NullBufferReadTest, ReadCases, ReadCaseName);
 
+// A warning is no error: the look-up and each read still count as done.
+TEST_F(SmbiosCleanupTest, WarningsFromLookUpAndReads_StillRemoveAndFreeBoth) {
+  Load();
+  Fw.Failures.Inject(Service::LocateProtocol, EFI_WARN_UNKNOWN_GLYPH, &Facts::Guid::SmbiosEdit);
+  Fw.Smbios.WarnReads(Slots, EFI_WARN_UNKNOWN_GLYPH);
+  Fw.Smbios.WarnReads(AdditionalInfo, EFI_WARN_UNKNOWN_GLYPH);
+  Fw.InstallCleanupTrigger();
+
+  EXPECT_EQ(Reads(), OnePass);
+  EXPECT_EQ(Fw.Smbios.Deletes, (std::vector<UINT16>{FirstSlot, FirstInfo}));
+  EXPECT_EQ(Frees(), 2u);
+}
+
 TEST_F(SmbiosCleanupTest, DeleteFails_BufferFreedAnyway) {
   Fw.Smbios.FailDeletes(EFI_DEVICE_ERROR);
   Load();

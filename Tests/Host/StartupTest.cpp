@@ -37,6 +37,11 @@ TEST_F(StartupTest, Load_RunsTheFixedSequenceAndArmsThreeNotifications) {
       {Service::RegisterProtocolNotify, &Facts::Guid::CleanupTrigger},
   };
   EXPECT_EQ(CallsOf(Fw.Boot), Expected);
+  // The ACPI check is the last start-up step: after both look-ups, before the entry.
+  EXPECT_EQ(Fw.Pci.Accesses.size(), 4u) << "decoding was off: read, base, read, enable";
+  for (const Fake::ConfigAccess &Access : Fw.Pci.Accesses) {
+    EXPECT_EQ(Access.ServiceCallsBefore, 2u) << "register 0x" << std::hex << Access.Register;
+  }
 
   EXPECT_EQ(DriverBootServices, Fw.Boot.Table());
   EXPECT_EQ(RegisterAccess, Fw.Pci.Protocol());
@@ -131,6 +136,7 @@ struct WithdrawCase {
   UINTN Nth;
   EFI_STATUS Injected;
   UINTN Closes;
+  UINTN Times = 1;
   friend void PrintTo(const WithdrawCase &C, std::ostream *Out) { *Out << C.Name; }
 };
 
@@ -138,7 +144,7 @@ class WithdrawTest : public StartupTest, public ::testing::WithParamInterface<Wi
 
 TEST_P(WithdrawTest, CleanupRegistrationError_WithdrawsEverythingAndReturnsThatStatus) {
   const WithdrawCase &Case = GetParam();
-  Fw.Failures.Inject(Case.Which, Case.Injected, Case.Guid, Case.Nth);
+  Fw.Failures.Inject(Case.Which, Case.Injected, Case.Guid, Case.Nth, Case.Times);
 
   EXPECT_EQ(LoadDriver(), Case.Injected);
   EXPECT_EQ(Fw.Protocols.InstanceCount(Facts::Guid::BoardServices), 0u);
@@ -163,7 +169,10 @@ INSTANTIATE_TEST_SUITE_P(
                       WithdrawCase{"CleanupRegistrationFails", Service::RegisterProtocolNotify,
                                    &Facts::Guid::CleanupTrigger, 1, EFI_OUT_OF_RESOURCES, 3},
                       WithdrawCase{"CleanupRegistrationInvalid", Service::RegisterProtocolNotify,
-                                   &Facts::Guid::CleanupTrigger, 1, EFI_INVALID_PARAMETER, 3}),
+                                   &Facts::Guid::CleanupTrigger, 1, EFI_INVALID_PARAMETER, 3},
+                      // The setup-item event outlives its failed registration until here.
+                      WithdrawCase{"BothRegistrationsFail", Service::RegisterProtocolNotify,
+                                   nullptr, 1, EFI_OUT_OF_RESOURCES, 3, 2}),
     [](const auto &Info) { return std::string(Info.param.Name); });
 
 TEST_F(StartupTest, CleanupErrorAfterEarlierFailures_WithdrawsOnlyWhatExists) {
