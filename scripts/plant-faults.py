@@ -1,0 +1,224 @@
+#!/usr/bin/env python3
+"""Plants one-line faults in a scratch copy of the tree, one at a time, and
+reports which test caught each.
+
+Each fault from the list (scripts/faults.list) is applied to a scratch copy,
+the quick tests run (host tests, image check, fuzz corpus replay), and only
+the faults that survive them get the slow ones (in-firmware boots, board
+boots, fuzz sessions). The working tree is never touched. A tool for us, not
+part of test.sh.
+
+    scripts/plant-faults.py [--only TEXT] [--quick-only] [--scratch DIR]
+"""
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+# ctest selections: quick = everything but the boots and the fuzz sessions.
+SLOW_LABELS = "firmware|board|qemu|ffs"
+QUICK = ["-LE", SLOW_LABELS, "-E", r"^Fuzz\.Session"]
+SLOW = ["-R", r"^(Firmware\.|Board\.|Fuzz\.Session)"]
+QUICK_TARGETS = ["host_tests", "fuzz_driver", "fuzz_lan", "fuzz_seeds", "image_check_tests",
+                 "BoardServicesDxe"]
+
+
+class ListError(Exception):
+    pass
+
+
+def parse(path):
+    """Records of (title, [(file, old, new), ...]) from the fault list."""
+    faults, edits, current_file = [], None, None
+    pending_old = None
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            line = line.rstrip("\n")
+            if not line.strip() or line.startswith("#"):
+                continue
+            tag, text = line[:1], line[2:] if len(line) > 1 else ""
+            text = text.replace("\\n", "\n")
+            where = f"{path}:{number}"
+            if tag == "@":
+                if pending_old is not None:
+                    raise ListError(f"{where}: '-' without '+' before it")
+                edits = []
+                faults.append((text.strip(), edits))
+                current_file = None
+            elif edits is None:
+                raise ListError(f"{where}: '{tag}' before the first '@' record")
+            elif tag == "=":
+                current_file = text.strip()
+            elif tag == "-":
+                if current_file is None:
+                    raise ListError(f"{where}: '-' before any '= file'")
+                pending_old = text
+            elif tag == "+":
+                if pending_old is None:
+                    raise ListError(f"{where}: '+' without '-'")
+                edits.append((current_file, pending_old, text))
+                pending_old = None
+            else:
+                raise ListError(f"{where}: unknown tag '{tag}' (expected @ = - +)")
+    for title, edits in faults:
+        if not edits:
+            raise ListError(f"{path}: fault '{title}' has no edit")
+    return faults
+
+
+def run(cmd, cwd, log, timeout=None):
+    with open(log, "a", encoding="utf-8") as out:
+        out.write(f"\n$ {' '.join(cmd)}\n")
+        out.flush()
+        try:
+            return subprocess.run(cmd, cwd=cwd, stdout=out, stderr=subprocess.STDOUT,
+                                  timeout=timeout).returncode
+        except subprocess.TimeoutExpired:
+            out.write("(timed out)\n")
+            return 124
+
+
+def failed_tests(build, selection, log):
+    """Names of the ctest entries that fail, with the first failing gtest case."""
+    with open(log, "a", encoding="utf-8") as out:
+        result = subprocess.run(["ctest", "--output-on-failure", "-j2", "--timeout", "300"] +
+                                selection, cwd=build, stdout=subprocess.PIPE,
+                                stderr=subprocess.STDOUT, text=True)
+        out.write(result.stdout)
+    names = re.findall(r"^\s*\d+ - (\S+) \(", result.stdout, re.M)
+    if result.returncode != 0 and not names:
+        names = ["ctest (no test ran)"]
+    cases = re.findall(r"^\[  FAILED  \] (\S+?)(?:,| \(|$)", result.stdout, re.M)
+    detail = f" [{cases[0]}]" if cases else ""
+    return names, detail
+
+
+def apply(src, edits):
+    """Applies every edit or none; returns the originals to restore, or an error."""
+    originals = {}
+    for path, old, new in edits:
+        full = os.path.join(src, path)
+        if not os.path.isfile(full):
+            return None, f"{path}: no such file"
+        text = originals.get(path)
+        if text is None:
+            with open(full, encoding="utf-8") as f:
+                text = originals[path] = f.read()
+        current = open(full, encoding="utf-8").read()
+        count = current.count(old)
+        if count != 1:
+            restore(src, originals)
+            return None, f"{path}: the text to replace occurs {count} times, not once"
+        with open(full, "w", encoding="utf-8") as f:
+            f.write(current.replace(old, new))
+    return originals, None
+
+
+def restore(src, originals):
+    for path, text in originals.items():
+        with open(os.path.join(src, path), "w", encoding="utf-8") as f:
+            f.write(text)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--list", default=os.path.join(ROOT, "scripts", "faults.list"))
+    parser.add_argument("--only", help="only faults whose title contains this text")
+    parser.add_argument("--quick-only", action="store_true", help="skip the slow tests")
+    parser.add_argument("--scratch", default=f"/tmp/plant-faults-{os.getpid()}")
+    parser.add_argument("--keep", action="store_true", help="keep the scratch tree and build")
+    parser.add_argument("--check", action="store_true",
+                        help="only check that every fault still applies to the working tree")
+    args = parser.parse_args()
+
+    try:
+        faults = parse(args.list)
+    except (ListError, OSError) as error:
+        sys.exit(f"plant-faults: {error}")
+    if args.only:
+        faults = [f for f in faults if args.only in f[0]]
+    if not faults:
+        sys.exit("plant-faults: no fault selected")
+    if args.check:
+        stale = 0
+        for title, edits in faults:
+            for path, old, _ in edits:
+                full = os.path.join(ROOT, path)
+                count = open(full, encoding="utf-8").read().count(old) if os.path.isfile(full) else 0
+                if count != 1:
+                    stale += 1
+                    print(f"stale: {title}: {path}: the text occurs {count} times, not once")
+        print(f"{len(faults)} faults, {stale} stale edits")
+        return 1 if stale else 0
+
+    src = os.path.join(args.scratch, "src")
+    build = os.path.join(src, "build")
+    log = os.path.join(args.scratch, "plant-faults.log")
+    if os.path.exists(src):
+        sys.exit(f"plant-faults: {src} exists; pass another --scratch")
+    os.makedirs(args.scratch, exist_ok=True)
+    # The working tree as it is (committed or not), without its build or git data.
+    shutil.copytree(ROOT, src, ignore=shutil.ignore_patterns("build", ".git", "__pycache__"))
+    print(f"scratch copy {src}; log {log}", flush=True)
+
+    if run(["cmake", "-S", src, "-B", build, "-G", "Ninja", "-DCMAKE_CXX_COMPILER=clang++",
+            "-DCMAKE_BUILD_TYPE=Debug"], src, log) != 0:
+        sys.exit("plant-faults: configure failed (see the log)")
+    if run(["ninja", "-C", build], src, log) != 0:
+        sys.exit("plant-faults: the unplanted tree does not build (see the log)")
+    names, _ = failed_tests(build, QUICK, log)
+    if names:
+        sys.exit(f"plant-faults: the unplanted tree fails {', '.join(names)}; fix that first")
+
+    rows = []
+    for number, (title, edits) in enumerate(faults, 1):
+        started = time.monotonic()
+        print(f"[{number}/{len(faults)}] {title} ... ", end="", flush=True)
+        originals, error = apply(src, edits)
+        if error:
+            rows.append((title, "stale", error))
+            print(f"stale: {error}", flush=True)
+            continue
+        try:
+            with open(log, "a", encoding="utf-8") as out:
+                out.write(f"\n==== fault: {title}\n")
+            if run(["ninja", "-C", build] + QUICK_TARGETS, src, log) != 0:
+                rows.append((title, "build", "does not compile"))
+            else:
+                names, detail = failed_tests(build, QUICK, log)
+                if names:
+                    rows.append((title, "quick", ", ".join(names) + detail))
+                elif args.quick_only:
+                    rows.append((title, "survived quick", ""))
+                elif run(["ninja", "-C", build], src, log) != 0:
+                    rows.append((title, "build", "full build fails"))
+                else:
+                    names, detail = failed_tests(build, SLOW, log)
+                    rows.append((title, "slow", ", ".join(names) + detail) if names else
+                                (title, "MISSED", ""))
+        finally:
+            restore(src, originals)
+        print(f"{rows[-1][1]} {rows[-1][2]} ({time.monotonic() - started:.0f} s)", flush=True)
+
+    # Leave the scratch build matching the unplanted tree for a rerun.
+    run(["ninja", "-C", build], src, log)
+    width = max(len(r[0]) for r in rows)
+    print(f"\n{'fault'.ljust(width)}  caught by")
+    for title, tier, detail in rows:
+        print(f"{title.ljust(width)}  {tier}{': ' + detail if detail else ''}")
+    counts = {}
+    for _, tier, _ in rows:
+        counts[tier] = counts.get(tier, 0) + 1
+    print("\n" + ", ".join(f"{tier}: {n}" for tier, n in sorted(counts.items())))
+    if not args.keep:
+        shutil.rmtree(src, ignore_errors=True) # the log stays
+    return 1 if any(r[1] in ("MISSED", "stale", "survived quick") for r in rows) else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
