@@ -1,5 +1,7 @@
 #include "CleanupTrigger.h"
 
+#include <BoardFacts.h>
+
 namespace {
 // Nobody calls into the trigger; the interface only has to be a valid pointer.
 UINT64 TriggerInterface;
@@ -7,11 +9,11 @@ UINT64 TriggerInterface;
 
 EFI_STATUS CleanupTriggerInstall(EFI_BOOT_SERVICES *BootServices, EFI_HANDLE *Handle) {
   *Handle = nullptr;
-  return BootServices->InstallProtocolInterface(Handle, &CleanupTriggerProtocolGuid,
+  return BootServices->InstallProtocolInterface(Handle, &Facts::Guid::CleanupTrigger,
                                                 EFI_NATIVE_INTERFACE, &TriggerInterface);
 }
 
 EFI_STATUS CleanupTriggerUninstall(EFI_BOOT_SERVICES *BootServices, EFI_HANDLE Handle) {
-  return BootServices->UninstallProtocolInterface(Handle, &CleanupTriggerProtocolGuid,
+  return BootServices->UninstallProtocolInterface(Handle, &Facts::Guid::CleanupTrigger,
                                                   &TriggerInterface);
 }

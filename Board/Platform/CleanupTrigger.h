@@ -1,7 +1,7 @@
 // The platform's signal that SMBIOS tables may now be trimmed: a protocol with
 // no members, installed on a handle of its own.
 #pragma once
-#include <Protocol/CleanupTrigger.h>
+#include <BoardFacts.h>
 #include <Uefi/UefiTables.h>
 
 EFI_STATUS CleanupTriggerInstall(EFI_BOOT_SERVICES *BootServices, EFI_HANDLE *Handle);

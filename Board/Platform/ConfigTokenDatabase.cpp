@@ -1,5 +1,7 @@
 #include "ConfigTokenDatabase.h"
 
+#include <BoardFacts.h>
+
 namespace {
 
 struct Token {
@@ -95,11 +97,12 @@ EFI_STATUS ConfigTokensInstall(EFI_BOOT_SERVICES *BootServices) {
   EFI_HANDLE *Handles = nullptr;
   Original = nullptr;
   DatabaseHandle = nullptr;
-  if (!EFI_ERROR(Bs->LocateHandleBuffer(ByProtocol, &PcdProtocolGuid, nullptr, &Count, &Handles)) &&
+  if (!EFI_ERROR(
+          Bs->LocateHandleBuffer(ByProtocol, &Facts::Guid::Pcd, nullptr, &Count, &Handles)) &&
       Count > 0) {
     DatabaseHandle = Handles[0];
     (void)Bs->FreePool(Handles);
-    if (EFI_ERROR(Bs->HandleProtocol(DatabaseHandle, &PcdProtocolGuid,
+    if (EFI_ERROR(Bs->HandleProtocol(DatabaseHandle, &Facts::Guid::Pcd,
                                      reinterpret_cast<VOID **>(&Original)))) {
       return EFI_NOT_FOUND;
     }
@@ -112,8 +115,8 @@ EFI_STATUS ConfigTokensInstall(EFI_BOOT_SERVICES *BootServices) {
 
   const EFI_STATUS Status =
       Original != nullptr
-          ? Bs->ReinstallProtocolInterface(DatabaseHandle, &PcdProtocolGuid, Original, &Board)
-          : Bs->InstallProtocolInterface(&DatabaseHandle, &PcdProtocolGuid, EFI_NATIVE_INTERFACE,
+          ? Bs->ReinstallProtocolInterface(DatabaseHandle, &Facts::Guid::Pcd, Original, &Board)
+          : Bs->InstallProtocolInterface(&DatabaseHandle, &Facts::Guid::Pcd, EFI_NATIVE_INTERFACE,
                                          &Board);
   Installed = !EFI_ERROR(Status);
   return Status;
@@ -125,8 +128,8 @@ EFI_STATUS ConfigTokensRestore() {
   }
   const EFI_STATUS Status =
       Original != nullptr
-          ? Bs->ReinstallProtocolInterface(DatabaseHandle, &PcdProtocolGuid, &Board, Original)
-          : Bs->UninstallProtocolInterface(DatabaseHandle, &PcdProtocolGuid, &Board);
+          ? Bs->ReinstallProtocolInterface(DatabaseHandle, &Facts::Guid::Pcd, &Board, Original)
+          : Bs->UninstallProtocolInterface(DatabaseHandle, &Facts::Guid::Pcd, &Board);
   Installed = EFI_ERROR(Status);
   return Status;
 }

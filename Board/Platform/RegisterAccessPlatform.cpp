@@ -1,5 +1,7 @@
 #include "RegisterAccessPlatform.h"
 
+#include <BoardFacts.h>
+
 namespace {
 
 struct Override {
@@ -23,7 +25,7 @@ UINTN EFIAPI GetRegisterAddress(RegisterAddress *Request) {
   }
   Stats.Requests++;
   if ((Word0 & 0xF0000000u) != 0 || Request->Word[1] != 0 || Request->Word[3] != 0 ||
-      Request->Word[2] != REGISTER_ADDRESS_PCI_CONFIG) {
+      Request->Word[2] != Facts::RegisterRequest::PciConfigClass) {
     // Only PCI configuration on segment 0 exists on this board.
     Stats.Malformed++;
     return 0;
@@ -45,12 +47,12 @@ EFI_STATUS RegisterAccessInstall(EFI_BOOT_SERVICES *BootServices, UINT64 EcamBas
   Bs = BootServices;
   Ecam = EcamBase;
   Handle = nullptr;
-  return Bs->InstallProtocolInterface(&Handle, &RegisterAccessProtocolGuid, EFI_NATIVE_INTERFACE,
+  return Bs->InstallProtocolInterface(&Handle, &Facts::Guid::RegisterAccess, EFI_NATIVE_INTERFACE,
                                       &Protocol);
 }
 
 EFI_STATUS RegisterAccessUninstall() {
-  return Bs->UninstallProtocolInterface(Handle, &RegisterAccessProtocolGuid, &Protocol);
+  return Bs->UninstallProtocolInterface(Handle, &Facts::Guid::RegisterAccess, &Protocol);
 }
 
 bool RegisterAccessOverride(UINT32 Word0, volatile VOID *Cell) {

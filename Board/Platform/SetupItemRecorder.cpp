@@ -1,5 +1,7 @@
 #include "SetupItemRecorder.h"
 
+#include <BoardFacts.h>
+
 namespace {
 
 constexpr UINTN LogCapacity = 128;
@@ -42,7 +44,7 @@ EFI_STATUS SetupItemRecorderInstall(UINTN Instance) {
   if (Instance >= SetupItemInstances || Handles[Instance] != nullptr) {
     return EFI_INVALID_PARAMETER;
   }
-  return Bs->InstallProtocolInterface(&Handles[Instance], &SetupItemHideProtocolGuid,
+  return Bs->InstallProtocolInterface(&Handles[Instance], &Facts::Guid::SetupItemHide,
                                       EFI_NATIVE_INTERFACE, &Protocols[Instance]);
 }
 
@@ -51,7 +53,7 @@ EFI_STATUS SetupItemRecorderUninstall(UINTN Instance) {
     return EFI_INVALID_PARAMETER;
   }
   const EFI_STATUS Status = Bs->UninstallProtocolInterface(
-      Handles[Instance], &SetupItemHideProtocolGuid, &Protocols[Instance]);
+      Handles[Instance], &Facts::Guid::SetupItemHide, &Protocols[Instance]);
   if (!EFI_ERROR(Status)) {
     Handles[Instance] = nullptr; // the handle goes away with its last protocol
   }

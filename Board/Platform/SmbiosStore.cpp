@@ -1,5 +1,7 @@
 #include "SmbiosStore.h"
 
+#include <BoardFacts.h>
+
 namespace {
 
 struct Entry {
@@ -91,12 +93,12 @@ SmbiosEditProtocol Protocol = {
 EFI_STATUS SmbiosStoreInstall(EFI_BOOT_SERVICES *BootServices) {
   Bs = BootServices;
   Handle = nullptr;
-  return Bs->InstallProtocolInterface(&Handle, &SmbiosEditProtocolGuid, EFI_NATIVE_INTERFACE,
+  return Bs->InstallProtocolInterface(&Handle, &Facts::Guid::SmbiosEdit, EFI_NATIVE_INTERFACE,
                                       &Protocol);
 }
 
 EFI_STATUS SmbiosStoreUninstall() {
-  return Bs->UninstallProtocolInterface(Handle, &SmbiosEditProtocolGuid, &Protocol);
+  return Bs->UninstallProtocolInterface(Handle, &Facts::Guid::SmbiosEdit, &Protocol);
 }
 
 bool SmbiosStoreAdd(const UINT8 *Structure, UINTN Length) {

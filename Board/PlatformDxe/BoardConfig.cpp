@@ -1,8 +1,8 @@
 #include "BoardConfig.h"
 
-#include <BoardTokens.h>
-
 #include "Platform/ConfigTokenDatabase.h"
+
+#include <BoardFacts.h>
 
 namespace {
 
@@ -36,28 +36,21 @@ const BoardConfig Configs[] = {
      0},
 };
 
-// Resource locators: 0 and the marker mean absent. Token 96 is left out: it
-// is the LAN locator as well and comes from the configuration.
-struct ResourceRow {
-  UINT16 Token;
-  UINT32 Value[2];
-};
-constexpr UINT32 Absent = ResourceAbsentMarker;
-constexpr ResourceRow Resources[] = {
-    {51, {0x00000001, 0x00000001}},  {91, {0x00000002, 0x00000002}},
-    {112, {0x00000103, 0}},          {77, {0x00000004, 0x88888889}},
-    {29, {0x00000005, 0x08888888}},  {94, {0x00000106, Absent}},
-    {81, {0x00000007, 0x00000007}},  {14, {0x00000108, 0}},
-    {122, {0x00000009, 0x00000009}}, {132, {0x0000000A, 0x0000000A}},
-    {82, {0x0000000B, 0x0000000B}},  {187, {0x0000010C, Absent}},
-    {267, {0x0000010D, 0}},          {266, {0x0000000E, 0x0000000E}},
-    {194, {0x0000000F, 0x0000000F}}, {241, {0x00000010, 0xFFFFFFFF}},
-    {225, {0x00000111, Absent}},     {249, {0x00000012, 0x00000012}},
-    {197, {0x00000013, 0x00000013}}, {218, {0x00000014, 0x00000014}},
-    {189, {0x00000115, 0}},          {211, {0x00000016, 0x88880000}},
-    {271, {0x00000117, Absent}},     {177, {0x00000018, 0x00000018}},
-    {168, {0x00000119, 0}},          {214, {0x0000001A, 0x0000001A}},
-    {264, {0x0000011B, Absent}},
+// Resource locators, one pair (per configuration column) for each setup-item
+// row, in the rows' order: 0 and the marker mean absent. The LAN locator's row
+// (token 96) is not set from here: it comes from the configuration.
+constexpr UINT32 Absent = Facts::Token::AbsentMarker;
+constexpr UINT32 Resources[28][2] = {
+    {0x00000001, 0x00000001}, {0x00000002, 0x00000002}, {0x00000103, 0},
+    {0x00000004, 0x88888889}, {0x00000005, 0x08888888}, {0x00000106, Absent},
+    {0x00000007, 0x00000007}, {0x00000108, 0},          {0x00000009, 0x00000009},
+    {0x0000000A, 0x0000000A}, {0x0000000B, 0x0000000B}, {0, 0},
+    {0x0000010C, Absent},     {0x0000010D, 0},          {0x0000000E, 0x0000000E},
+    {0x0000000F, 0x0000000F}, {0x00000010, 0xFFFFFFFF}, {0x00000111, Absent},
+    {0x00000012, 0x00000012}, {0x00000013, 0x00000013}, {0x00000014, 0x00000014},
+    {0x00000115, 0},          {0x00000016, 0x88880000}, {0x00000117, Absent},
+    {0x00000018, 0x00000018}, {0x00000119, 0},          {0x0000001A, 0x0000001A},
+    {0x0000011B, Absent},
 };
 
 bool IsBlank(char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\n'; }
@@ -91,27 +84,30 @@ void SetBoardTokens(const BoardConfig &Config, UINT64 EcamBase) {
   // The driver reaches the power-management controller's ACPI registers at
   // fixed offsets meant for 0:1f.2; q35 keeps them at 0:1f.0, so the board
   // gives a base two functions lower.
-  ConfigTokenSet(PcdPcieConfigBase, 8, EcamBase - 0x2000);
-  for (const ResourceRow &R : Resources) {
-    ConfigTokenSet(R.Token, 4, R.Value[Config.ResourceColumn]);
+  ConfigTokenSet(Facts::Token::PcieConfigBase, 8, EcamBase - 0x2000);
+  for (UINTN Row = 0; Row < 28; Row++) {
+    if (Facts::Setup::Rows[Row].Token != Facts::Token::LanBridgeLocator) {
+      ConfigTokenSet(Facts::Setup::Rows[Row].Token, 4, Resources[Row][Config.ResourceColumn]);
+    }
   }
-  ConfigTokenSet(PcdLanBridgeLocator, 4, Config.LanLocator);
+  ConfigTokenSet(Facts::Token::LanBridgeLocator, 4, Config.LanLocator);
   for (UINTN I = 0; I < 4; I++) {
-    ConfigTokenSet(LanBusSetTokens[I], 8, Config.BusSets[I]);
+    ConfigTokenSet(Facts::Token::LanBusSets[I], 8, Config.BusSets[I]);
   }
-  ConfigTokenSet(PcdBoardVariantFlag, 1, Config.VariantFlag);
+  ConfigTokenSet(Facts::Token::BoardVariantFlag, 1, Config.VariantFlag);
 }
 
 bool BoardSetsToken(UINTN Token) {
-  if (Token == PcdPcieConfigBase || Token == PcdLanBridgeLocator || Token == PcdBoardVariantFlag) {
+  if (Token == Facts::Token::PcieConfigBase || Token == Facts::Token::LanBridgeLocator ||
+      Token == Facts::Token::BoardVariantFlag) {
     return true;
   }
-  for (UINT8 T : LanBusSetTokens) {
+  for (UINT8 T : Facts::Token::LanBusSets) {
     if (T == Token) {
       return true;
     }
   }
-  for (const ResourceRow &R : Resources) {
+  for (const Facts::Setup::Row &R : Facts::Setup::Rows) {
     if (R.Token == Token) {
       return true;
     }

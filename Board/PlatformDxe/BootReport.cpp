@@ -1,7 +1,7 @@
 // Where the account of the boot ends: the driver's published protocol, each
 // ready-to-boot signal from the boot manager, and the shell's start, by which
 // time everything the driver does has happened.
-#include <Guid/EventGroup.h>
+#include <BoardFacts.h>
 #include <Protocol/BoardServices.h>
 
 #include "Platform/SetupItemRecorder.h"
@@ -48,11 +48,11 @@ EFI_STATUS ArmBootReport() {
   EFI_EVENT ReadyToBoot;
   EFI_STATUS Status =
       PlatformBootServices->CreateEventEx(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, OnReadyToBoot, nullptr,
-                                          &EfiEventReadyToBootGuid, &ReadyToBoot);
+                                          &Facts::Guid::ReadyToBoot, &ReadyToBoot);
   if (EFI_ERROR(Status)) {
     return Status;
   }
-  Status = NotifyOnInstall(BoardServicesProtocolGuid, OnBoardServices, &ServicesRegistration);
+  Status = NotifyOnInstall(Facts::Guid::BoardServices, OnBoardServices, &ServicesRegistration);
   if (EFI_ERROR(Status)) {
     return Status;
   }

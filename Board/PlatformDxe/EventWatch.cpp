@@ -2,10 +2,11 @@
 // boot-services table: creating an event in that group from the driver's
 // image records it, and every close of a recorded event is counted. All other
 // calls pass straight through to the firmware.
-#include <Guid/EventGroup.h>
 
 #include "PlatformDxe.h"
 #include "SerialLog.h"
+
+#include <BoardFacts.h>
 
 namespace {
 
@@ -47,7 +48,7 @@ EFI_STATUS EFIAPI CreateEventExShim(UINT32 Type, EFI_TPL Tpl, EFI_EVENT_NOTIFY N
     return Status;
   }
   RetireReused(*Event);
-  if (IsDriverAddress(Caller) && Group != nullptr && GuidEqual(*Group, EfiEventReadyToBootGuid) &&
+  if (IsDriverAddress(Caller) && Group != nullptr && GuidEqual(*Group, Facts::Guid::ReadyToBoot) &&
       EventCount < Capacity) {
     Events[EventCount++] = {*Event, 0, false};
     Log("events: BoardServicesDxe created a ready-to-boot event (TPL %u)",

@@ -7,6 +7,8 @@
 #include "PlatformDxe.h"
 #include "SerialLog.h"
 
+#include <BoardFacts.h>
+
 namespace {
 
 constexpr UINT32 PciCommand = 0x04;
@@ -14,8 +16,8 @@ constexpr UINT16 CommandMemory = 0x0002;
 constexpr UINT32 PciBar0 = 0x10;
 constexpr UINT32 PciBar1 = 0x14;
 constexpr UINT32 PciSecondaryBus = 0x19;
-constexpr UINTN AddressLowOffset = 0x1E4440;
-constexpr UINTN AddressHighOffset = 0x1E44C0;
+constexpr UINTN AddressLowOffset = Facts::Lan::MacLowOffset;
+constexpr UINTN AddressHighOffset = Facts::Lan::MacHighOffset;
 
 struct Port {
   PciLocation Bridge;

@@ -1,6 +1,7 @@
 // Entry 4 of the board services protocol, called the way a consumer on this
 // board would: buffers with room around the records, which must stay as they
 // were.
+#include <BoardFacts.h>
 #include <Protocol/BoardServices.h>
 
 #include "Platform/RegisterAccessPlatform.h"
@@ -10,19 +11,19 @@
 namespace {
 
 constexpr UINT8 Canary = 0xA5;
-constexpr UINT8 UplinkBus = 0x17;
-constexpr UINT32 UplinkLinkStatus = 0xA2;
+constexpr UINT8 UplinkBus = Facts::Uplink::Bus;
+constexpr UINT32 UplinkLinkStatus = Facts::Uplink::LinkStatusRegister;
 
 // What the driver will see: the link status through the register-access
 // protocol, exactly as it asks for it.
 UINT8 UplinkStatusAsSeen() {
   RegisterAccessProtocol *Access = nullptr;
-  if (EFI_ERROR(PlatformBootServices->LocateProtocol(&RegisterAccessProtocolGuid, nullptr,
+  if (EFI_ERROR(PlatformBootServices->LocateProtocol(&Facts::Guid::RegisterAccess, nullptr,
                                                      reinterpret_cast<VOID **>(&Access)))) {
     return 0xFF;
   }
-  RegisterAddress Request = {
-      {RegisterWord0(UplinkBus, 0, 0, UplinkLinkStatus), 0, REGISTER_ADDRESS_PCI_CONFIG, 0}};
+  RegisterAddress Request = {{RegisterWord0(UplinkBus, 0, 0, UplinkLinkStatus), 0,
+                              Facts::RegisterRequest::PciConfigClass, 0}};
   return *reinterpret_cast<volatile UINT8 *>(Access->GetRegisterAddress(&Request));
 }
 
@@ -42,7 +43,7 @@ void LogRecord(const char *Name, const UINT8 *Record) {
 
 void QueryLanAddresses() {
   BoardServicesProtocol *Services = nullptr;
-  if (EFI_ERROR(PlatformBootServices->LocateProtocol(&BoardServicesProtocolGuid, nullptr,
+  if (EFI_ERROR(PlatformBootServices->LocateProtocol(&Facts::Guid::BoardServices, nullptr,
                                                      reinterpret_cast<VOID **>(&Services)))) {
     Log("lan: no board services protocol: entry 4 not called");
     return;

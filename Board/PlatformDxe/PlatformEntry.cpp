@@ -7,6 +7,8 @@
 #include "PlatformDxe.h"
 #include "SerialLog.h"
 
+#include <BoardFacts.h>
+
 EFI_SYSTEM_TABLE *PlatformSystemTable;
 EFI_BOOT_SERVICES *PlatformBootServices;
 UINT64 PlatformEcamBase;
@@ -89,7 +91,10 @@ extern "C" EFI_STATUS EFIAPI PlatformEntryPoint(EFI_HANDLE ImageHandle,
     // The emulated root port always reports speed code 1; the board answers
     // this one register from memory instead.
     UplinkLinkStatusCell = PlatformConfig->UplinkLinkStatus;
-    (void)RegisterAccessOverride(RegisterWord0(0x17, 0, 0, 0xA2), &UplinkLinkStatusCell);
+    (void)RegisterAccessOverride(RegisterWord0(Facts::Uplink::Bus, Facts::Uplink::Device,
+                                               Facts::Uplink::Function,
+                                               Facts::Uplink::LinkStatusRegister),
+                                 &UplinkLinkStatusCell);
     Log("platform: uplink 17:00.0 link status answered as 0x%02x by the board",
         PlatformConfig->UplinkLinkStatus);
   }

@@ -30,9 +30,9 @@ inline constexpr EFI_GUID ReadyToBoot = {
 
 // Configuration tokens, each with the width (bits) it is read at.
 namespace Token {
-inline constexpr UINT16 PcieConfigBase = 107;   // 64
-inline constexpr UINT16 LanBridgeLocator = 96;  // 32
-inline constexpr UINT16 BoardVariantFlag = 131; // 8
+inline constexpr UINT16 PcieConfigBase = 107;             // 64
+inline constexpr UINT16 LanBridgeLocator = 96;            // 32
+inline constexpr UINT16 BoardVariantFlag = 131;           // 8
 inline constexpr UINT16 LanBusSets[4] = {111, 90, 7, 48}; // 64 each, selectors 1 to 4
 inline constexpr UINT8 PcieConfigBaseWidth = 64;
 inline constexpr UINT8 LanBridgeLocatorWidth = 32;

@@ -25,7 +25,8 @@ UINTN PciModel::GetRegisterAddress(const RegisterAddress *Request) {
   }
   Requests.push_back(*Request);
   const UINT32 *W = Request->Word;
-  if (W[1] != 0 || W[2] != Facts::RegisterRequest::PciConfigClass || W[3] != 0 || (W[0] >> 28) != 0) {
+  if (W[1] != 0 || W[2] != Facts::RegisterRequest::PciConfigClass || W[3] != 0 ||
+      (W[0] >> 28) != 0) {
     Fault("GetRegisterAddress record {0x%08x, 0x%08x, 0x%08x, 0x%08x} is not a PCI configuration "
           "request",
           W[0], W[1], W[2], W[3]);

@@ -85,7 +85,8 @@ VOID RequireAccesses(const std::vector<Fake::ConfigAccess> &Log, size_t From,
 
 std::vector<Fake::ConfigAccess> ExpectedAcpiAccesses(UINT8 Control) {
   if (Control & DecodeEnable) {
-    return {{PmcAt, ControlRegister, 1, false, Control}}; // decoded already: the base stays as it is
+    return {
+        {PmcAt, ControlRegister, 1, false, Control}}; // decoded already: the base stays as it is
   }
   const UINT8 Enabled = Control | DecodeEnable;
   return {{PmcAt, ControlRegister, 1, false, Control},

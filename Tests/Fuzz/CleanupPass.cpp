@@ -21,16 +21,18 @@ VOID DriverSession::InstallTrigger() {
   Fw.InstallCleanupTrigger();
 
   Require(RunsSince(Fw.Events, Runs, OnCleanupTrigger) == Armed, "clean-up passes do not match registrations");
-  const auto Locates = CallsSince(Fw.Boot, Calls, Service::LocateProtocol, &Facts::Guid::SmbiosEdit);
+  const auto Locates =
+      CallsSince(Fw.Boot, Calls, Service::LocateProtocol, &Facts::Guid::SmbiosEdit);
   Require(Locates.size() == Armed, "a clean-up pass looked up the SMBIOS protocol %zu times", Locates.size());
   const bool Located = Armed == 1 && !EFI_ERROR(Locates[0]->Status);
   const bool Flagged = Located && Variant != 0;
 
   const size_t TokenReads = Fw.Pcd.Reads().size() - Tokens;
-  Require(TokenReads == (Located ? 1u : 0u) &&
-              (!Located || (Fw.Pcd.Reads().back().Token == Facts::Token::BoardVariantFlag &&
-                               Fw.Pcd.Reads().back().Width == Facts::Token::BoardVariantFlagWidth)),
-          "a clean-up pass reads the 8-bit variant flag once it has the protocol, and nothing else");
+  Require(
+      TokenReads == (Located ? 1u : 0u) &&
+          (!Located || (Fw.Pcd.Reads().back().Token == Facts::Token::BoardVariantFlag &&
+                        Fw.Pcd.Reads().back().Width == Facts::Token::BoardVariantFlagWidth)),
+      "a clean-up pass reads the 8-bit variant flag once it has the protocol, and nothing else");
 
   const size_t NewReads = Fw.Smbios.Reads.size() - Reads;
   Require(NewReads == (Flagged ? 2u : 0u), "%zu SMBIOS reads with variant %u, protocol %s", NewReads,
@@ -73,7 +75,8 @@ VOID DriverSession::ReadyToBoot() {
     }
   }
   const size_t Calls = Fw.Boot.Calls.size(), Runs = Fw.Events.Runs().size();
-  Require(Fw.Events.SignalGroup(Facts::Guid::ReadyToBoot) == Members.size(), "group membership changed");
+  Require(Fw.Events.SignalGroup(Facts::Guid::ReadyToBoot) == Members.size(),
+          "group membership changed");
   Require(RunsSince(Fw.Events, Runs, OnReadyToBoot) == Members.size() &&
               Fw.Events.Runs().size() - Runs == Members.size(),
           "ready-to-boot ran something other than its own notification");

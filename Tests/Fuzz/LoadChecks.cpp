@@ -47,7 +47,8 @@ VOID DriverSession::Load() {
   Require(Fw.Ports.Writes.size() == Ports && Fw.Pci.Copies.size() == Copies,
           "the load wrote a port or copied device memory");
 
-  const auto Register = CallsSince(Fw.Boot, Calls, Service::LocateProtocol, &Facts::Guid::RegisterAccess);
+  const auto Register =
+      CallsSince(Fw.Boot, Calls, Service::LocateProtocol, &Facts::Guid::RegisterAccess);
   const auto Pcd = CallsSince(Fw.Boot, Calls, Service::LocateProtocol, &Facts::Guid::Pcd);
   Require(Register.size() == 1 && Pcd.size() == 1,
           "start-up located the register-access protocol %zu times and the PCD protocol %zu times",
@@ -80,7 +81,8 @@ VOID DriverSession::Load() {
 // The last registration decides: a failed event creation skips it.
 VOID DriverSession::CheckEntryStatus(size_t Calls) {
   const auto Creates = CallsSince(Fw.Boot, Calls, Service::CreateEvent);
-  const auto SetupNotify = CallsSince(Fw.Boot, Calls, Service::RegisterProtocolNotify, &Facts::Guid::SetupItemHide);
+  const auto SetupNotify =
+      CallsSince(Fw.Boot, Calls, Service::RegisterProtocolNotify, &Facts::Guid::SetupItemHide);
   const auto CleanupNotify =
       CallsSince(Fw.Boot, Calls, Service::RegisterProtocolNotify, &Facts::Guid::CleanupTrigger);
   Require(Creates.size() == 2, "the entry created %zu notification events, not 2", Creates.size());
@@ -102,7 +104,8 @@ VOID DriverSession::CheckPublishedTable(size_t Calls) {
       CallsSince(Fw.Boot, Calls, Service::InstallProtocolInterface, &Facts::Guid::BoardServices);
   Require(Installs.size() == 1, "board services installed %zu times", Installs.size());
   VOID *Interface = nullptr;
-  const bool Found = !EFI_ERROR(Fw.Protocols.Locate(&Facts::Guid::BoardServices, nullptr, &Interface));
+  const bool Found =
+      !EFI_ERROR(Fw.Protocols.Locate(&Facts::Guid::BoardServices, nullptr, &Interface));
   Require(Found == !EFI_ERROR(Installs[0]->Status), "board services %s after an install that returned 0x%llx",
           Found ? "present" : "missing", Installs[0]->Status);
   if (!Found) {
@@ -125,8 +128,8 @@ VOID DriverSession::CheckWithdrawn(size_t Calls) {
   RunsAtUnload = Fw.Events.Runs().size();
   bool Residue = false;
   if (Fw.Protocols.InstanceCount(Facts::Guid::BoardServices) != 0) {
-    const auto Uninstalls =
-        CallsSince(Fw.Boot, Calls, Service::UninstallProtocolInterface, &Facts::Guid::BoardServices);
+    const auto Uninstalls = CallsSince(Fw.Boot, Calls, Service::UninstallProtocolInterface,
+                                       &Facts::Guid::BoardServices);
     Require(!Uninstalls.empty() && EFI_ERROR(Uninstalls.back()->Status),
             "board services still installed after the entry returned 0x%llx", EntryStatus);
     Residue = true;

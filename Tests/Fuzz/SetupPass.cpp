@@ -31,7 +31,7 @@ std::vector<Request> ExpectedHides(const UINT32 (&Locators)[LocatorRows], UINT8 
     }
   }
   Out.push_back(Variant ? Request{Facts::Setup::Form, Facts::Setup::VariantSetItem}
-                         : Request{Facts::Setup::PlatformForm, Facts::Setup::VariantClearItem});
+                        : Request{Facts::Setup::PlatformForm, Facts::Setup::VariantClearItem});
   return Out;
 }
 
@@ -48,7 +48,8 @@ VOID DriverSession::InstallSetupItem(UINTN Instance) {
 
   Require(RunsSince(Fw.Events, Runs, OnSetupItemProtocol) == Armed, "%zu setup-item passes for %zu registrations",
           RunsSince(Fw.Events, Runs, OnSetupItemProtocol), Armed);
-  const auto Locates = CallsSince(Fw.Boot, Calls, Service::LocateProtocol, &Facts::Guid::SetupItemHide);
+  const auto Locates =
+      CallsSince(Fw.Boot, Calls, Service::LocateProtocol, &Facts::Guid::SetupItemHide);
   Require(Locates.size() == Armed && Fw.Boot.Calls.size() - Calls == Armed,
           "a setup-item pass called more than one look-up of its protocol");
   std::vector<Request> Expected;

@@ -2,13 +2,16 @@
 // I/O block: left alone when on, placed at 0x500 and enabled when off.
 #include "FirmwareTest.h"
 
+#include <BoardFacts.h>
 #include <Library/AcpiDecode.h>
 
 namespace {
 
+using Facts::Acpi::BaseRegister;
+using Facts::Acpi::ControlRegister;
+using Facts::Acpi::DecodeEnable;
+using Facts::Acpi::DefaultIoBase;
 using Fake::Board::Pmc;
-constexpr UINT16 BaseRegister = 0x40;
-constexpr UINT16 ControlRegister = 0x44;
 
 struct DecodeCase {
   UINT8 Control;
@@ -63,12 +66,13 @@ TEST_P(DecodeOffTest, EnableBitClear_WritesBaseFirstThenSetsOnlyTheEnableBit) {
   const UINT8 Control = GetParam().Control;
   CheckAcpiDecode();
 
-  EXPECT_EQ(Steps(), (std::vector<Step>{{ControlRegister, 1, false, Control},
-                                        {BaseRegister, 2, true, 0x0500},
-                                        {ControlRegister, 1, false, Control},
-                                        {ControlRegister, 1, true, Control | 0x80u}}));
-  EXPECT_EQ(Fw.Pci.Find(Pmc)->Get(BaseRegister, 2), 0x0500u);
-  EXPECT_EQ(Fw.Pci.Find(Pmc)->Get(ControlRegister, 1), Control | 0x80u);
+  EXPECT_EQ(Steps(), (std::vector<Step>{
+                         {ControlRegister, 1, false, Control},
+                         {BaseRegister, 2, true, DefaultIoBase},
+                         {ControlRegister, 1, false, Control},
+                         {ControlRegister, 1, true, static_cast<UINT32>(Control | DecodeEnable)}}));
+  EXPECT_EQ(Fw.Pci.Find(Pmc)->Get(BaseRegister, 2), DefaultIoBase);
+  EXPECT_EQ(Fw.Pci.Find(Pmc)->Get(ControlRegister, 1), static_cast<UINT32>(Control | DecodeEnable));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DecodeOffTest,

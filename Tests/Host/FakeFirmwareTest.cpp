@@ -84,9 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "byte not modelled"},
         MisuseCase{"UnsetToken", [](FakeFirmware &F) { (void)F.Pcd.Protocol()->Get32(1234); },
                    "never set"},
-        MisuseCase{"TokenReadAtOtherWidth",
-                   [](FakeFirmware &F) { (void)F.Pcd.Protocol()->Get64(Facts::Token::LanBridgeLocator); },
-                   "read as 64-bit"},
+        MisuseCase{
+            "TokenReadAtOtherWidth",
+            [](FakeFirmware &F) { (void)F.Pcd.Protocol()->Get64(Facts::Token::LanBridgeLocator); },
+            "read as 64-bit"},
         MisuseCase{"AccessOutsideConfigSpace", [](FakeFirmware &) { (void)MmioRead32(0x1000); },
                    "outside modelled"},
         MisuseCase{"MisalignedAccess",
@@ -95,11 +96,12 @@ INSTANTIATE_TEST_SUITE_P(
         MisuseCase{"UnmodelledRegister",
                    [](FakeFirmware &) { (void)MmioRead32(FakeConfigAddress(Board::Pmc, 0x80)); },
                    "unmodelled register"},
-        MisuseCase{"LanRegisterThroughConfigBase",
-                   [](FakeFirmware &) {
-                     (void)MmioRead32(FakeConfigAddress({Board::LanBus, 0, 0}, 0, Route::ConfigBase));
-                   },
-                   "only the ACPI registers"},
+        MisuseCase{
+            "LanRegisterThroughConfigBase",
+            [](FakeFirmware &) {
+              (void)MmioRead32(FakeConfigAddress({Board::LanBus, 0, 0}, 0, Route::ConfigBase));
+            },
+            "only the ACPI registers"},
         MisuseCase{"AcpiRegisterThroughRegisterAccess",
                    [](FakeFirmware &) {
                      (void)MmioRead8(FakeConfigAddress(Board::Pmc, Facts::Acpi::ControlRegister));

@@ -26,8 +26,8 @@ protected:
 
 TEST_F(FullLoadTest, LoadThenEveryTrigger_EachReachesTheDriverExactlyAsOftenAsSignalled) {
   ASSERT_EQ(LoadDriver(), EFI_SUCCESS);
-  EXPECT_EQ(Fw.Pci.Find(Pmc)->Get(0x40, 2), 0x0500u);
-  EXPECT_EQ(Fw.Pci.Find(Pmc)->Get(0x44, 1), 0x80u);
+  EXPECT_EQ(Fw.Pci.Find(Pmc)->Get(Facts::Acpi::BaseRegister, 2), Facts::Acpi::DefaultIoBase);
+  EXPECT_EQ(Fw.Pci.Find(Pmc)->Get(Facts::Acpi::ControlRegister, 1), Facts::Acpi::DecodeEnable);
 
   // A consumer finds the protocol through boot services and asks for the addresses.
   BoardServicesProtocol *Services = nullptr;
@@ -43,7 +43,7 @@ TEST_F(FullLoadTest, LoadThenEveryTrigger_EachReachesTheDriverExactlyAsOftenAsSi
   Fw.InstallSetupItemHide(1);
   ASSERT_EQ(Fw.SetupItems.Requests.size(), 1u);
   EXPECT_EQ(Fw.SetupItems.Requests[0].Instance, 1u);
-  EXPECT_EQ(Fw.SetupItems.Requests[0].Item, 1445);
+  EXPECT_EQ(Fw.SetupItems.Requests[0].Item, Facts::Setup::VariantSetItem);
 
   Fw.Protocols.InstallNew(UnrelatedGuid, &First);
   Fw.InstallCleanupTrigger();

@@ -32,7 +32,8 @@ TEST_F(LanAddressTest, ResetSpeedCode_WritesOncePerCallAndCarriesOn) {
 
   EXPECT_EQ(Query(), EFI_SUCCESS);
   EXPECT_EQ(Query(), EFI_SUCCESS);
-  EXPECT_EQ(Fw.Ports.Writes, (std::vector<Fake::PortWrite>{{0xCF9, 0x06}, {0xCF9, 0x06}}));
+  const Fake::PortWrite Reset = {Facts::Uplink::ResetPort, Facts::Uplink::HardReset};
+  EXPECT_EQ(Fw.Ports.Writes, (std::vector<Fake::PortWrite>{Reset, Reset}));
   EXPECT_EQ(Second, Record(true, LanMac[1])) << "the query does not wait for the reset";
 }
 
@@ -51,7 +52,8 @@ TEST_P(UplinkSpeedTest, LinkSpeedField_OnlyCode2ResetsIgnoringHighNibble) {
 
   EXPECT_EQ(Query(), EFI_SUCCESS);
   EXPECT_EQ(Fw.Ports.Writes.size(), GetParam().Resets ? 1u : 0u);
-  EXPECT_EQ(Fw.Ports.Count(0xCF9, 0x06), GetParam().Resets ? 1u : 0u);
+  EXPECT_EQ(Fw.Ports.Count(Facts::Uplink::ResetPort, Facts::Uplink::HardReset),
+            GetParam().Resets ? 1u : 0u);
   EXPECT_EQ(Fw.Pci.AccessCount(Uplink, UplinkLinkStatus, false), 1u);
 }
 
@@ -91,8 +93,8 @@ TEST_P(BridgeLocationTest, Locator_PutsTheBridgeWhereItsFieldsSay) {
   Fw.Pci.AddBridge(Case.Bridge, LanSecondary, LanSubordinate);
 
   EXPECT_EQ(Query(), EFI_SUCCESS);
-  EXPECT_EQ(Fw.Pci.AccessCount(Case.Bridge, 0x1A, false), 1u);
-  EXPECT_EQ(Fw.Pci.AccessCount(Case.Bridge, 0x19, false), 1u);
+  EXPECT_EQ(Fw.Pci.AccessCount(Case.Bridge, Facts::Lan::SubordinateBusRegister, false), 1u);
+  EXPECT_EQ(Fw.Pci.AccessCount(Case.Bridge, Facts::Lan::SecondaryBusRegister, false), 1u);
   for (int I = 0; I < 4; I++) {
     EXPECT_EQ(Fw.Pcd.ReadCount(Facts::Token::LanBusSets[I], 64), I == Case.SetIndex ? 1u : 0u)
         << "set " << I;

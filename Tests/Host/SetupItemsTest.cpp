@@ -71,7 +71,7 @@ TEST_P(EveryLocatorTest, AllLocatorsAlike_HideAllOrNoneThenTheVariantItem) {
   std::vector<Request> Expected;
   if (GetParam().Absent) {
     for (const Row &R : Rows) {
-      Expected.push_back({0, "Setup", R.Item});
+      Expected.push_back({0, Facts::Setup::Form, R.Item});
     }
   }
   Expected.push_back(VariantSet);

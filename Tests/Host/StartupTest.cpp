@@ -112,8 +112,8 @@ const EFI_STATUS Warning = EFI_WARN_UNKNOWN_GLYPH;
 INSTANTIATE_TEST_SUITE_P(
     Cases, EntryStatusTest,
     ::testing::Values(
-        StatusCase{"InstallFails", Service::InstallProtocolInterface, &Facts::Guid::BoardServices, 1,
-                   EFI_OUT_OF_RESOURCES, EFI_SUCCESS, false, 3, 1},
+        StatusCase{"InstallFails", Service::InstallProtocolInterface, &Facts::Guid::BoardServices,
+                   1, EFI_OUT_OF_RESOURCES, EFI_SUCCESS, false, 3, 1},
         StatusCase{"ReadyToBootEventFails", Service::CreateEventEx, &Facts::Guid::ReadyToBoot, 1,
                    EFI_OUT_OF_RESOURCES, EFI_SUCCESS, true, 2, 1},
         StatusCase{"SetupEventFails", Service::CreateEvent, nullptr, 1, EFI_OUT_OF_RESOURCES,
@@ -234,7 +234,8 @@ TEST_P(MissingProtocolTest, MissingAtLoad_TouchesNothingAndReturnsNotFound) {
                         Service::CreateEventEx, Service::RegisterProtocolNotify}) {
     EXPECT_EQ(Fw.Boot.CallCount(Which), 0u) << Fake::ServiceName(Which);
   }
-  EXPECT_EQ(Fw.Pci.Find(Fake::Board::Pmc)->Get(0x44, 1), 0x00) << "ACPI decode left alone";
+  EXPECT_EQ(Fw.Pci.Find(Fake::Board::Pmc)->Get(Facts::Acpi::ControlRegister, 1), 0x00)
+      << "ACPI decode left alone";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MissingProtocolTest,

@@ -1,8 +1,6 @@
 // The start-up decode check against memory the application controls, and
 // against the real chipset when decoding is already on. Each load's entry is
 // made to fail, so that the firmware unloads it and nothing of it stays armed.
-#include <BoardTokens.h>
-#include <Library/AcpiDecode.h>
 
 #include "Platform/ConfigTokenDatabase.h"
 #include "AcpiChipset.h"
@@ -10,6 +8,8 @@
 #include "Check.h"
 #include "Firmware.h"
 #include "ResidentDriver.h"
+
+#include <BoardFacts.h>
 
 namespace {
 
@@ -23,18 +23,18 @@ bool LoadOverMemory(UINT8 *Space, UINT16 &Base, UINT8 &Control) {
   for (UINTN I = 0; I < Pages * 4096; I++) {
     Space[I] = Fill;
   }
-  auto *BaseCell = reinterpret_cast<volatile UINT16 *>(Space + AcpiBaseRegisterOffset);
-  volatile UINT8 *ControlCell = Space + AcpiControlRegisterOffset;
+  auto *BaseCell = reinterpret_cast<volatile UINT16 *>(Space + Facts::Acpi::BaseOffset);
+  volatile UINT8 *ControlCell = Space + Facts::Acpi::ControlOffset;
   *BaseCell = Base;
   *ControlCell = Control;
-  ConfigTokenSet(PcdPcieConfigBase, 8, reinterpret_cast<UINT64>(Space));
+  ConfigTokenSet(Facts::Token::PcieConfigBase, 8, reinterpret_cast<UINT64>(Space));
   WatchedLoad L;
   LoadWatched(&L, true, EFI_ABORTED);
   Base = *BaseCell;
   Control = *ControlCell;
   for (UINTN I = 0; I < Pages * 4096; I++) {
-    const bool Register = I >= AcpiBaseRegisterOffset && I < AcpiBaseRegisterOffset + 2;
-    if (!Register && I != AcpiControlRegisterOffset && Space[I] != Fill) {
+    const bool Register = I >= Facts::Acpi::BaseOffset && I < Facts::Acpi::BaseOffset + 2;
+    if (!Register && I != Facts::Acpi::ControlOffset && Space[I] != Fill) {
       return false;
     }
   }

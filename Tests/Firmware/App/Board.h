@@ -6,13 +6,14 @@
 // The bus numbers below the bridges and the BARs are whatever the firmware
 // assigned; they are read from configuration space.
 #pragma once
+#include <BoardFacts.h>
 #include <Uefi/UefiBaseType.h>
 
-inline constexpr UINT8 UplinkBus = 0x17;
-inline constexpr UINT32 UplinkLinkStatus = 0xA2;
+inline constexpr UINT8 UplinkBus = Facts::Uplink::Bus;
+inline constexpr UINT32 UplinkLinkStatus = Facts::Uplink::LinkStatusRegister;
 
-inline constexpr UINTN LanLowOffset = 0x1E4440;  // 4 address bytes
-inline constexpr UINTN LanHighOffset = 0x1E44C0; // 2 address bytes
+inline constexpr UINTN LanLowOffset = Facts::Lan::MacLowOffset;   // 4 address bytes
+inline constexpr UINTN LanHighOffset = Facts::Lan::MacHighOffset; // 2 address bytes
 
 struct LanFunction {
   UINT8 Function;

@@ -1,7 +1,5 @@
 #include "BoardSetup.h"
 
-#include <BoardTokens.h>
-
 #include "Platform/ConfigTokenDatabase.h"
 #include "Platform/RegisterAccessPlatform.h"
 #include "Platform/SetupItemRecorder.h"
@@ -10,32 +8,32 @@
 #include "Check.h"
 #include "Firmware.h"
 
+#include <BoardFacts.h>
+
 // A mix of absent (0, the marker) and present values, including the ones
 // that differ from the marker by one bit.
-const SetupLocator BoardSetupLocators[SetupLocatorCount] = {
-    {51, 1445, 0x88888888}, {91, 1447, 1},          {112, 1449, 0},          {77, 1451, 0x88888889},
-    {29, 1453, 0x08888888}, {94, 1455, 0},          {81, 1457, 0x12345678},  {14, 1459, 0x88888888},
-    {122, 1461, 1},         {132, 1463, 0},         {82, 1465, 0x80000000},  {96, 1475, 0x0018},
-    {187, 1478, 0},         {267, 1480, 0x88888888}, {266, 1482, 2},         {194, 1497, 0x88888888},
-    {241, 1499, 0xFFFFFFFF}, {225, 1501, 0},        {249, 1503, 7},          {197, 1505, 0x88888888},
-    {218, 1507, 1},         {189, 1509, 0},         {211, 1511, 0x88880000}, {271, 1513, 0x88888888},
-    {177, 1515, 0},         {168, 1517, 3},         {214, 1519, 0x88888888}, {264, 1495, 0},
+const UINT32 BoardSetupLocators[SetupLocatorCount] = {
+    0x88888888, 1,          0,          0x88888889, 0x08888888, 0,          0x12345678,
+    0x88888888, 1,          0,          0x80000000, 0x0018,     0,          0x88888888,
+    2,          0x88888888, 0xFFFFFFFF, 0,          7,          0x88888888, 1,
+    0,          0x88880000, 0x88888888, 0,          3,          0x88888888, 0,
 };
+static_assert(sizeof(Facts::Setup::Rows) / sizeof(Facts::Setup::Rows[0]) == SetupLocatorCount);
 
 void BoardDefaultTokens() {
   ConfigTokenClearAll();
   // The driver addresses its ACPI registers at fixed offsets meant for 0:1f.2;
   // this base lands them on the LPC bridge's ACPI registers at 0:1f.0.
-  ConfigTokenSet(PcdPcieConfigBase, 8, TestEcamBase - 0x2000);
-  for (const SetupLocator &L : BoardSetupLocators) {
-    ConfigTokenSet(L.Token, 4, L.Value);
+  ConfigTokenSet(Facts::Token::PcieConfigBase, 8, TestEcamBase - 0x2000);
+  for (UINTN Row = 0; Row < SetupLocatorCount; Row++) {
+    ConfigTokenSet(Facts::Setup::Rows[Row].Token, 4, BoardSetupLocators[Row]);
   }
   // Token 96 doubles as the LAN bridge locator: the direct bridge, no bus set.
-  ConfigTokenSet(PcdLanBridgeLocator, 4, BoardBridge(BridgeDirect).Bdf());
-  for (UINT8 Token : LanBusSetTokens) {
+  ConfigTokenSet(Facts::Token::LanBridgeLocator, 4, BoardBridge(BridgeDirect).Bdf());
+  for (UINT8 Token : Facts::Token::LanBusSets) {
     ConfigTokenSet(Token, 8, 0);
   }
-  ConfigTokenSet(PcdBoardVariantFlag, 1, 1);
+  ConfigTokenSet(Facts::Token::BoardVariantFlag, 1, 1);
 }
 
 void BoardFillSmbiosStore() {

@@ -7,15 +7,10 @@
 // this again to go back.
 void BoardDefaultTokens();
 
-// The board's setup-item locators: token, the item it controls, the value
-// the board gives it.
-struct SetupLocator {
-  UINT16 Token;
-  UINT16 Item;
-  UINT32 Value;
-};
+// The value the board gives each setup-item locator, in the order of the
+// setup-item rows (whose tokens and items are in the test-side facts).
 inline constexpr UINTN SetupLocatorCount = 28;
-extern const SetupLocator BoardSetupLocators[SetupLocatorCount];
+extern const UINT32 BoardSetupLocators[SetupLocatorCount];
 
 // SMBIOS structure handles of the board's store.
 inline constexpr UINT16 SmbiosSystemHandle = 0x0100;

@@ -1,9 +1,8 @@
 #include "BootHooks.h"
 
-#include <Guid/EventGroup.h>
-#include <Protocol/CleanupTrigger.h>
-
 #include "Firmware.h"
+
+#include <BoardFacts.h>
 
 namespace {
 
@@ -32,7 +31,7 @@ EFI_STATUS EFIAPI CreateEventExShim(UINT32 Type, EFI_TPL Tpl, EFI_EVENT_NOTIFY N
                                     const VOID *Context, const EFI_GUID *Group, EFI_EVENT *Event) {
   const EFI_STATUS Status = Saved.CreateEventEx(Type, Tpl, Notify, Context, Group, Event);
   if (!EFI_ERROR(Status)) {
-    RecordEvent(*Event, Notify, Group != nullptr && GuidEqual(*Group, EfiEventReadyToBootGuid));
+    RecordEvent(*Event, Notify, Group != nullptr && GuidEqual(*Group, Facts::Guid::ReadyToBoot));
   }
   return Status;
 }
@@ -48,7 +47,7 @@ EFI_STATUS EFIAPI CloseEventShim(EFI_EVENT Event) {
 
 EFI_STATUS EFIAPI RegisterProtocolNotifyShim(const EFI_GUID *Protocol, EFI_EVENT Event,
                                              VOID **Registration) {
-  if (!GuidEqual(*Protocol, CleanupTriggerProtocolGuid)) {
+  if (!GuidEqual(*Protocol, Facts::Guid::CleanupTrigger)) {
     return Saved.RegisterProtocolNotify(Protocol, Event, Registration);
   }
   const EFI_STATUS Status =

@@ -1,6 +1,7 @@
 // The driver's volume in the DXE core's hands: held back while the
 // register-access protocol is missing, started by the first Dispatch after
 // the platform pieces are in, and never again after that.
+#include <BoardFacts.h>
 #include <Protocol/BoardServices.h>
 
 #include "Check.h"
@@ -13,7 +14,7 @@ namespace {
 UINTN BoardServicesInstances() {
   UINTN Count = 0;
   EFI_HANDLE *Handles = nullptr;
-  if (EFI_ERROR(TestBootServices->LocateHandleBuffer(ByProtocol, &BoardServicesProtocolGuid,
+  if (EFI_ERROR(TestBootServices->LocateHandleBuffer(ByProtocol, &Facts::Guid::BoardServices,
                                                      nullptr, &Count, &Handles))) {
     return 0;
   }

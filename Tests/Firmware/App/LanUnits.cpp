@@ -1,7 +1,6 @@
 // The onboard LAN address query over real configuration cycles: the bridge
 // found from the locator token (directly or through a bus set), the downward
 // bus scan, the command register and the copies out of device memory.
-#include <BoardTokens.h>
 
 #include "Platform/ConfigTokenDatabase.h"
 #include "Platform/RegisterAccessPlatform.h"
@@ -9,6 +8,8 @@
 #include "Check.h"
 #include "LanCall.h"
 #include "ResidentDriver.h"
+
+#include <BoardFacts.h>
 
 namespace {
 
@@ -83,8 +84,8 @@ void UnitLanBusSet() {
   BoardSetLanCommand(B, 1, 0x0006);
   for (const Case &C : Cases) {
     BoardDefaultTokens();
-    ConfigTokenSet(PcdLanBridgeLocator, 4, C.Locator);
-    ConfigTokenSet(LanBusSetTokens[C.Set], 8, C.Value);
+    ConfigTokenSet(Facts::Token::LanBridgeLocator, 4, C.Locator);
+    ConfigTokenSet(Facts::Token::LanBusSets[C.Set], 8, C.Value);
     RegisterAccessResetStatistics();
     LanBuffers Buffers;
     (void)CallLanEntry(Buffers); // the records show what it did
@@ -108,7 +109,7 @@ void UnitLanAbsent() {
     return;
   }
   // The uplink port's own secondary bus has nothing on it.
-  ConfigTokenSet(PcdLanBridgeLocator, 4, UplinkBus << 8);
+  ConfigTokenSet(Facts::Token::LanBridgeLocator, 4, UplinkBus << 8);
   LanBuffers Buffers;
   CheckEq(CallLanEntry(Buffers), EFI_SUCCESS, "entry 4 returns success");
   CheckLanRecords(Buffers, nullptr, "bridge 17:00.0");

@@ -1,7 +1,5 @@
 // The driver's lifetime on the real DXE core: the self-closing ready-to-boot
 // event, and a failed entry after which nothing of the image may stay armed.
-#include <BoardTokens.h>
-#include <Guid/EventGroup.h>
 
 #include "Platform/CleanupTrigger.h"
 #include "Platform/ConfigTokenDatabase.h"
@@ -14,6 +12,8 @@
 #include "Firmware.h"
 #include "ResidentDriver.h"
 
+#include <BoardFacts.h>
+
 namespace {
 
 UINTN ProbeRuns;
@@ -25,7 +25,7 @@ VOID EFIAPI Probe(EFI_EVENT, VOID *) { ProbeRuns++; }
 bool SignalReadyToBoot() {
   EFI_EVENT Event = nullptr;
   if (EFI_ERROR(TestBootServices->CreateEventEx(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, Probe, nullptr,
-                                                &EfiEventReadyToBootGuid, &Event))) {
+                                                &Facts::Guid::ReadyToBoot, &Event))) {
     return false;
   }
   const UINTN Before = ProbeRuns;
@@ -74,7 +74,7 @@ void UnitEntryFailure() {
           EFI_INVALID_PARAMETER, "firmware unloaded the image (its handle is gone)");
   const auto *Code = reinterpret_cast<const volatile UINT8 *>(L.Driver.Base);
   Check(Code[0] == 0xAF && Code[L.Driver.Size / 2] == 0xAF, "its pages hold the freed-memory fill");
-  CheckEq(TestBootServices->LocateProtocol(&BoardServicesProtocolGuid, nullptr, &Interface),
+  CheckEq(TestBootServices->LocateProtocol(&Facts::Guid::BoardServices, nullptr, &Interface),
           EFI_NOT_FOUND, "board services protocol can no longer be located");
 
   // Every notification that could lead into the freed image, once more.

@@ -3,6 +3,8 @@
 #include "Check.h"
 #include "Firmware.h"
 
+#include <BoardFacts.h>
+
 namespace {
 ResidentDriver Resident;
 bool Started;
@@ -30,7 +32,7 @@ bool CheckNoResidentDriver() {
 
 BoardServicesProtocol *LocateBoardServices() {
   BoardServicesProtocol *Protocol = nullptr;
-  if (EFI_ERROR(TestBootServices->LocateProtocol(&BoardServicesProtocolGuid, nullptr,
+  if (EFI_ERROR(TestBootServices->LocateProtocol(&Facts::Guid::BoardServices, nullptr,
                                                  reinterpret_cast<VOID **>(&Protocol)))) {
     return nullptr;
   }

@@ -1,5 +1,4 @@
 // Setup item suppression on the real DXE core's protocol notifications.
-#include <BoardTokens.h>
 
 #include "Platform/ConfigTokenDatabase.h"
 #include "Platform/SetupItemRecorder.h"
@@ -8,6 +7,8 @@
 #include "Platform/Console.h"
 #include "Firmware.h"
 #include "ResidentDriver.h"
+
+#include <BoardFacts.h>
 
 namespace {
 
@@ -27,12 +28,14 @@ bool SameForm(const CHAR8 *Have, const char *Want) {
 // variant request.
 UINTN ExpectedPass(Expected (&Out)[SetupLocatorCount + 1], bool VariantSet) {
   UINTN N = 0;
-  for (const SetupLocator &L : BoardSetupLocators) {
-    if (L.Value == 0 || L.Value == ResourceAbsentMarker) {
-      Out[N++] = {"Setup", L.Item};
+  for (UINTN Row = 0; Row < SetupLocatorCount; Row++) {
+    const UINT32 Value = BoardSetupLocators[Row];
+    if (Value == 0 || Value == Facts::Token::AbsentMarker) {
+      Out[N++] = {Facts::Setup::Form, Facts::Setup::Rows[Row].Item};
     }
   }
-  Out[N++] = VariantSet ? Expected{"Setup", 1445} : Expected{"Platform Configuration", 1516};
+  Out[N++] = VariantSet ? Expected{Facts::Setup::Form, Facts::Setup::VariantSetItem}
+                        : Expected{Facts::Setup::PlatformForm, Facts::Setup::VariantClearItem};
   return N;
 }
 
@@ -88,7 +91,7 @@ void UnitSetupItems() {
   // Variant clear: the last request moves to the other form and item.
   (void)SetupItemRecorderUninstall(0);
   (void)SetupItemRecorderUninstall(1);
-  ConfigTokenSet(PcdBoardVariantFlag, 1, 0);
+  ConfigTokenSet(Facts::Token::BoardVariantFlag, 1, 0);
   const UINTN BeforeClear = SetupItemRequestCount();
   (void)SetupItemRecorderInstall(1);
   CheckPass(BeforeClear, false, 1, "variant clear");

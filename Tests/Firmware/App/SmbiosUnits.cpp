@@ -1,5 +1,4 @@
 // SMBIOS clean-up when the trigger protocol is installed.
-#include <BoardTokens.h>
 
 #include "Platform/CleanupTrigger.h"
 #include "Platform/ConfigTokenDatabase.h"
@@ -9,6 +8,8 @@
 #include "Check.h"
 #include "Firmware.h"
 #include "ResidentDriver.h"
+
+#include <BoardFacts.h>
 
 namespace {
 
@@ -46,12 +47,12 @@ void UnitSmbiosCleanup() {
   BoardFillSmbiosStore();
   TriggerCount = 0;
 
-  ConfigTokenSet(PcdBoardVariantFlag, 1, 0);
+  ConfigTokenSet(Facts::Token::BoardVariantFlag, 1, 0);
   InstallTrigger();
   const SmbiosStoreLog &L = SmbiosStoreActivity();
   Check(L.Reads == 0 && L.Deletes == 0, "variant clear: the SMBIOS protocol is never called");
 
-  ConfigTokenSet(PcdBoardVariantFlag, 1, 1);
+  ConfigTokenSet(Facts::Token::BoardVariantFlag, 1, 1);
   HookLogReset();
   HooksInstall();
   InstallTrigger();
