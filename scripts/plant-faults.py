@@ -33,7 +33,8 @@ class ListError(Exception):
 
 
 def parse(path):
-    """Records of (title, [(file, old, new), ...]) from the fault list."""
+    """Records of (title, [(file, old, new), ...], note) from the fault list; a
+    note says why the fault is expected to go unseen."""
     faults, edits, current_file = [], None, None
     pending_old = None
     with open(path, encoding="utf-8") as f:
@@ -48,10 +49,12 @@ def parse(path):
                 if pending_old is not None:
                     raise ListError(f"{where}: '-' without '+' before it")
                 edits = []
-                faults.append((text.strip(), edits))
+                faults.append([text.strip(), edits, None])
                 current_file = None
             elif edits is None:
                 raise ListError(f"{where}: '{tag}' before the first '@' record")
+            elif tag == "!":
+                faults[-1][2] = text.strip()
             elif tag == "=":
                 current_file = text.strip()
             elif tag == "-":
@@ -64,8 +67,8 @@ def parse(path):
                 edits.append((current_file, pending_old, text))
                 pending_old = None
             else:
-                raise ListError(f"{where}: unknown tag '{tag}' (expected @ = - +)")
-    for title, edits in faults:
+                raise ListError(f"{where}: unknown tag '{tag}' (expected @ ! = - +)")
+    for title, edits, _ in faults:
         if not edits:
             raise ListError(f"{path}: fault '{title}' has no edit")
     return faults
@@ -146,7 +149,7 @@ def main():
         sys.exit("plant-faults: no fault selected")
     if args.check:
         stale = 0
-        for title, edits in faults:
+        for title, edits, _ in faults:
             for path, old, _ in edits:
                 full = os.path.join(ROOT, path)
                 count = open(full, encoding="utf-8").read().count(old) if os.path.isfile(full) else 0
@@ -176,7 +179,7 @@ def main():
         sys.exit(f"plant-faults: the unplanted tree fails {', '.join(names)}; fix that first")
 
     rows = []
-    for number, (title, edits) in enumerate(faults, 1):
+    for number, (title, edits, note) in enumerate(faults, 1):
         started = time.monotonic()
         print(f"[{number}/{len(faults)}] {title} ... ", end="", flush=True)
         originals, error = apply(src, edits)
@@ -199,8 +202,12 @@ def main():
                     rows.append((title, "build", "full build fails"))
                 else:
                     names, detail = failed_tests(build, SLOW, log)
-                    rows.append((title, "slow", ", ".join(names) + detail) if names else
-                                (title, "MISSED", ""))
+                    if names:
+                        rows.append((title, "slow", ", ".join(names) + detail))
+                    elif note:
+                        rows.append((title, "unseen, as expected", note))
+                    else:
+                        rows.append((title, "MISSED", ""))
         finally:
             restore(src, originals)
         print(f"{rows[-1][1]} {rows[-1][2]} ({time.monotonic() - started:.0f} s)", flush=True)
