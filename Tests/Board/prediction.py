@@ -16,6 +16,19 @@ RECORD = re.compile(r"lan: LAN (\d) .*: present (\d), .*?(?:as planted in (\w\w:
 MCFG = re.compile(r"boot: end of DXE: .*configuration space at (0x[0-9a-f]+)\)")
 
 
+def board_check_input(board_lines):
+    """The dump and the token file the board printed, as lists of lines."""
+    dump = [line[len("lspci: "):] for line in board_lines if line.startswith("lspci: ")]
+    tokens = [line[len("tokens: "):] for line in board_lines if line.startswith("tokens: ")]
+    return dump, tokens
+
+
+def write_board_check_input(board_lines, dump_path, tokens_path):
+    for path, lines in zip((dump_path, tokens_path), board_check_input(board_lines)):
+        with open(path, "w") as f:
+            f.write("\n".join(lines) + "\n")
+
+
 class PredictsTheDriver:
     """Mixed into a boot's test class. RESETS: whether entry 4 resets this board;
     BOARD_CHECK_EXIT: board-check's exit status for it (1 when it warns)."""
@@ -26,14 +39,10 @@ class PredictsTheDriver:
     @classmethod
     def board_check(cls):
         if not hasattr(cls, "_prediction"):
-            dump = [line[len("lspci: "):] for line in cls.board if line.startswith("lspci: ")]
-            tokens = [line[len("tokens: "):] for line in cls.board if line.startswith("tokens: ")]
             ecam = next(m[1] for m in map(MCFG.fullmatch, cls.board) if m)
             with tempfile.TemporaryDirectory(prefix="board-check-") as tmp:
                 paths = (os.path.join(tmp, "board.dump"), os.path.join(tmp, "board.tokens"))
-                for path, lines in zip(paths, (dump, tokens)):
-                    with open(path, "w") as f:
-                        f.write("\n".join(lines) + "\n")
+                write_board_check_input(cls.board, *paths)
                 run = subprocess.run([image_path("board-check"), "--tokens", paths[1], "--dump",
                                       paths[0], "--ecam-base", ecam, "--json"],
                                      capture_output=True, text=True, timeout=60)

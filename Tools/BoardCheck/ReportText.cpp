@@ -39,6 +39,10 @@ void PrintStartup(const Prediction &P, const ConfigSpace &Space, std::ostream &O
         << (C->InSpace ? Named(Space, C->At) + F(" register 0x%02X", C->Register)
                        : F("0x%llX, outside the configuration space", C->Address))
         << F(" = 0x%02llX\n", C->Value);
+    if (!C->InSpace) {
+      Out << "  (not configuration space: taken as all ones here; on the board, whatever answers "
+             "there decides)\n";
+    }
     if (P.Startup.Writes.empty()) {
       Out << "  ACPI decode already on: the ACPI base is neither read nor written\n";
     } else {
@@ -157,7 +161,8 @@ void PrintLan(const Prediction &P, const ConfigSpace &Space, std::ostream &Out) 
     const bool Probed = !Lan.Probes.empty() && Lan.Probes.back().first == Bus &&
                         Lan.Probes.back().second != 0xFF;
     Out << F("  bus chosen: 0x%02X (%s)\n", Bus,
-             Probed ? "the highest bus that answered" : "not probed: the scan ended there");
+             Probed ? "the highest bus that answered"
+                    : "no bus above the secondary answered; the secondary itself is not probed");
   }
   for (const LanFunctionPrediction &Fn : Lan.Functions) {
     PrintFunction(Fn, P, Space, Out);
