@@ -222,6 +222,13 @@ class BadInput(unittest.TestCase):
                 self.assertIn(f"{path}:{line}: ", err)
                 self.assertIn(message, err)
 
+    def test_a_token_number_the_driver_never_reads_is_noted_not_refused(self):
+        board = Board()
+        board.tokens[1111] = 5  # a slip for 111
+        p, status = board.predict()
+        self.assertEqual(status, 0, p["warnings"])
+        self.assertTrue(any("never reads: 1111 (line" in n for n in p["notes"]), p["notes"])
+
     def test_names_of_the_three_named_tokens_are_accepted(self):
         board = Board()
         for token, name in ((CONFIG_BASE, "PcdPcieConfigBase"), (LAN_LOCATOR, "PcdLanBridgeLocator"),

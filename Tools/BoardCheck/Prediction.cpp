@@ -1,5 +1,9 @@
 #include "Prediction.h"
 
+#include "BoardServicesDxe.h"
+
+#include <BoardTokens.h>
+
 #include <cstdarg>
 #include <cstdio>
 
@@ -23,6 +27,18 @@ std::vector<Step> StepsOf(const BoardPlatform &Platform, Phase Which) {
     }
   }
   return Out;
+}
+
+bool IsDriverToken(UINTN Token) {
+  bool Known = Token == PcdPcieConfigBase || Token == PcdLanBridgeLocator ||
+               Token == PcdBoardVariantFlag;
+  for (UINT8 Set : LanBusSetTokens) {
+    Known = Known || Token == Set;
+  }
+  for (const SetupItemRow &Row : SetupItemTable) {
+    Known = Known || Token == Row.Token();
+  }
+  return Known;
 }
 
 bool IsRead(const Step &S) { return S.What == Step::Kind::ConfigRead; }
@@ -229,6 +245,17 @@ Prediction Predict(const BoardPlatform &Platform, const DriverRun &Run) {
   if (Run.Loaded && EFI_ERROR(Run.EntryStatus)) {
     P.Warnings.push_back(Format("the driver's entry returned 0x%llX: nothing it armed would run",
                                 Run.EntryStatus));
+  }
+  // A token number the driver has no use for is often a mistyped one.
+  std::string Unknown;
+  for (const auto &[Token, Given] : Platform.Tokens.Values) {
+    if (!IsDriverToken(Token)) {
+      Unknown += (Unknown.empty() ? "" : ", ") + std::to_string(Token) + " (line " +
+                 std::to_string(Given.Line) + ")";
+    }
+  }
+  if (!Unknown.empty()) {
+    P.Notes.push_back("tokens in " + P.TokenPath + " that the driver never reads: " + Unknown);
   }
   for (const std::string &Note : Platform.DeviceNotes) {
     P.Notes.push_back("device memory not read: " + Note);

@@ -1,7 +1,8 @@
 // What the driver would do on the board, read back from what its code did in
 // the run: the log of token reads and register accesses, the hide requests
-// and SMBIOS calls, and the two records entry 4 wrote. Nothing here decodes
-// tokens to decide anything; field breakdowns are only for the reader.
+// and SMBIOS calls, and the two records entry 4 wrote. The bridge, the buses,
+// the functions and every write come from that log; the locator's fields are
+// broken down only to explain it and to name what is out of range.
 #pragma once
 #include "BoardPlatform.h"
 #include "DriverRun.h"
