@@ -11,7 +11,9 @@ namespace Fake {
 
 // Every host firmware in a test or fuzzing binary is this one (board-check
 // has its own, in its own binary).
-FakeFirmware &FakeFirmware::Current() { return static_cast<FakeFirmware &>(HostFirmware::Current()); }
+FakeFirmware &FakeFirmware::Current() {
+  return static_cast<FakeFirmware &>(HostFirmware::Current());
+}
 
 EFI_HANDLE FakeFirmware::InstallRegisterAccess() {
   return Protocols.InstallNew(RegisterAccessProtocolGuid, Pci.Protocol());

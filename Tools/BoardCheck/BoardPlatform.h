@@ -26,8 +26,8 @@ struct Step {
   UINT16 Register = 0;
   UINT8 Width = 0; // bytes for configuration accesses, bits for tokens
   UINT64 Value = 0;
-  UINTN Length = 0; // bytes copied
-  bool Read = false;  // device memory: the bytes were read from the device
+  UINTN Length = 0;  // bytes copied
+  bool Read = false; // device memory: the bytes were read from the device
 };
 
 // A token the driver read that the token file does not give: the run of the

@@ -67,6 +67,7 @@ Scan RunLibpci(const std::string &DumpPath) {
   std::jmp_buf Jump;
   ErrorJump = &Jump;
   if (setjmp(Jump) != 0) {
+    ErrorJump = nullptr;
     Result.Error = ErrorText;
     Result.Functions.clear();
     return Result; // libpci's state is unusable after an error: left as it is
@@ -80,7 +81,10 @@ Scan RunLibpci(const std::string &DumpPath) {
   for (pci_dev *Device = Access->devices; Device != nullptr; Device = Device->next) {
     Function F{{static_cast<UINT8>(Device->bus), static_cast<UINT8>(Device->dev),
                 static_cast<UINT8>(Device->func)},
-               Device->domain, ReadableLength(Device), {}, {}};
+               Device->domain,
+               ReadableLength(Device),
+               {},
+               {}};
     F.Bytes.resize(static_cast<size_t>(F.Length));
     if (F.Length != 0) {
       pci_read_block(Device, 0, F.Bytes.data(), F.Length);
@@ -161,9 +165,8 @@ std::string FunctionText(const Function &F) {
 
 // Checks what libpci read and keeps segment 0. Where names the line of a
 // problem (0 when there is no file to point into).
-void Take(const Scan &S, const std::string &Path, const std::function<unsigned(
-                                                       const std::function<bool(const Scan &)> &)>
-                                                       &Where,
+void Take(const Scan &S, const std::string &Path,
+          const std::function<unsigned(const std::function<bool(const Scan &)> &)> &Where,
           std::map<PciLocation, PciFunctionImage> &Functions) {
   std::map<std::pair<int, PciLocation>, size_t> Seen;
   for (const Function &F : S.Functions) {

@@ -30,8 +30,8 @@ std::optional<std::pair<PciLocation, UINT64>> Owner(const ConfigSpace &Space, UI
 
 } // namespace
 
-bool ReadLiveDeviceMemory(const ConfigSpace &Space, UINT64 Source, VOID *Destination,
-                          UINTN Length, std::string *Note) {
+bool ReadLiveDeviceMemory(const ConfigSpace &Space, UINT64 Source, VOID *Destination, UINTN Length,
+                          std::string *Note) {
   char Text[256];
   const auto Found = Owner(Space, Source);
   if (!Found) {

@@ -8,7 +8,7 @@ namespace BoardCheck {
 // Copies Length bytes at physical address Source into Destination. False,
 // with Note saying why, when no function's BAR0 holds them or the resource
 // cannot be read; Destination is then left as it was.
-bool ReadLiveDeviceMemory(const ConfigSpace &Space, UINT64 Source, VOID *Destination,
-                          UINTN Length, std::string *Note);
+bool ReadLiveDeviceMemory(const ConfigSpace &Space, UINT64 Source, VOID *Destination, UINTN Length,
+                          std::string *Note);
 
 } // namespace BoardCheck

@@ -41,9 +41,9 @@ DriverRun RunDriver(BoardPlatform &Platform) {
     Run.Loaded = true;
   });
   BoardServicesProtocol *Services = nullptr;
-  Run.Published = Run.Loaded &&
-                  !EFI_ERROR(Platform.Protocols.Locate(&BoardServicesProtocolGuid, nullptr,
-                                                       reinterpret_cast<VOID **>(&Services)));
+  Run.Published =
+      Run.Loaded && !EFI_ERROR(Platform.Protocols.Locate(&BoardServicesProtocolGuid, nullptr,
+                                                         reinterpret_cast<VOID **>(&Services)));
   if (!Run.Loaded || EFI_ERROR(Run.EntryStatus)) {
     return Run; // a failed entry leaves nothing armed to run
   }

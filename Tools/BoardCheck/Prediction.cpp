@@ -30,8 +30,8 @@ std::vector<Step> StepsOf(const BoardPlatform &Platform, Phase Which) {
 }
 
 bool IsDriverToken(UINTN Token) {
-  bool Known = Token == PcdPcieConfigBase || Token == PcdLanBridgeLocator ||
-               Token == PcdBoardVariantFlag;
+  bool Known =
+      Token == PcdPcieConfigBase || Token == PcdLanBridgeLocator || Token == PcdBoardVariantFlag;
   for (UINT8 Set : LanBusSetTokens) {
     Known = Known || Token == Set;
   }
@@ -237,14 +237,15 @@ Prediction Predict(const BoardPlatform &Platform, const DriverRun &Run) {
 
   std::vector<std::string> MissingWarnings;
   for (const MissingToken &M : P.Missing) {
-    MissingWarnings.push_back(Format("token %llu (%u-bit) is read by the driver but not given in %s: the "
-                             "%s stops at that read",
-                             M.Token, M.Width, P.TokenPath.c_str(), PhaseName(M.When)));
+    MissingWarnings.push_back(
+        Format("token %llu (%u-bit) is read by the driver but not given in %s: the "
+               "%s stops at that read",
+               M.Token, M.Width, P.TokenPath.c_str(), PhaseName(M.When)));
   }
   P.Warnings.insert(P.Warnings.begin(), MissingWarnings.begin(), MissingWarnings.end());
   if (Run.Loaded && EFI_ERROR(Run.EntryStatus)) {
-    P.Warnings.push_back(Format("the driver's entry returned 0x%llX: nothing it armed would run",
-                                Run.EntryStatus));
+    P.Warnings.push_back(
+        Format("the driver's entry returned 0x%llX: nothing it armed would run", Run.EntryStatus));
   }
   // A token number the driver has no use for is often a mistyped one.
   std::string Unknown;

@@ -15,7 +15,7 @@ namespace BoardCheck {
 
 struct StartupPrediction {
   bool TokenRead = false;
-  UINT64 ConfigBase = 0; // token 107
+  UINT64 ConfigBase = 0;       // token 107
   std::optional<Step> Control; // the first read of the ACPI control register
   std::vector<Step> Writes;    // the ACPI base, then the control register
 };

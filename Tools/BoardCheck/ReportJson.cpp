@@ -105,7 +105,11 @@ std::string Function(const LanFunctionPrediction &Fn, const ConfigSpace &Space) 
       .Add("bar0", Optional(Fn.Bar0))
       .Add("bar1", Optional(Fn.Bar1));
   O.Add("device_memory", Array(Fn.Copies, [](const Step &S) {
-          return Object().Number("address", S.Address).Number("length", S.Length).Bool("read", S.Read).Str();
+          return Object()
+              .Number("address", S.Address)
+              .Number("length", S.Length)
+              .Bool("read", S.Read)
+              .Str();
         }));
   std::string Record = "[";
   for (int I = 0; I < 7; I++) {
@@ -118,21 +122,20 @@ std::string Lan(const Prediction &P, const ConfigSpace &Space) {
   const LanPrediction &L = P.Lan;
   Object O;
   O.Bool("called", L.Called).Add("locator", L.Locator ? std::to_string(*L.Locator) : "null");
-  O.Add("bus_set", L.BusSet ? Object()
-                                  .Number("token", L.BusSet->Address)
-                                  .Number("value", L.BusSet->Value)
-                                  .Str()
-                            : "null");
+  O.Add("bus_set",
+        L.BusSet
+            ? Object().Number("token", L.BusSet->Address).Number("value", L.BusSet->Value).Str()
+            : "null");
   O.Add("bridge", L.Bridge ? Location(Space, *L.Bridge) : "null")
       .Add("secondary", L.Secondary ? std::to_string(*L.Secondary) : "null")
       .Add("subordinate", L.Subordinate ? std::to_string(*L.Subordinate) : "null");
   O.Add("probes", Array(L.Probes, [](const std::pair<UINT8, UINT8> &Probe) {
-    return Object().Number("bus", Probe.first).Number("value", Probe.second).Str();
-  }));
+          return Object().Number("bus", Probe.first).Number("value", Probe.second).Str();
+        }));
   O.Add("bus", L.Functions.empty() ? "null" : std::to_string(L.Functions[0].At.Bus));
   O.Add("functions", Array(L.Functions, [&Space](const LanFunctionPrediction &Fn) {
-    return Function(Fn, Space);
-  }));
+          return Function(Fn, Space);
+        }));
   return O.Bool("records_only", L.GuardsIntact).Str();
 }
 
@@ -148,22 +151,25 @@ void PrintJson(const Prediction &P, const ConfigSpace &Space, std::ostream &Out)
       .Add("uplink", Uplink(P, Space))
       .Add("lan", Lan(P, Space));
   Root.Add("hidden", Array(P.Hidden, [](const std::pair<std::string, UINT16> &H) {
-    return Object().Text("form", H.first).Number("item", H.second).Str();
-  }));
-  Root.Add("smbios_cleanup",
-           Object()
-               .Bool("runs", !P.SmbiosReads.empty())
-               .Add("reads", Array(P.SmbiosReads,
-                                   [](const std::pair<UINT8, UINT8> &R) {
-                                     return Object()
-                                         .Number("type", R.first)
-                                         .Number("instance", R.second)
-                                         .Str();
-                                   }))
-               .Str());
+             return Object().Text("form", H.first).Number("item", H.second).Str();
+           }));
+  Root.Add(
+      "smbios_cleanup",
+      Object()
+          .Bool("runs", !P.SmbiosReads.empty())
+          .Add("reads",
+               Array(P.SmbiosReads,
+                     [](const std::pair<UINT8, UINT8> &R) {
+                       return Object().Number("type", R.first).Number("instance", R.second).Str();
+                     }))
+          .Str());
   Root.Add("missing_tokens", Array(P.Missing, [](const MissingToken &M) {
-    return Object().Number("token", M.Token).Number("width", M.Width).Text("stops", PhaseName(M.When)).Str();
-  }));
+             return Object()
+                 .Number("token", M.Token)
+                 .Number("width", M.Width)
+                 .Text("stops", PhaseName(M.When))
+                 .Str();
+           }));
   auto Strings = [](const std::string &S) { return Quote(S); };
   Root.Add("warnings", Array(P.Warnings, Strings)).Add("notes", Array(P.Notes, Strings));
   Root.Number("exit", static_cast<UINT64>(P.ExitStatus()));

@@ -108,8 +108,8 @@ void PrintFunction(const LanFunctionPrediction &Fn, const Prediction &P, const C
   Out << "    address bytes from";
   bool AllRead = true;
   for (size_t I = 0; I < Fn.Copies.size(); I++) {
-    Out << (I == 0 ? " " : " and ") << F("0x%llX (%llu bytes)", Fn.Copies[I].Address,
-                                         Fn.Copies[I].Length);
+    Out << (I == 0 ? " " : " and ")
+        << F("0x%llX (%llu bytes)", Fn.Copies[I].Address, Fn.Copies[I].Length);
     AllRead = AllRead && Fn.Copies[I].Read;
   }
   if (AllRead) {
@@ -134,8 +134,8 @@ void PrintLan(const Prediction &P, const ConfigSpace &Space, std::ostream &Out) 
     const UINT64 Set = Lan.BusSet->Value;
     const UINT32 Index = (L >> 16) & 0xF;
     const bool Alternate = ((Set >> 56) & 1) != 0 && Index == 1;
-    Out << F("  bus set: token %llu = 0x%016llX, byte %u -> bus 0x%02X\n", Lan.BusSet->Address,
-             Set, Alternate ? 3 : Index, static_cast<UINT8>(Lan.Bridge->Bus - (L >> 8)));
+    Out << F("  bus set: token %llu = 0x%016llX, byte %u -> bus 0x%02X\n", Lan.BusSet->Address, Set,
+             Alternate ? 3 : Index, static_cast<UINT8>(Lan.Bridge->Bus - (L >> 8)));
     if (Alternate) {
       Out << F("    alternate layout (bit 56 set, index 1): the bus comes from byte 3; bits "
                "48-55 = %llu\n",
@@ -158,8 +158,8 @@ void PrintLan(const Prediction &P, const ConfigSpace &Space, std::ostream &Out) 
   }
   if (!Lan.Functions.empty()) {
     const UINT8 Bus = Lan.Functions[0].At.Bus;
-    const bool Probed = !Lan.Probes.empty() && Lan.Probes.back().first == Bus &&
-                        Lan.Probes.back().second != 0xFF;
+    const bool Probed =
+        !Lan.Probes.empty() && Lan.Probes.back().first == Bus && Lan.Probes.back().second != 0xFF;
     Out << F("  bus chosen: 0x%02X (%s)\n", Bus,
              Probed ? "the highest bus that answered"
                     : "no bus above the secondary answered; the secondary itself is not probed");

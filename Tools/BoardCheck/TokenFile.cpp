@@ -95,12 +95,14 @@ TokenFile TokenFile::Load(const std::string &Path) {
     const std::string ValueText = Trim(Content.substr(Equals + 1));
     const std::optional<UINTN> Token = TokenNumber(Name);
     if (!Token) {
-      Reject(Path, Line, "unknown token `" + Name + "` (a number, or PcdPcieConfigBase, " +
-                             "PcdLanBridgeLocator, PcdBoardVariantFlag)");
+      Reject(Path, Line,
+             "unknown token `" + Name + "` (a number, or PcdPcieConfigBase, " +
+                 "PcdLanBridgeLocator, PcdBoardVariantFlag)");
     }
     const std::optional<UINT64> Value = Number(ValueText);
     if (!Value) {
-      Reject(Path, Line, "`" + ValueText + "` is not a decimal or 0x-hex number of at most 64 bits");
+      Reject(Path, Line,
+             "`" + ValueText + "` is not a decimal or 0x-hex number of at most 64 bits");
     }
     if (auto Seen = File.Values.find(*Token); Seen != File.Values.end()) {
       Reject(Path, Line,
@@ -116,8 +118,9 @@ void TokenFile::CheckWidth(UINTN Token, UINT8 Width) const {
   const TokenValue &Given = Values.at(Token);
   if (Width < 64 && (Given.Value >> Width) != 0) {
     char Text[160];
-    std::snprintf(Text, sizeof(Text), "value 0x%llX is too wide for token %llu, which the driver "
-                                      "reads as %u bits",
+    std::snprintf(Text, sizeof(Text),
+                  "value 0x%llX is too wide for token %llu, which the driver "
+                  "reads as %u bits",
                   Given.Value, Token, Width);
     Reject(Path, Given.Line, Text);
   }
