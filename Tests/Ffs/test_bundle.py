@@ -1,4 +1,5 @@
-"""The release archive: what it holds, how it is stored, and the same bytes from any build folder."""
+"""The release archive: what it holds, how it is stored, and the same bytes from any build
+folder."""
 import gzip
 import hashlib
 import io

@@ -56,7 +56,8 @@ def release_readme(module):
 
 def with_block(readme, block):
     """readme with the text between its markers replaced by block; ValueError without markers."""
-    if readme.count(BEGIN) != 1 or readme.count(END) != 1 or readme.index(BEGIN) > readme.index(END):
+    once = readme.count(BEGIN) == readme.count(END) == 1
+    if not once or readme.index(BEGIN) > readme.index(END):
         raise ValueError("the README needs the two markers of the made block, once each, in order")
     head, rest = readme.split(BEGIN)
     _, tail = rest.split(END)
