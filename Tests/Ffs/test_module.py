@@ -129,6 +129,20 @@ class DescriptionErrorsTest(unittest.TestCase):
                 f.write(changed())
             self.assertEqual(ffspack("depex", "--module", description, "-o", out).returncode, 0)
 
+    def test_readme_without_its_markers_is_refused_and_left_as_it_was(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            readme = os.path.join(tmp, "README.md")
+            text = "# Title\n\n<!-- end of the made block -->\n"  # the opening marker lost
+            with open(readme, "w") as f:
+                f.write(text)
+            run = ffspack("readme", "--module", os.path.join(os.environ["SOURCE_DIR"], DESCRIPTION),
+                          readme)
+            self.assertEqual(run.returncode, 1)
+            self.assertIn("markers", run.stderr)
+            with open(readme) as f:
+                self.assertEqual(f.read(), text)
+            self.assertEqual(os.listdir(tmp), ["README.md"])
+
 
 if __name__ == "__main__":
     unittest.main()
