@@ -35,12 +35,13 @@ class BoardBootCase(unittest.TestCase):
     CONFIG = None
     UNTIL = "shell"
     COMMANDS = SHELL_COMMANDS
+    INSPECT = None  # inspect(ask, serial text) at the prompt: see boardboot.boot
 
     @classmethod
     def setUpClass(cls):
         cls.image = image_path(cls.IMAGE)
         cls.boot = boardboot.boot(cls.image, config=cls.CONFIG, commands=cls.COMMANDS,
-                                  until=cls.UNTIL)
+                                  until=cls.UNTIL, inspect=cls.INSPECT)
         cls.board = cls.boot.board_lines()
 
     def explain(self):

@@ -6,6 +6,7 @@ import unittest
 
 from boardcase import (BOARD_SERVICES_FILE, PLATFORM_FILE, BoardBootCase, dxe_file_names)
 from prediction import PredictsTheDriver
+from test_image_protection import PROTECTED, DriverPageChecks
 
 ECAM = 0xB0000000
 MAC = {  # what the board plants, by root port and function
@@ -127,8 +128,10 @@ class FullBoardChecks:
         self.assertLess(text.index("event closed (close 1)"), text.index("BdsDxe: starting Boot"))
 
 
-class VariantSetBoot(FullBoardChecks, PredictsTheDriver, BoardBootCase):
+class VariantSetBoot(FullBoardChecks, DriverPageChecks, PredictsTheDriver, BoardBootCase):
     CONFIG = None  # no item: the board's default configuration
+    EFI = "BoardServicesDxe.efi"
+    PAGES = PROTECTED  # the DXE core protects the shipped image
     BOARD_CHECK_EXIT = 1  # its locator names no bus set: selector 0 is out of range
     LAN_PORT = "00:03.0"
     HIDDEN = [("Setup", 1445)]
