@@ -179,7 +179,7 @@ void Take(const Scan &S, const std::string &Path,
     if (F.Length < 256) {
       Reject(Path, Where([&](const Scan &P) { return Has(P, F.At, F.Domain, 1); }),
              FunctionText(F) + ": configuration space truncated (" + std::to_string(F.Length) +
-                 " bytes readable; `lspci -xxx` gives 256, `-xxxx` 4096)");
+                 " bytes readable; `lspci -xxx` gives 256, `-xxxx` 4096, both run as root)");
     }
     if (F.Domain == 0) {
       Functions[F.At] = {F.Bytes, F.Name};
@@ -240,11 +240,7 @@ ConfigSpace ConfigSpace::Live() {
     Reject("sysfs", 0, Whole.Error);
   }
   auto NoLine = [](const std::function<bool(const Scan &)> &) { return 0u; };
-  try {
-    Take(Whole, "sysfs", NoLine, Space.Functions);
-  } catch (const BadInput &Error) {
-    throw BadInput(std::string(Error.what()) + " (reading all of it needs root)");
-  }
+  Take(Whole, "sysfs", NoLine, Space.Functions);
   Space.EcamBase = ReadMcfgBase(&Space.EcamNote);
   return Space;
 }
