@@ -35,7 +35,10 @@ class OrdinaryBoard(unittest.TestCase):
         self.assertEqual((p["uplink"]["speed_code"], p["uplink"]["reset"]), (1, False))
 
         lan = p["lan"]
-        self.assertEqual(lan["bus_set"]["token"], BUS_SETS[0])
+        self.assertEqual(lan["locator"], {"value": 0x001200E0, "bridge": "00:1c.0", "index": 2,
+                                          "selector": 1})
+        self.assertEqual(lan["bus_set"], {"token": BUS_SETS[0], "value": 0x013000, "byte": 2,
+                                          "bus": 1, "alternate": False, "device_swap": None})
         self.assertEqual(lan["bridge"]["at"], "01:1c.0")
         self.assertEqual((lan["secondary"], lan["subordinate"]), (2, 4))
         self.assertEqual([(x["bus"], x["value"]) for x in lan["probes"]], [(4, 0xFF), (3, 0x86)])
@@ -71,7 +74,7 @@ class OrdinaryBoard(unittest.TestCase):
         self.assertEqual(set(self.p), set(schema))
         for key, kind in schema.items():
             self.assertIsInstance(self.p[key], kind, key)
-        lan = {"called": bool, "locator": int, "bus_set": dict, "bridge": dict, "secondary": int,
+        lan = {"called": bool, "locator": dict, "bus_set": dict, "bridge": dict, "secondary": int,
                "subordinate": int, "probes": list, "bus": int, "functions": list,
                "records_only": bool}
         self.assertEqual({k: type(v) for k, v in self.p["lan"].items()}, lan)
@@ -84,7 +87,7 @@ class Layouts(unittest.TestCase):
     def test_alternate_layout_takes_byte_3_and_swaps_only_below_4(self):
         # Locator: bridge 00:02.0, byte index 1, selector 2 (token 90). Bus set: flag bit 56,
         # bus 0x05 in byte 3 and a decoy 0x09 in byte 1.
-        for field, bridge in ((2, "05:00.0"), (4, "05:02.0")):
+        for field, bridge, swap in ((2, "05:00.0", {"from": 2, "to": 0}), (4, "05:02.0", None)):
             with self.subTest(bits_48_55=field):
                 board = Board()
                 board.tokens[LAN_LOCATOR] = 0x00210010
@@ -95,7 +98,14 @@ class Layouts(unittest.TestCase):
                 board.move("lan1", 6, 0, 1)
                 p, status = board.predict()
                 self.assertEqual(p["lan"]["bridge"]["at"], bridge)
-                self.assertEqual(p["lan"]["bus_set"]["token"], BUS_SETS[1])
+                self.assertEqual(p["lan"]["locator"],
+                                 {"value": 0x00210010, "bridge": "00:02.0", "index": 1,
+                                  "selector": 2})
+                bus_set = p["lan"]["bus_set"]
+                self.assertEqual((bus_set["token"], bus_set["byte"], bus_set["bus"]),
+                                 (BUS_SETS[1], 3, 0x05))
+                self.assertTrue(bus_set["alternate"])
+                self.assertEqual(bus_set["device_swap"], swap)
                 self.assertEqual(p["lan"]["bus"], 6)
                 self.assertEqual(status, 0, p["warnings"])
 
@@ -137,7 +147,7 @@ class Warnings(unittest.TestCase):
         ("index out of range", lambda b: b.tokens.update({LAN_LOCATOR: 0x001600E0}),
          r"byte index 6 is outside 0-5", lambda p: p["lan"]["bus_set"] is None),
         ("chosen byte zero", lambda b: b.tokens.update({BUS_SETS[0]: 0x00FFFF}),
-         r"chosen byte \(token 111\) is zero", lambda p: p["lan"]["bridge"]["at"] == "00:1c.0"),
+         r"chosen byte \(token 111, byte 2\) is zero", lambda p: p["lan"]["bridge"]["at"] == "00:1c.0"),
         ("bridge missing", lambda b: without(b, "bridge"), r"bridge 01:1c.0 does not answer",
          lambda p: p["lan"]["bus"] == 0xFF and not any(f["present"] for f in p["lan"]["functions"])),
         ("no device", lambda b: (without(b, "lan0"), without(b, "lan1")),

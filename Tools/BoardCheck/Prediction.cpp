@@ -86,16 +86,22 @@ void PredictLan(const BoardPlatform &Platform, const DriverRun &Run, Prediction 
   Lan.Called = Run.LanCalled;
   Lan.GuardsIntact = Run.GuardsIntact;
   bool TokenSeen = false;
+  std::optional<Step> BusSetRead;
   for (const Step &S : StepsOf(Platform, Phase::Lan)) {
     LanFunctionPrediction *Current = Lan.Functions.empty() ? nullptr : &Lan.Functions.back();
     if (S.What == Step::Kind::Port) {
       P.Uplink.Reset = S;
     } else if (S.What == Step::Kind::Token) {
       if (!TokenSeen) {
-        Lan.Locator = static_cast<UINT32>(S.Value);
+        const UINT32 L = static_cast<UINT32>(S.Value);
+        Lan.Locator = {L,
+                       {static_cast<UINT8>(L >> 8), static_cast<UINT8>((L >> 3) & 0x1F),
+                        static_cast<UINT8>(L & 7)},
+                       static_cast<UINT8>((L >> 16) & 0xF),
+                       static_cast<UINT8>((L >> 20) & 0xF)};
         TokenSeen = true;
       } else {
-        Lan.BusSet = S;
+        BusSetRead = S;
       }
     } else if (IsRead(S) && !P.Uplink.LinkStatus) {
       P.Uplink.LinkStatus = S;
@@ -125,9 +131,24 @@ void PredictLan(const BoardPlatform &Platform, const DriverRun &Run, Prediction 
     }
   }
 
-  if (Lan.Locator && !Lan.BusSet) {
-    const UINT32 Index = (*Lan.Locator >> 16) & 0xF;
-    const UINT32 Selector = (*Lan.Locator >> 20) & 0xF;
+  if (Lan.Locator && BusSetRead && Lan.Bridge) {
+    const LocatorFields &L = *Lan.Locator;
+    BusSetChoice Choice{BusSetRead->Address,
+                        BusSetRead->Value,
+                        L.Index,
+                        static_cast<UINT8>(Lan.Bridge->Bus - L.Bridge.Bus),
+                        false,
+                        std::nullopt};
+    Choice.Alternate = ((Choice.Value >> 56) & 1) != 0 && L.Index == 1;
+    Choice.Byte = Choice.Alternate ? 3 : L.Index;
+    if (Lan.Bridge->Device != L.Bridge.Device) {
+      Choice.Swap = {{L.Bridge.Device, Lan.Bridge->Device}};
+    }
+    Lan.BusSet = Choice;
+  }
+  if (Lan.Locator && !BusSetRead) {
+    const UINT32 Index = Lan.Locator->Index;
+    const UINT32 Selector = Lan.Locator->Selector;
     if (Selector < 1 || Selector > 4) {
       P.Warnings.push_back(Format("locator bus-set selector %u is outside 1-4: no bus set is read "
                                   "and the bridge is the locator's own low 16 bits",
@@ -138,11 +159,10 @@ void PredictLan(const BoardPlatform &Platform, const DriverRun &Run, Prediction 
                                   Index));
     }
   }
-  if (Lan.Locator && Lan.BusSet && Lan.Bridge &&
-      static_cast<UINT8>(Lan.Bridge->Bus - (*Lan.Locator >> 8)) == 0) {
-    P.Warnings.push_back(Format("the bus set's chosen byte (token %llu) is zero: the bridge "
-                                "stays on the locator's own bus",
-                                Lan.BusSet->Address));
+  if (Lan.BusSet && Lan.BusSet->Bus == 0) {
+    P.Warnings.push_back(Format("the bus set's chosen byte (token %llu, byte %u) is zero: the "
+                                "bridge stays on the locator's own bus",
+                                Lan.BusSet->Token, Lan.BusSet->Byte));
   }
   if (Lan.Bridge && !Lan.BridgePresent) {
     P.Warnings.push_back(Format("bridge %s does not answer: its secondary and subordinate buses "

@@ -36,10 +36,28 @@ struct LanFunctionPrediction {
   const UINT8 *Record = nullptr; // what entry 4 wrote for it (7 bytes)
 };
 
+// The locator token's fields, as the reader needs them.
+struct LocatorFields {
+  UINT32 Value;
+  PciLocation Bridge; // bits 0-15
+  UINT8 Index;        // bits 16-19
+  UINT8 Selector;     // bits 20-23
+};
+
+// The bus set the driver read, and what the bridge it then reached says of it.
+struct BusSetChoice {
+  UINTN Token;
+  UINT64 Value;
+  UINT8 Byte;     // 3 in the alternate layout, else the locator's index
+  UINT8 Bus;      // added to the locator's bus
+  bool Alternate; // bit 56 set with index 1
+  std::optional<std::pair<UINT8, UINT8>> Swap; // device numbers, when the bridge's differs
+};
+
 struct LanPrediction {
   bool Called = false;
-  std::optional<UINT32> Locator;
-  std::optional<Step> BusSet; // the token read
+  std::optional<LocatorFields> Locator;
+  std::optional<BusSetChoice> BusSet;
   std::optional<PciLocation> Bridge;
   bool BridgePresent = false;
   std::optional<UINT8> Subordinate, Secondary;

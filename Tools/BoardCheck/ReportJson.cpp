@@ -121,11 +121,30 @@ std::string Function(const LanFunctionPrediction &Fn, const ConfigSpace &Space) 
 std::string Lan(const Prediction &P, const ConfigSpace &Space) {
   const LanPrediction &L = P.Lan;
   Object O;
-  O.Bool("called", L.Called).Add("locator", L.Locator ? std::to_string(*L.Locator) : "null");
-  O.Add("bus_set",
-        L.BusSet
-            ? Object().Number("token", L.BusSet->Address).Number("value", L.BusSet->Value).Str()
-            : "null");
+  O.Bool("called", L.Called);
+  O.Add("locator", L.Locator ? Object()
+                                   .Number("value", L.Locator->Value)
+                                   .Text("bridge", ToString(L.Locator->Bridge))
+                                   .Number("index", L.Locator->Index)
+                                   .Number("selector", L.Locator->Selector)
+                                   .Str()
+                             : "null");
+  if (const auto &Set = L.BusSet) {
+    O.Add("bus_set", Object()
+                         .Number("token", Set->Token)
+                         .Number("value", Set->Value)
+                         .Number("byte", Set->Byte)
+                         .Number("bus", Set->Bus)
+                         .Bool("alternate", Set->Alternate)
+                         .Add("device_swap", Set->Swap ? Object()
+                                                             .Number("from", Set->Swap->first)
+                                                             .Number("to", Set->Swap->second)
+                                                             .Str()
+                                                       : "null")
+                         .Str());
+  } else {
+    O.Add("bus_set", "null");
+  }
   O.Add("bridge", L.Bridge ? Location(Space, *L.Bridge) : "null")
       .Add("secondary", L.Secondary ? std::to_string(*L.Secondary) : "null")
       .Add("subordinate", L.Subordinate ? std::to_string(*L.Subordinate) : "null");

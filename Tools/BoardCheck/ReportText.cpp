@@ -123,26 +123,20 @@ void PrintFunction(const LanFunctionPrediction &Fn, const Prediction &P, const C
 
 void PrintLan(const Prediction &P, const ConfigSpace &Space, std::ostream &Out) {
   const LanPrediction &Lan = P.Lan;
-  if (Lan.Locator) {
-    const UINT32 L = *Lan.Locator;
-    Out << F("  locator: token 96 = 0x%08X: bridge %02x:%02x.%x, byte index %u, bus-set "
-             "selector %u\n",
-             L, (L >> 8) & 0xFF, (L >> 3) & 0x1F, L & 7, (L >> 16) & 0xF, (L >> 20) & 0xF);
+  if (const auto &L = Lan.Locator) {
+    Out << F("  locator: token 96 = 0x%08X: bridge %s, byte index %u, bus-set selector %u\n",
+             L->Value, ToString(L->Bridge).c_str(), L->Index, L->Selector);
   }
-  if (Lan.BusSet && Lan.Locator && Lan.Bridge) {
-    const UINT32 L = *Lan.Locator;
-    const UINT64 Set = Lan.BusSet->Value;
-    const UINT32 Index = (L >> 16) & 0xF;
-    const bool Alternate = ((Set >> 56) & 1) != 0 && Index == 1;
-    Out << F("  bus set: token %llu = 0x%016llX, byte %u -> bus 0x%02X\n", Lan.BusSet->Address, Set,
-             Alternate ? 3 : Index, static_cast<UINT8>(Lan.Bridge->Bus - (L >> 8)));
-    if (Alternate) {
+  if (const auto &Set = Lan.BusSet) {
+    Out << F("  bus set: token %llu = 0x%016llX, byte %u -> bus 0x%02X\n", Set->Token, Set->Value,
+             Set->Byte, Set->Bus);
+    if (Set->Alternate) {
       Out << F("    alternate layout (bit 56 set, index 1): the bus comes from byte 3; bits "
                "48-55 = %llu\n",
-               (Set >> 48) & 0xFF);
+               (Set->Value >> 48) & 0xFF);
     }
-    if (Lan.Bridge->Device != ((L >> 3) & 0x1F)) {
-      Out << F("    device swap: device %u becomes %u\n", (L >> 3) & 0x1F, Lan.Bridge->Device);
+    if (Set->Swap) {
+      Out << F("    device swap: device %u becomes %u\n", Set->Swap->first, Set->Swap->second);
     }
   } else if (Lan.Locator && Lan.Bridge) {
     Out << "  bus set: none read; the bridge is the locator's own low 16 bits\n";
