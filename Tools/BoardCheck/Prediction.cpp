@@ -10,6 +10,14 @@
 namespace BoardCheck {
 namespace {
 
+// Standard configuration registers, by which the log's accesses are told apart.
+constexpr UINT16 PciVendorDevice = 0x00;
+constexpr UINT16 PciCommand = 0x04;
+constexpr UINT16 PciBar0 = 0x10;
+constexpr UINT16 PciBar1 = 0x14;
+constexpr UINT16 PciSecondaryBus = 0x19;
+constexpr UINT16 PciSubordinateBus = 0x1A;
+
 std::string Format(const char *Text, ...) {
   char Out[512];
   va_list Args;
@@ -105,26 +113,26 @@ void PredictLan(const BoardPlatform &Platform, const DriverRun &Run, Prediction 
       }
     } else if (IsRead(S) && !P.Uplink.LinkStatus) {
       P.Uplink.LinkStatus = S;
-    } else if (IsRead(S) && !Lan.Bridge && S.Register == 0x1A) {
+    } else if (IsRead(S) && !Lan.Bridge && S.Register == PciSubordinateBus) {
       Lan.Bridge = S.At;
       Lan.BridgePresent = Platform.Space.Find(S.At) != nullptr;
       Lan.Subordinate = static_cast<UINT8>(S.Value);
-    } else if (IsRead(S) && Lan.Functions.empty() && S.Register == 0x19) {
+    } else if (IsRead(S) && Lan.Functions.empty() && S.Register == PciSecondaryBus) {
       Lan.Secondary = static_cast<UINT8>(S.Value);
-    } else if (IsRead(S) && S.Register == 0x00 && S.Width == 1) {
+    } else if (IsRead(S) && S.Register == PciVendorDevice && S.Width == 1) {
       Lan.Probes.push_back({S.At.Bus, static_cast<UINT8>(S.Value)});
-    } else if (IsRead(S) && S.Register == 0x00 && S.Width == 4) {
+    } else if (IsRead(S) && S.Register == PciVendorDevice && S.Width == 4) {
       LanFunctionPrediction F;
       F.At = S.At;
       F.Id = static_cast<UINT32>(S.Value);
       F.Present = F.Id != 0xFFFFFFFF;
       F.Record = Lan.Functions.empty() ? Run.First + 3 : Run.Second;
       Lan.Functions.push_back(F);
-    } else if (Current != nullptr && S.Register == 0x04) {
+    } else if (Current != nullptr && S.Register == PciCommand) {
       (IsRead(S) ? Current->Command : Current->CommandWritten) = static_cast<UINT16>(S.Value);
-    } else if (Current != nullptr && IsRead(S) && S.Register == 0x10) {
+    } else if (Current != nullptr && IsRead(S) && S.Register == PciBar0) {
       Current->Bar0 = static_cast<UINT32>(S.Value);
-    } else if (Current != nullptr && IsRead(S) && S.Register == 0x14) {
+    } else if (Current != nullptr && IsRead(S) && S.Register == PciBar1) {
       Current->Bar1 = static_cast<UINT32>(S.Value);
     } else if (Current != nullptr && S.What == Step::Kind::Copy) {
       Current->Copies.push_back(S);
