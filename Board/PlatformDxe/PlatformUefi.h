@@ -12,10 +12,6 @@ inline constexpr EFI_GUID EndOfDxeEventGroupGuid = {
 inline constexpr EFI_GUID ShellProtocolGuid = {
     0x6302D008, 0x7F9B, 0x4F30, {0x87, 0xAC, 0x60, 0xC9, 0xFE, 0xF5, 0xDA, 0x4E}};
 
-// The firmware file of the board services driver.
-inline constexpr EFI_GUID BoardServicesFileGuid = {
-    0x727E67C6, 0x0846, 0x4EBF, {0xBE, 0x56, 0xD4, 0x46, 0xE3, 0x05, 0xC9, 0x57}};
-
 // A device-path node: drivers started from a firmware volume carry a path of
 // one media node, sub-type "firmware file", holding the file's name GUID.
 struct DevicePathNode {

@@ -5,9 +5,11 @@ port at 00:03.0 with a two-function display device, an expander bus 0x17 with th
 at 17:00.0 and a root port at 17:02.0 that reserves three more buses, with another two-function
 device. The serial port is QEMU's stdio, so the shell can be driven as well as read.
 """
+import json
 import os
 import re
 import shutil
+import socket
 import subprocess
 import tempfile
 import threading
@@ -49,6 +51,7 @@ class Boot:
     shell_seconds: float | None   # QEMU start to the shell's banner
     prompt_seconds: float | None  # QEMU start to the first prompt
     replies: dict = field(default_factory=dict)  # shell command -> what it printed
+    inspected: object = None      # what the inspect function found at the prompt
 
     def board_lines(self):
         """The board's own lines, prefix removed, in order."""
@@ -86,9 +89,34 @@ class _Serial:
             time.sleep(0.02)
 
 
-def boot(image, config=None, commands=(), until="shell", timeout=90):
-    """Boots image. until="shell" drives the shell: ends its countdown, runs the commands, then
-    shuts the machine down; until="exit" only waits for QEMU to end."""
+def _inspect(path, inspect, text, timeout):
+    """Calls inspect(ask, text) with ask(command) running one human-monitor command through the
+    QMP socket at path and returning QEMU's answer; returns what inspect returns."""
+    with socket.socket(socket.AF_UNIX) as s:
+        s.settimeout(timeout)
+        s.connect(path)
+        stream = s.makefile("rwb")
+
+        def call(execute, **arguments):
+            stream.write(json.dumps({"execute": execute, "arguments": arguments}).encode() + b"\n")
+            stream.flush()
+            while True:  # events may come first
+                reply = json.loads(stream.readline())
+                if "error" in reply:
+                    raise RuntimeError(f"QMP {execute}: {reply['error']}")
+                if "return" in reply:
+                    return reply["return"]
+
+        json.loads(stream.readline())  # the greeting
+        call("qmp_capabilities")
+        return inspect(lambda command: call("human-monitor-command", **{"command-line": command}),
+                       text)
+
+
+def boot(image, config=None, commands=(), until="shell", timeout=90, inspect=None):
+    """Boots image. until="shell" drives the shell: ends its countdown, runs the commands, calls
+    inspect (see _inspect) to look at the machine through QEMU's monitor while it waits at the
+    prompt, then shuts the machine down; until="exit" only waits for QEMU to end."""
     with tempfile.TemporaryDirectory(prefix="board-boot-") as tmp:
         vars_copy = os.path.join(tmp, "vars.fd")
         shutil.copyfile(OVMF_VARS, vars_copy)
@@ -98,12 +126,16 @@ def boot(image, config=None, commands=(), until="shell", timeout=90):
                 "-drive", f"if=pflash,format=raw,file={vars_copy}", *TOPOLOGY]
         if config is not None:
             args += ["-fw_cfg", f"name={CONFIG_ITEM},string={config}"]
+        qmp = os.path.join(tmp, "qmp.sock")
+        if inspect:
+            args += ["-qmp", f"unix:{qmp},server=on,wait=off"]
         start = time.monotonic()
         process = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                    stderr=subprocess.STDOUT)
         serial = _Serial(process)
         marks = {}
         replies = {}
+        inspected = None
 
         def seen(what):
             text = serial.text()
@@ -131,11 +163,13 @@ def boot(image, config=None, commands=(), until="shell", timeout=90):
                             break
                         reply = serial.text()[len(before):]
                         replies[command] = reply[:reply.rfind(SHELL_PROMPT)]
+                    if inspect:
+                        inspected = _inspect(qmp, inspect, serial.text(), timeout=30)
                 serial.type("reset -s\r")
             else:
                 wait(lambda text: False)  # until QEMU ends, noting the banner if it shows
             process.wait(timeout=max(1, timeout - (time.monotonic() - start)))
-        except (subprocess.TimeoutExpired, BrokenPipeError):
+        except (subprocess.TimeoutExpired, OSError):  # OSError: the pipe or the monitor socket
             pass
         finally:
             if process.poll() is None:
@@ -145,4 +179,4 @@ def boot(image, config=None, commands=(), until="shell", timeout=90):
         status = process.returncode if process.returncode >= 0 else None
         serial.pump.join(timeout=5)  # the last bytes QEMU wrote
         return Boot(serial.text(), status, seconds, marks.get("shell"), marks.get("prompt"),
-                    replies)
+                    replies, inspected)

@@ -35,16 +35,17 @@ class BoardBootCase(unittest.TestCase):
     CONFIG = None
     UNTIL = "shell"
     COMMANDS = SHELL_COMMANDS
+    INSPECT = None  # inspect(ask, serial text) at the prompt: see boardboot.boot
 
     @classmethod
     def setUpClass(cls):
         cls.image = image_path(cls.IMAGE)
         cls.boot = boardboot.boot(cls.image, config=cls.CONFIG, commands=cls.COMMANDS,
-                                  until=cls.UNTIL)
+                                  until=cls.UNTIL, inspect=cls.INSPECT)
         cls.board = cls.boot.board_lines()
 
     def explain(self):
-        lines = "\n  ".join(self.board)
+        lines = "\n  ".join(line for line in self.board if not line.startswith("lspci: "))
         return f"board's lines:\n  {lines}\nlast output:\n{self.boot.text[-1500:]}"
 
     def lines(self, category):

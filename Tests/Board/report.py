@@ -5,14 +5,17 @@ order, the firmware's own boot-manager and shell lines among them, and the boot 
   report.py IMAGE [--config NAME]
 """
 import argparse
+import os
 import re
 import sys
 import textwrap
 
 import boardboot
 from boardcase import SHELL_COMMANDS
+from prediction import board_check_input, write_board_check_input
 
 TOKEN_READ = re.compile(r"pcd: BoardServicesDxe read token (\d+) \((\d+)-bit\): (0x[0-9a-f]+)$")
+ASKED = re.compile(r"lan: entry 4 asked for (\S+) register (0x[0-9a-f]+)$")
 FIRMWARE_LINES = re.compile(r"^(BdsDxe: .*|UEFI Interactive Shell.*)$")
 WIDTH = 100
 
@@ -29,10 +32,24 @@ def entries(boot):
             return
 
 
-def condensed(items):
-    """Runs of the driver's token reads become one entry."""
+def condensed(items, saved):
+    """Runs of the driver's token reads become one entry, and so does what the board printed
+    for board-check (saved, where it was written)."""
     run = []
+    requests = []
     for source, text in [*items, ("end", "")]:
+        if source == "board" and text.startswith(("lspci: ", "tokens: ")):
+            if text.startswith("tokens: ") and saved:
+                yield "board", f"check: configuration space and token values for board-check: {saved}"
+                saved = None
+            continue
+        asked = ASKED.match(text) if source == "board" else None
+        if asked:
+            requests.append(f"{asked[1]} {asked[2]}")
+            continue
+        if requests:
+            yield "board", "lan: entry 4 asked for (register): " + ", ".join(requests)
+            requests = []
         m = TOKEN_READ.match(text) if source == "board" else None
         if m:
             run.append(m)
@@ -77,8 +94,16 @@ def main(argv=None):
                           until="exit" if resets else "shell")
     print(f"{args.image} on the emulated q35 board (QEMU without KVM), configuration "
           f"{args.config or '(none given: the board default)'}\n")
+    # What the board printed for board-check, next to the image.
+    dump, tokens = (os.path.join(os.path.dirname(os.path.abspath(args.image)), name)
+                    for name in ("board.dump", "board.tokens"))
+    board = boot.board_lines()
+    saved = None
+    if all(board_check_input(board)):
+        write_board_check_input(board, dump, tokens)
+        saved = f"{len(board_check_input(board)[0])} lines saved as {dump}, {tokens}"
     print("What happened, in order ([board] lines on COM1, and the firmware's own):")
-    for source, text in condensed(entries(boot)):
+    for source, text in condensed(entries(boot), saved):
         show(source, text)
     shell_view(boot)
     print()
