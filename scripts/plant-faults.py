@@ -8,9 +8,11 @@ the faults that survive them get the slow ones (in-firmware boots, board
 boots, fuzz sessions). The working tree is never touched. A tool for us, not
 part of test.sh.
 
-    scripts/plant-faults.py [--only TEXT] [--quick-only] [--scratch DIR]
+    scripts/plant-faults.py [--only TEXT] [--quick-only] [--scratch DIR] [--keep|--reuse]
+    scripts/plant-faults.py --check    # does every fault still apply to the tree?
 """
 import argparse
+import filecmp
 import os
 import re
 import shutil
@@ -74,6 +76,14 @@ def parse(path):
     return faults
 
 
+def copy_if_changed(source, target):
+    """Copies with a fresh time stamp, and only what differs, so a reused build
+    rebuilds exactly what changed."""
+    if not (os.path.exists(target) and filecmp.cmp(source, target, shallow=False)):
+        shutil.copy(source, target)
+    return target
+
+
 def run(cmd, cwd, log, timeout=None):
     with open(log, "a", encoding="utf-8") as out:
         out.write(f"\n$ {' '.join(cmd)}\n")
@@ -135,6 +145,8 @@ def main():
     parser.add_argument("--quick-only", action="store_true", help="skip the slow tests")
     parser.add_argument("--scratch", default=f"/tmp/plant-faults-{os.getpid()}")
     parser.add_argument("--keep", action="store_true", help="keep the scratch tree and build")
+    parser.add_argument("--reuse", action="store_true",
+                        help="refresh and reuse the scratch tree and build that --keep left")
     parser.add_argument("--check", action="store_true",
                         help="only check that every fault still applies to the working tree")
     args = parser.parse_args()
@@ -162,11 +174,12 @@ def main():
     src = os.path.join(args.scratch, "src")
     build = os.path.join(src, "build")
     log = os.path.join(args.scratch, "plant-faults.log")
-    if os.path.exists(src):
-        sys.exit(f"plant-faults: {src} exists; pass another --scratch")
+    if os.path.exists(src) and not args.reuse:
+        sys.exit(f"plant-faults: {src} exists; pass another --scratch, or --reuse")
     os.makedirs(args.scratch, exist_ok=True)
     # The working tree as it is (committed or not), without its build or git data.
-    shutil.copytree(ROOT, src, ignore=shutil.ignore_patterns("build", ".git", "__pycache__"))
+    shutil.copytree(ROOT, src, ignore=shutil.ignore_patterns("build", ".git", "__pycache__"),
+                    copy_function=copy_if_changed, dirs_exist_ok=True)
     print(f"scratch copy {src}; log {log}", flush=True)
 
     if run(["cmake", "-S", src, "-B", build, "-G", "Ninja", "-DCMAKE_CXX_COMPILER=clang++",
