@@ -3,7 +3,7 @@ import os
 import tempfile
 import unittest
 
-from fixtures import (DRIVER_GUID, PCD_PROTOCOL, PLATFORM_GUID, REGISTER_ACCESS_PROTOCOL, built,
+from testkit import (DRIVER_GUID, PCD_PROTOCOL, PLATFORM_GUID, REGISTER_ACCESS_PROTOCOL, built,
                       ffspack)
 from drivercheck import Expected, problems
 import edk2form

@@ -4,7 +4,7 @@ import random
 import tempfile
 import unittest
 
-from fixtures import PCD_PROTOCOL, built, ffspack  # first: it puts the packer on the import path
+from testkit import PCD_PROTOCOL, built, ffspack
 from fwlib import lzmastream, patch
 import edk2form
 import miniboard

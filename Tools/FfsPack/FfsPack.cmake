@@ -1,7 +1,7 @@
 # add_ffs_file(<target> GUID <guid> NAME <ui name> IMAGE <.efi> IMAGE_TARGET <target>
 #              OUTPUT <.ffs> (DEPEX <protocol guid>... | DEPEX_TRUE))
-# Packs a driver image into a firmware file whenever the image or the packer changes.
-# Any directory may include this file and call it.
+# Packs a driver image into a firmware file whenever the image or the packer changes; the
+# target's FFS_FILE property names the file. Any directory may include this file and call it.
 set(FFS_PYTHON /usr/bin/python3 CACHE FILEPATH "Python that runs the firmware packer (stdlib only)")
 set(FFSPACK ${CMAKE_CURRENT_LIST_DIR}/ffspack.py)
 file(GLOB FFSPACK_SOURCES CONFIGURE_DEPENDS
@@ -25,5 +25,5 @@ function(add_ffs_file TARGET)
     COMMENT "FFS pack ${FFS_NAME}"
     VERBATIM)
   add_custom_target(${TARGET} ALL DEPENDS ${FFS_OUTPUT})
-  set_property(GLOBAL APPEND PROPERTY FFS_FILE_TARGETS ${TARGET})
+  set_target_properties(${TARGET} PROPERTIES FFS_FILE ${FFS_OUTPUT})
 endfunction()

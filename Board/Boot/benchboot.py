@@ -13,6 +13,7 @@ import statistics
 import sys
 
 import boardboot
+import launcher
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "Tools", "FfsPack"))
@@ -38,7 +39,7 @@ def summary(values):
 def main(argv=None):
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawTextHelpFormatter)
     p.add_argument("board")
-    p.add_argument("--stock", default="/usr/share/OVMF/OVMF_CODE_4M.fd")
+    p.add_argument("--stock", default=launcher.OVMF_CODE_FD)
     p.add_argument("--runs", type=int, default=5)
     args = p.parse_args(argv)
     images = {"stock": args.stock, "board": args.board}

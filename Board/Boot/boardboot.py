@@ -1,0 +1,87 @@
+"""Boots a flash image on the emulated board and keeps what its serial port showed; drives the
+firmware's shell when asked to."""
+from __future__ import annotations
+
+import tempfile
+from dataclasses import dataclass, field
+
+import launcher
+
+BOARD_PREFIX = "[board] "
+SHELL_BANNER = "UEFI Interactive Shell"
+SHELL_COUNTDOWN = "to skip startup.nsh"
+SHELL_PROMPT = "Shell> "
+CONFIG_ITEM = launcher.CONFIG_ITEM
+
+
+@dataclass
+class Boot:
+    text: str                     # the serial output without terminal controls
+    status: int | None            # QEMU's exit status, None when it had to be stopped
+    seconds: float                # QEMU start to its end
+    shell_seconds: float | None   # QEMU start to the shell's banner
+    prompt_seconds: float | None  # QEMU start to the first prompt
+    replies: dict[str, str] = field(default_factory=dict)  # shell command -> what it printed
+
+    def board_lines(self) -> list[str]:
+        """The board's own lines, prefix removed, in order."""
+        return [line[line.index(BOARD_PREFIX) + len(BOARD_PREFIX):]
+                for line in self.text.split("\n") if BOARD_PREFIX in line]
+
+    def lines(self) -> list[str]:
+        return [line for line in self.text.split("\n") if line.strip()]
+
+
+def _run(machine: launcher.Machine, commands, until: str, timeout: float) -> Boot:
+    marks: dict[str, float] = {}
+    replies: dict[str, str] = {}
+
+    def noting_banner(what):
+        def check(text):
+            if SHELL_BANNER in text and "shell" not in marks:
+                marks["shell"] = machine.elapsed()
+            return what(text) if callable(what) else what in text
+        return check
+
+    def wait(what):
+        return machine.wait_for(noting_banner(what), timeout)
+
+    try:
+        if until == "banner":
+            if wait(SHELL_BANNER):
+                machine.process.kill()
+        elif until == "shell" and wait(SHELL_COUNTDOWN):
+            machine.type("\r")  # any key but escape ends the countdown
+            if wait(SHELL_PROMPT):
+                marks["prompt"] = machine.elapsed()
+                for command in commands:
+                    before = machine.text()
+                    machine.type(command + "\r")
+                    shown = before.count(SHELL_PROMPT)
+                    if not wait(lambda text, n=shown: text.count(SHELL_PROMPT) > n):
+                        break
+                    reply = machine.text()[len(before):]
+                    replies[command] = reply[:reply.rfind(SHELL_PROMPT)]
+            machine.type("reset -s\r")
+        else:
+            wait(lambda text: False)  # until QEMU ends, noting the banner if it shows
+    except BrokenPipeError:
+        pass
+    status = machine.finish(timeout)
+    return Boot(machine.text(), status, machine.elapsed(), marks.get("shell"),
+                marks.get("prompt"), replies)
+
+
+def boot(image: str, config: str | None = None, commands=(), until: str = "shell",
+         timeout: float = 90, work: str | None = None) -> Boot:
+    """Boots image. until="shell" drives the shell: ends its countdown, runs the commands, then
+    shuts the machine down; until="banner" stops the machine at the shell's banner; until="exit"
+    only waits for QEMU to end. work names the boot's folder (default: a temporary one)."""
+    spec = launcher.BoardSpec(work="", code=image,
+                              fw_cfg={} if config is None else {CONFIG_ITEM: config})
+    if work is not None:
+        spec.work = work
+        return _run(launcher.launch(spec), commands, until, timeout)
+    with tempfile.TemporaryDirectory(prefix="board-boot-") as tmp:
+        spec.work = tmp + "/boot"
+        return _run(launcher.launch(spec), commands, until, timeout)
