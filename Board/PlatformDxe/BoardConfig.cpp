@@ -2,7 +2,7 @@
 
 #include <BoardTokens.h>
 
-#include "Platform/ConfigTokenDatabase.h"
+#include "Kit/ConfigTokenDatabase.h"
 
 namespace {
 

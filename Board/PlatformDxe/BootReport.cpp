@@ -4,9 +4,9 @@
 #include <Guid/EventGroup.h>
 #include <Protocol/BoardServices.h>
 
-#include "Platform/SetupItemRecorder.h"
+#include "Kit/SetupItemRecorder.h"
 #include "PlatformDxe.h"
-#include "PlatformUefi.h"
+#include "Kit/Uefi/EventGroups.h"
 #include "SerialLog.h"
 
 namespace {

@@ -12,6 +12,7 @@ import sys
 from launcher import OVMF_CODE_FD as STOCK_CODE_FD
 
 BUILD_DIR = os.environ.get("BUILD_DIR", "")
+BOARD_BUILT = os.environ.get("BUILD_BOARD", "ON").upper() not in ("OFF", "0", "FALSE", "")
 FFSPACK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "Tools", "FfsPack",
                        "ffspack.py")
 

@@ -6,23 +6,23 @@
   ffspack.py board --base CODE.fd -o board.fd A.ffs [B.ffs ...]
   ffspack.py layout CODE.fd
 """
+from __future__ import annotations
+
 import argparse
 import os
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-from fwlib import depex, ffsfile, layout, patch, sections, volume  # noqa: E402
+from fwlib import depex, ffsfile, layout, patch, sections, volume
 
 FILE_TYPES = {"driver": ffsfile.DRIVER}
 
 
-def read(path):
+def read(path: str) -> bytes:
     with open(path, "rb") as f:
         return f.read()
 
 
-def write(path, data):
+def write(path: str, data: bytes) -> None:
     # Write beside and rename, so a failed run never leaves a half-written output behind.
     tmp = path + ".tmp"
     with open(tmp, "wb") as f:
@@ -30,7 +30,7 @@ def write(path, data):
     os.replace(tmp, path)
 
 
-def cmd_file(args):
+def cmd_file(args: argparse.Namespace) -> None:
     body = sections.join([
         sections.build(sections.DXE_DEPEX, depex.encode([] if args.depex_true else args.depex)),
         sections.build(sections.PE32, read(args.image)),
@@ -39,11 +39,11 @@ def cmd_file(args):
     write(args.output, ffsfile.build(args.guid, FILE_TYPES[args.type], body))
 
 
-def cmd_fv(args):
+def cmd_fv(args: argparse.Namespace) -> None:
     write(args.output, volume.build([read(p) for p in args.files]))
 
 
-def cmd_board(args):
+def cmd_board(args: argparse.Namespace) -> None:
     image, m = patch.add_files(read(args.base), [read(p) for p in args.files])
     write(args.output, image)
     print(f"{args.output}: compressed stream {m.stream_before:#x} -> {m.stream_after:#x} bytes, "
@@ -51,11 +51,11 @@ def cmd_board(args):
           f"outer volume free {m.outer_free_before:#x} -> {m.outer_free_after:#x}")
 
 
-def cmd_layout(args):
+def cmd_layout(args: argparse.Namespace) -> None:
     print(layout.describe(layout.locate(read(args.image))))
 
 
-def parse_args(argv):
+def parse_args(argv: list[str] | None) -> argparse.Namespace:
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawTextHelpFormatter)
     sub = p.add_subparsers(dest="command", required=True)
     f = sub.add_parser("file", help="pack a driver image into a firmware file")
@@ -84,7 +84,7 @@ def parse_args(argv):
     return p.parse_args(argv)
 
 
-def main(argv=None):
+def main(argv: list[str] | None = None) -> int:
     args = parse_args(argv)
     try:
         args.run(args)

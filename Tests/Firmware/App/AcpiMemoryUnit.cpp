@@ -4,7 +4,7 @@
 #include <BoardTokens.h>
 #include <Library/AcpiDecode.h>
 
-#include "Platform/ConfigTokenDatabase.h"
+#include "Kit/ConfigTokenDatabase.h"
 #include "AcpiChipset.h"
 #include "BoardSetup.h"
 #include "Check.h"

@@ -1,6 +1,5 @@
-// Watches calls into boot services by swapping entries of the firmware's own
-// table (the driver keeps a pointer to that table, so it calls through the
-// swapped entries too). Every shim forwards to the firmware unless told to
+// The boot-service calls the units watch, swapped into the firmware's table
+// with the kit's hooks. Every shim forwards to the firmware unless told to
 // fail; the firmware's own calls pass through unchanged.
 #pragma once
 #include <Uefi/UefiTables.h>

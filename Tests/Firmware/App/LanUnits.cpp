@@ -3,8 +3,8 @@
 // bus scan, the command register and the copies out of device memory.
 #include <BoardTokens.h>
 
-#include "Platform/ConfigTokenDatabase.h"
-#include "Platform/RegisterAccessPlatform.h"
+#include "Kit/ConfigTokenDatabase.h"
+#include "Kit/RegisterAccessPlatform.h"
 #include "BoardSetup.h"
 #include "Check.h"
 #include "LanCall.h"

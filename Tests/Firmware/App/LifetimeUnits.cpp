@@ -3,11 +3,11 @@
 #include <BoardTokens.h>
 #include <Guid/EventGroup.h>
 
-#include "Platform/CleanupTrigger.h"
-#include "Platform/ConfigTokenDatabase.h"
-#include "Platform/SetupItemRecorder.h"
-#include "Platform/SmbiosStore.h"
-#include "UefiExtra/LoadedImage.h"
+#include "Kit/CleanupTrigger.h"
+#include "Kit/ConfigTokenDatabase.h"
+#include "Kit/SetupItemRecorder.h"
+#include "Kit/SmbiosStore.h"
+#include "Kit/Uefi/LoadedImage.h"
 #include "BoardSetup.h"
 #include "BootHooks.h"
 #include "Check.h"

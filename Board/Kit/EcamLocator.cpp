@@ -1,6 +1,6 @@
 #include "EcamLocator.h"
 
-#include "UefiExtra/Acpi.h"
+#include "Kit/Uefi/Acpi.h"
 
 namespace {
 
