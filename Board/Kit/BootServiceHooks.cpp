@@ -3,7 +3,8 @@
 namespace {
 
 // Every entry after the header is one pointer.
-constexpr UINTN EntryCount = (sizeof(EFI_BOOT_SERVICES) - sizeof(EFI_TABLE_HEADER)) / sizeof(VOID *);
+constexpr UINTN EntryCount =
+    (sizeof(EFI_BOOT_SERVICES) - sizeof(EFI_TABLE_HEADER)) / sizeof(VOID *);
 static_assert(sizeof(EFI_TABLE_HEADER) + EntryCount * sizeof(VOID *) == sizeof(EFI_BOOT_SERVICES));
 
 VOID **Entries(EFI_BOOT_SERVICES *Table) {

@@ -8,8 +8,8 @@
 #include "Kit/CleanupTrigger.h"
 #include "Kit/EcamLocator.h"
 #include "Kit/SetupItemRecorder.h"
-#include "PlatformDxe.h"
 #include "Kit/Uefi/EventGroups.h"
+#include "PlatformDxe.h"
 #include "SerialLog.h"
 
 namespace {

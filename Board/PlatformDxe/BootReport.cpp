@@ -5,8 +5,8 @@
 #include <Protocol/BoardServices.h>
 
 #include "Kit/SetupItemRecorder.h"
-#include "PlatformDxe.h"
 #include "Kit/Uefi/EventGroups.h"
+#include "PlatformDxe.h"
 #include "SerialLog.h"
 
 namespace {

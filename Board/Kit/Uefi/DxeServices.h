@@ -13,8 +13,8 @@ struct EFI_DXE_SERVICES {
   EFI_STATUS(EFIAPI *Dispatch)();
   VOID *Schedule;
   VOID *Trust;
-  EFI_STATUS(EFIAPI *ProcessFirmwareVolume)(const VOID *FirmwareVolumeHeader, UINTN Size,
-                                            EFI_HANDLE *FirmwareVolumeHandle);
+  EFI_STATUS(EFIAPI *ProcessFirmwareVolume)
+  (const VOID *FirmwareVolumeHeader, UINTN Size, EFI_HANDLE *FirmwareVolumeHandle);
   VOID *SetMemorySpaceCapabilities;
 };
 static_assert(__builtin_offsetof(EFI_DXE_SERVICES, Dispatch) == 24 + 8 * 13);

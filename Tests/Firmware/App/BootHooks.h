@@ -6,9 +6,9 @@
 
 struct WatchedEvent {
   EFI_EVENT Event;
-  UINTN Notify;           // notify function address, to tell whose event it is
-  bool ReadyToBootGroup;  // created in the ready-to-boot group
-  UINTN Closes;           // CloseEvent calls naming it
+  UINTN Notify;          // notify function address, to tell whose event it is
+  bool ReadyToBootGroup; // created in the ready-to-boot group
+  UINTN Closes;          // CloseEvent calls naming it
 };
 
 inline constexpr UINTN WatchedEventCapacity = 32;
@@ -17,10 +17,10 @@ inline constexpr UINTN WatchedFreeCapacity = 256;
 struct BootHookLog {
   WatchedEvent Events[WatchedEventCapacity]; // created while the hooks were in
   UINTN EventCount;
-  UINTN TriggerRegistrations;                // RegisterProtocolNotify for the trigger
-  EFI_STATUS TriggerRegistrationStatus;      // what the last one returned
-  VOID *Freed[WatchedFreeCapacity];          // FreePool arguments, oldest first
-  UINTN FreedCount;                          // may pass the capacity; later ones are lost
+  UINTN TriggerRegistrations;           // RegisterProtocolNotify for the trigger
+  EFI_STATUS TriggerRegistrationStatus; // what the last one returned
+  VOID *Freed[WatchedFreeCapacity];     // FreePool arguments, oldest first
+  UINTN FreedCount;                     // may pass the capacity; later ones are lost
 };
 
 void HooksInstall();

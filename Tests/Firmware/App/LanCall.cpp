@@ -38,8 +38,10 @@ bool CheckLanRecords(const LanBuffers &B, const LanBridge *Bridge, const char *L
     PrintRecord(B.Record1());
     Print("\n");
   }
-  bool Ok = Check(Ok0, "%s: function 0 record %s", Label, Present ? "as planted" : "absent, zeroed");
-  Ok = Check(Ok1, "%s: function 1 record %s", Label, Present ? "as planted" : "absent, zeroed") && Ok;
+  bool Ok =
+      Check(Ok0, "%s: function 0 record %s", Label, Present ? "as planted" : "absent, zeroed");
+  Ok = Check(Ok1, "%s: function 1 record %s", Label, Present ? "as planted" : "absent, zeroed") &&
+       Ok;
   return Check(LanGuardsIntact(B), "%s: bytes around the records untouched", Label) && Ok;
 }
 

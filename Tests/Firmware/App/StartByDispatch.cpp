@@ -110,14 +110,16 @@ EFI_STATUS StartBoardDriver(StartedDriver *Out) {
   Out->Base = Pass.Base;
   Out->Size = Pass.Size;
   VOID *Interface = nullptr;
-  Out->EntryStatus = EFI_ERROR(TestBootServices->HandleProtocol(Pass.Image, &LoadedImageProtocolGuid,
-                                                                &Interface))
-                         ? EFI_LOAD_ERROR
-                         : EFI_SUCCESS;
+  Out->EntryStatus =
+      EFI_ERROR(TestBootServices->HandleProtocol(Pass.Image, &LoadedImageProtocolGuid, &Interface))
+          ? EFI_LOAD_ERROR
+          : EFI_SUCCESS;
   return EFI_SUCCESS;
 }
 
-const char *BoardDriverStartMethod() { return "the DXE dispatcher from an embedded firmware volume"; }
+const char *BoardDriverStartMethod() {
+  return "the DXE dispatcher from an embedded firmware volume";
+}
 
 const TestUnit *StartMethodUnits(UINTN *Count) {
   static constexpr TestUnit Units[] = {{"dispatch", UnitDispatch}};
