@@ -2,22 +2,18 @@
 """Measures the board image against the stock one: boot time on the same emulated board, booted
 alternately, and the sizes that adding our files changed.
 
-  benchboot.py BOARD.fd [--stock OVMF_CODE.fd] [--runs N]
+  PYTHONPATH=Tools/FfsPack Board/Boot/benchboot.py BOARD.fd [--stock OVMF_CODE.fd] [--runs N]
 
 Boot time is QEMU's start to the shell's banner (every driver dispatched, the boot manager done),
 and to the prompt. Not a test: the numbers depend on the machine.
 """
 import argparse
-import os
 import statistics
 import sys
 
 import boardboot
 import launcher
-
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "Tools", "FfsPack"))
-from fwlib import layout, volume  # noqa: E402
+from fwlib import layout, volume
 
 
 def sizes(path):
