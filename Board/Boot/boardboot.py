@@ -81,7 +81,9 @@ def boot(image: str, config: str | None = None, commands=(), until: str = "shell
                               fw_cfg={} if config is None else {CONFIG_ITEM: config})
     if work is not None:
         spec.work = work
-        return _run(launcher.launch(spec), commands, until, timeout)
+        with launcher.launch(spec) as machine:
+            return _run(machine, commands, until, timeout)
     with tempfile.TemporaryDirectory(prefix="board-boot-") as tmp:
         spec.work = tmp + "/boot"
-        return _run(launcher.launch(spec), commands, until, timeout)
+        with launcher.launch(spec) as machine:
+            return _run(machine, commands, until, timeout)

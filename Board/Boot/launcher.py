@@ -158,15 +158,25 @@ class Machine:
         except subprocess.TimeoutExpired:
             pass
         stopped = self.process.poll() is None
-        if stopped:
+        self._stop()
+        return None if stopped else self.process.returncode
+
+    def _stop(self) -> None:
+        if self.process.poll() is None:
             self.process.kill()
         self.process.wait()
         for pump in self._pumps:
             pump.join(timeout=5)  # the last bytes QEMU wrote
-        self._log.close()
-        with open(os.path.join(self.spec.work, "qemu.out"), "wb") as f:
-            f.write(self._stderr)
-        return None if stopped else self.process.returncode
+        if not self._log.closed:
+            self._log.close()
+            with open(os.path.join(self.spec.work, "qemu.out"), "wb") as f:
+                f.write(self._stderr)
+
+    def __enter__(self) -> Machine:
+        return self
+
+    def __exit__(self, *exc) -> None:
+        self._stop()  # never leaves QEMU behind, whatever went wrong
 
     def stderr(self) -> str:
         return self._stderr.decode("latin-1")

@@ -79,8 +79,9 @@ def run(app: str, boot: str, work: str, units: str | None, timeout: float,
     except OSError as e:
         print(f"Firmware boot '{boot}' could not start: {e}")
         return 1
-    machine.wait_for(lambda text: False, timeout)
-    status = machine.finish(timeout)
+    with machine:
+        machine.wait_for(lambda text: False, timeout)
+        status = machine.finish(timeout)
     text = machine.text()
     with open(os.path.join(work, "clean.log"), "w") as f:
         f.write(text)
