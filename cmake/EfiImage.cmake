@@ -10,12 +10,14 @@ set(EFI_CXX_FLAGS
     -mno-stack-arg-probe -Oz -flto -Wall -Wextra -Werror)
 
 # add_efi_image(<target> SUBSYSTEM efi_boot_service_driver|efi_application
-#               ENTRY <symbol> OUTPUT <file name> SOURCES ... [INCLUDES ...])
+#               ENTRY <symbol> OUTPUT <file name> SOURCES ... [INCLUDES ...]
+#               [LINK_OPTIONS ...])
 # Every undefined symbol fails the link: the image links no library. The
 # linked image then has its relocations folded into the code section's spare
 # file bytes when they fit (pe-fold, from Tools/).
 function(add_efi_image TARGET)
-  cmake_parse_arguments(EFI "" "SUBSYSTEM;ENTRY;OUTPUT" "SOURCES;INCLUDES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(EFI "" "SUBSYSTEM;ENTRY;OUTPUT" "SOURCES;INCLUDES;DEPENDS;LINK_OPTIONS"
+                        ${ARGN})
   set(includes -I${PROJECT_SOURCE_DIR}/Include)
   foreach(dir IN LISTS EFI_INCLUDES)
     list(APPEND includes -I${dir})
@@ -42,7 +44,7 @@ function(add_efi_image TARGET)
   add_custom_command(
     OUTPUT ${out}
     COMMAND ${EFI_LINK} /nologo /subsystem:${EFI_SUBSYSTEM} /entry:${EFI_ENTRY} /nodefaultlib
-            /timestamp:0 /merge:.rdata=.text /out:${linked} ${objects}
+            /timestamp:0 /merge:.rdata=.text ${EFI_LINK_OPTIONS} /out:${linked} ${objects}
     COMMAND pe-fold ${linked} ${out}
     DEPENDS ${objects} pe-fold
     COMMENT "EFI link ${EFI_OUTPUT}"

@@ -22,6 +22,7 @@ class Boot:
     shell_seconds: float | None   # QEMU start to the shell's banner
     prompt_seconds: float | None  # QEMU start to the first prompt
     replies: dict[str, str] = field(default_factory=dict)  # shell command -> what it printed
+    inspected: object = None      # what the inspect function found at the prompt
 
     def board_lines(self) -> list[str]:
         """The board's own lines, prefix removed, in order."""
@@ -32,9 +33,10 @@ class Boot:
         return [line for line in self.text.split("\n") if line.strip()]
 
 
-def _run(machine: launcher.Machine, commands, until: str, timeout: float) -> Boot:
+def _run(machine: launcher.Machine, commands, until: str, timeout: float, inspect) -> Boot:
     marks: dict[str, float] = {}
     replies: dict[str, str] = {}
+    inspected = None
 
     def noting_banner(what):
         def check(text):
@@ -62,28 +64,33 @@ def _run(machine: launcher.Machine, commands, until: str, timeout: float) -> Boo
                         break
                     reply = machine.text()[len(before):]
                     replies[command] = reply[:reply.rfind(SHELL_PROMPT)]
+                if inspect:
+                    with machine.monitor() as ask:
+                        inspected = inspect(ask, machine.text())
             machine.type("reset -s\r")
         else:
             wait(lambda text: False)  # until QEMU ends, noting the banner if it shows
-    except BrokenPipeError:
+    except OSError:  # the serial pipe or the monitor socket
         pass
     status = machine.finish(timeout)
     return Boot(machine.text(), status, machine.elapsed(), marks.get("shell"),
-                marks.get("prompt"), replies)
+                marks.get("prompt"), replies, inspected)
 
 
 def boot(image: str, config: str | None = None, commands=(), until: str = "shell",
-         timeout: float = 90, work: str | None = None) -> Boot:
-    """Boots image. until="shell" drives the shell: ends its countdown, runs the commands, then
-    shuts the machine down; until="banner" stops the machine at the shell's banner; until="exit"
-    only waits for QEMU to end. work names the boot's folder (default: a temporary one)."""
-    spec = launcher.BoardSpec(work="", code=image,
+         timeout: float = 90, work: str | None = None, inspect=None) -> Boot:
+    """Boots image. until="shell" drives the shell: ends its countdown, runs the commands, calls
+    inspect(ask, serial text) to look at the machine through QEMU's monitor (ask(command) runs
+    one human-monitor command) while it waits at the prompt, then shuts the machine down;
+    until="banner" stops the machine at the shell's banner; until="exit" only waits for QEMU to
+    end. work names the boot's folder (default: a temporary one)."""
+    spec = launcher.BoardSpec(work="", code=image, qmp=inspect is not None,
                               fw_cfg={} if config is None else {CONFIG_ITEM: config})
     if work is not None:
         spec.work = work
         with launcher.launch(spec) as machine:
-            return _run(machine, commands, until, timeout)
+            return _run(machine, commands, until, timeout, inspect)
     with tempfile.TemporaryDirectory(prefix="board-boot-") as tmp:
         spec.work = tmp + "/boot"
         with launcher.launch(spec) as machine:
-            return _run(machine, commands, until, timeout)
+            return _run(machine, commands, until, timeout, inspect)

@@ -16,13 +16,17 @@ has a work folder of its own, so boots run side by side.
 """
 from __future__ import annotations
 
+import contextlib
+import json
 import os
 import re
 import shutil
+import socket
 import subprocess
 import threading
 import time
 from dataclasses import dataclass, field
+from typing import Callable, Iterator
 
 QEMU = os.environ.get("QEMU", "qemu-system-x86_64")
 OVMF_CODE_FD = os.environ.get("OVMF_CODE_FD") or "/usr/share/OVMF/OVMF_CODE_4M.fd"
@@ -171,6 +175,30 @@ class Machine:
             self._log.close()
             with open(os.path.join(self.spec.work, "qemu.out"), "wb") as f:
                 f.write(self._stderr)
+
+    @contextlib.contextmanager
+    def monitor(self, timeout: float = 30) -> Iterator[Callable[[str], str]]:
+        """A QMP session on a board launched with qmp=True: yields ask(command), which runs one
+        human-monitor command and returns QEMU's answer."""
+        with socket.socket(socket.AF_UNIX) as s:
+            s.settimeout(timeout)
+            s.connect(self.spec.qmp_socket)
+            stream = s.makefile("rwb")
+
+            def call(execute: str, **arguments) -> object:
+                stream.write(json.dumps({"execute": execute, "arguments": arguments}).encode()
+                             + b"\n")
+                stream.flush()
+                while True:  # events may come first
+                    reply = json.loads(stream.readline())
+                    if "error" in reply:
+                        raise RuntimeError(f"QMP {execute}: {reply['error']}")
+                    if "return" in reply:
+                        return reply["return"]
+
+            json.loads(stream.readline())  # the greeting
+            call("qmp_capabilities")
+            yield lambda command: call("human-monitor-command", **{"command-line": command})
 
     def __enter__(self) -> Machine:
         return self

@@ -1,7 +1,7 @@
 // Finds the board services driver's image in memory: the loaded-image record
 // that the dispatcher installs names the firmware file it came from.
+#include "BoardServicesFile.h" // made from the driver's module description
 #include "Chipset.h"
-#include "DriverFile.h"
 #include "Kit/ImageLoads.h"
 #include "PlatformDxe.h"
 #include "SerialLog.h"

@@ -13,12 +13,14 @@ class BoardBootCase(unittest.TestCase):
     CONFIG = None
     UNTIL = "shell"
     COMMANDS = SHELL_COMMANDS
+    INSPECT = None  # inspect(ask, serial text) at the prompt: see boardboot.boot
 
     @classmethod
     def setUpClass(cls):
         cls.image = built_path(cls.IMAGE)
         cls.boot = boardboot.boot(cls.image, config=cls.CONFIG, commands=cls.COMMANDS,
-                                  until=cls.UNTIL, work=work_folder("Board." + cls.__name__))
+                                  until=cls.UNTIL, work=work_folder("Board." + cls.__name__),
+                                  inspect=cls.INSPECT)
         cls.board = cls.boot.board_lines()
 
     def explain(self):

@@ -5,6 +5,7 @@ import re
 import unittest
 
 from boardcase import BoardBootCase
+from test_image_protection import PROTECTED, DriverPageChecks
 from testkit import (DRIVER_GUID as BOARD_SERVICES_FILE, PLATFORM_GUID as PLATFORM_FILE,
                      dxe_file_names)
 
@@ -128,8 +129,10 @@ class FullBoardChecks:
         self.assertLess(text.index("event closed (close 1)"), text.index("BdsDxe: starting Boot"))
 
 
-class VariantSetBoot(FullBoardChecks, BoardBootCase):
+class VariantSetBoot(FullBoardChecks, DriverPageChecks, BoardBootCase):
     CONFIG = None  # no item: the board's default configuration
+    EFI = "BoardServicesDxe.efi"
+    PAGES = PROTECTED  # the DXE core protects the shipped image
     LAN_PORT = "00:03.0"
     HIDDEN = [("Setup", 1445)]
     SMBIOS_CALLS = ["smbios: read type 9 instance 1: handle 0x0009",

@@ -4,7 +4,7 @@ import os
 import unittest
 
 from testkit import STOCK_CODE_FD as STOCK, built, read
-from fwlib import ffsfile, layout, volume
+from fwlib import ffsfile, layout, sections, volume
 from uefiextract import extract
 import edk2form
 
@@ -17,6 +17,33 @@ def first_difference(a, b, step=4096):
     while i < len(a) and a[i:i + step] == b[i:i + step]:
         i += step
     return next(j for j in range(i, i + step) if a[j] != b[j])
+
+
+EFI_FV_FILETYPE_RAW = 0x01
+EFI_FV_FILETYPE_FFS_PAD = 0xF0
+EFI_SECTION_PE32 = 0x10
+EFI_SECTION_FIRMWARE_VOLUME_IMAGE = 0x17
+PEI_RUNS_AT = 0x820000  # where OVMF's PEI volume sits in memory
+
+
+def pe32_images(data, vol):
+    """Where each PE32 section's image starts (raw and pad files hold no sections)."""
+    for f in volume.iter_files(data, vol):
+        if f.type in (EFI_FV_FILETYPE_RAW, EFI_FV_FILETYPE_FFS_PAD):
+            continue
+        for s in sections.iter_sections(data, f.offset + 24, f.offset + f.size):
+            if s.type == EFI_SECTION_PE32:
+                yield s.offset + s.header_size
+
+
+def image_base(data, at):
+    """ImageBase from the optional header: 4 bytes at 28 in PE32 (the PEI images), 8 at 24 in
+    PE32+."""
+    pe = at + int.from_bytes(data[at + 0x3C:at + 0x40], "little")
+    optional = pe + 24
+    field = {b"\x0b\x01": (28, 4), b"\x0b\x02": (24, 8)}[data[optional:optional + 2]]
+    start = optional + field[0]
+    return int.from_bytes(data[start:start + field[1]], "little")
 
 
 class BoardImageTest(unittest.TestCase):
@@ -75,6 +102,20 @@ class BoardImageTest(unittest.TestCase):
         self.assertEqual(set(lay.inner[first:last + 1]), {0xFF}, "something but free space changed")
         self.assertLess(last, lay.dxe.offset + lay.dxe.length)
         self.assertEqual(inner[first:first + len(self.files[0])], edk2form.in_volume(self.files[0]))
+
+    def test_only_the_dxe_volume_is_left_unrebased(self):
+        # The case the driver ships for: the DXE core loads and relocates every image of the DXE
+        # volume (image base 0), while the PEI volume's images were rebased to where they run.
+        lay = self.stock_layout
+        pei = next(volume.parse(lay.inner, s.offset + s.header_size)
+                   for s in sections.iter_sections(lay.inner)
+                   if s.type == EFI_SECTION_FIRMWARE_VOLUME_IMAGE
+                   and s.offset + s.header_size != lay.dxe.offset)
+        for vol, count, base in [(lay.dxe, 110, lambda at: 0),
+                                 (pei, 13, lambda at: PEI_RUNS_AT + at - pei.offset)]:
+            bases = {at: image_base(lay.inner, at) for at in pe32_images(lay.inner, vol)}
+            self.assertEqual(len(bases), count)
+            self.assertEqual(bases, {at: base(at) for at in bases})
 
 
 if __name__ == "__main__":

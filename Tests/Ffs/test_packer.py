@@ -95,7 +95,7 @@ class PackerTest(unittest.TestCase):
             out = os.path.join(tmp, "out.bin")
             good = ["--guid", DRIVER_GUID, "--name", "D"]
             cases = {
-                "malformed file GUID": ["file", "--guid", "727E67C6-0846", "--name", "D",
+                "malformed file GUID": ["file", "--guid", DRIVER_GUID[:13], "--name", "D",
                                         "--depex-true", "--image", efi, "-o", out],
                 "malformed depex GUID": ["file", *good, "--depex", "not-a-guid",
                                          "--image", efi, "-o", out],

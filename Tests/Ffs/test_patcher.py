@@ -4,7 +4,7 @@ import random
 import tempfile
 import unittest
 
-from testkit import PCD_PROTOCOL, built, ffspack
+from testkit import DRIVER_GUID, PCD_PROTOCOL, built, ffspack
 from fwlib import lzmastream, patch
 import edk2form
 import miniboard
@@ -30,7 +30,7 @@ class PatcherTest(unittest.TestCase):
         self.assertEqual(result.invalid_lines(), [])
         # Both land beside the resident driver, in the volume that held it.
         resident = result.files(miniboard.RESIDENT)[0]
-        for name in ("727E67C6-0846-4EBF-BE56-D446E305C957", ADDED):
+        for name in (DRIVER_GUID, ADDED):
             found = result.files(name)
             self.assertEqual(len(found), 1, name)
             dxe = next(i for i in result.root.walk() if found[0] in i.children)
@@ -44,7 +44,7 @@ class PatcherTest(unittest.TestCase):
         image, _ = patch.add_files(miniboard.build(self.efi)[0], [edk2, shipped_before])
         result = extract(image)
         self.assertEqual(result.complaints + result.invalid_lines(), [])
-        for name in (ADDED, "727E67C6-0846-4EBF-BE56-D446E305C957"):
+        for name in (ADDED, DRIVER_GUID):
             found = result.files(name)
             self.assertEqual(len(found), 1, name)
             self.assertEqual(found[0].field("State"), "F8h", name)

@@ -2,6 +2,11 @@
 """Packs driver images into firmware files and volumes, and adds files to a flash image.
 
   ffspack.py file --guid G --name N (--depex G ... | --depex-true) --image X.efi -o X.ffs
+  ffspack.py file --module X.json --image X.efi -o X.ffs
+  ffspack.py depex --module X.json -o X.depex
+  ffspack.py inf --module X.json -o X.inf
+  ffspack.py bundle --module X.json -o X-VERSION.tar.gz X.efi X.ffs X.depex X.inf
+  ffspack.py readme --module X.json README.md
   ffspack.py fv -o X.fv A.ffs [B.ffs ...]
   ffspack.py board --base CODE.fd -o board.fd A.ffs [B.ffs ...]
   ffspack.py layout CODE.fd
@@ -12,7 +17,8 @@ import argparse
 import os
 import sys
 
-from fwlib import depex, ffsfile, layout, patch, sections, volume
+from fwlib import (bundle, depex, ffsfile, inf, integration, layout, module, patch, sections,
+                   volume)
 
 FILE_TYPES = {"driver": ffsfile.DRIVER}
 
@@ -31,12 +37,50 @@ def write(path: str, data: bytes) -> None:
 
 
 def cmd_file(args: argparse.Namespace) -> None:
+    if args.module:
+        if args.guid or args.name or args.depex or args.depex_true:
+            raise ValueError("--module gives the GUID, the name and the dependencies")
+        m = module.load(args.module)
+        name, guid, kind, expression = (m.name, m.file_guid, module.file_type(m),
+                                        module.dependency_expression(m))
+    else:
+        if not (args.guid and args.name and (args.depex or args.depex_true)):
+            raise ValueError("give --module, or --guid, --name and --depex or --depex-true")
+        name, guid, kind = args.name, args.guid, FILE_TYPES[args.type]
+        expression = depex.encode([] if args.depex_true else args.depex)
     body = sections.join([
-        sections.build(sections.DXE_DEPEX, depex.encode([] if args.depex_true else args.depex)),
+        sections.build(sections.DXE_DEPEX, expression),
         sections.build(sections.PE32, read(args.image)),
-        sections.user_interface(args.name),
+        sections.user_interface(name),
     ])
-    write(args.output, ffsfile.build(args.guid, FILE_TYPES[args.type], body))
+    write(args.output, ffsfile.build(guid, kind, body))
+
+
+def cmd_depex(args: argparse.Namespace) -> None:
+    write(args.output, module.dependency_expression(module.load(args.module)))
+
+
+def cmd_inf(args: argparse.Namespace) -> None:
+    write(args.output, inf.text(module.load(args.module)).encode())
+
+
+def cmd_bundle(args: argparse.Namespace) -> None:
+    m = module.load(args.module)
+    files = {os.path.basename(p): read(p) for p in args.files}
+    want = [f"{m.name}{ext}" for ext in (".efi", ".ffs", ".depex", ".inf")]
+    if sorted(files) != sorted(want):
+        raise ValueError(f"a release holds {', '.join(want)}; given {', '.join(sorted(files))}")
+    files["README.md"] = integration.release_readme(m).encode()
+    write(args.output, bundle.build(f"{m.name}-{m.version}", files))
+
+
+def cmd_readme(args: argparse.Namespace) -> None:
+    with open(args.readme, encoding="utf-8") as f:
+        before = f.read()
+    after = integration.with_block(before, integration.text(module.load(args.module)))
+    if after != before:
+        write(args.readme, after.encode())
+    print(f"{args.readme}: made block {'rewritten' if after != before else 'up to date'}")
 
 
 def cmd_fv(args: argparse.Namespace) -> None:
@@ -59,16 +103,32 @@ def parse_args(argv: list[str] | None) -> argparse.Namespace:
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawTextHelpFormatter)
     sub = p.add_subparsers(dest="command", required=True)
     f = sub.add_parser("file", help="pack a driver image into a firmware file")
-    f.add_argument("--guid", required=True)
-    f.add_argument("--name", required=True)
+    f.add_argument("--module", help="the module description: GUID, name and dependencies")
+    f.add_argument("--guid")
+    f.add_argument("--name")
     f.add_argument("--type", choices=sorted(FILE_TYPES), default="driver")
-    deps = f.add_mutually_exclusive_group(required=True)
+    deps = f.add_mutually_exclusive_group()
     deps.add_argument("--depex", action="append", metavar="GUID",
                       help="a protocol the driver needs; several are ANDed")
     deps.add_argument("--depex-true", action="store_true", help="the driver needs nothing")
     f.add_argument("--image", required=True)
     f.add_argument("-o", "--output", required=True)
     f.set_defaults(run=cmd_file)
+    for command, run, what in [("depex", cmd_depex, "write the raw dependency expression"),
+                               ("inf", cmd_inf, "write the binary-module INF")]:
+        c = sub.add_parser(command, help=what + " of a module description")
+        c.add_argument("--module", required=True)
+        c.add_argument("-o", "--output", required=True)
+        c.set_defaults(run=run)
+    r = sub.add_parser("bundle", help="write a module's reproducible release archive")
+    r.add_argument("--module", required=True)
+    r.add_argument("-o", "--output", required=True)
+    r.add_argument("files", nargs="+", help="the module's .efi, .ffs, .depex and .inf")
+    r.set_defaults(run=cmd_bundle)
+    m = sub.add_parser("readme", help="rewrite the made block of a README from a module")
+    m.add_argument("--module", required=True)
+    m.add_argument("readme")
+    m.set_defaults(run=cmd_readme)
     v = sub.add_parser("fv", help="wrap firmware files in a volume")
     v.add_argument("-o", "--output", required=True)
     v.add_argument("files", nargs="+")

@@ -1,0 +1,37 @@
+"""A reproducible release archive: fixed order, times, owners and modes, and gzip without a name
+or a time, so the same files give the same bytes wherever they were built."""
+from __future__ import annotations
+
+import gzip
+import hashlib
+import io
+import tarfile
+
+CHECKSUMS = "SHA256SUMS"
+
+
+def checksums(files: dict[str, bytes]) -> str:
+    """sha256sum's format, sorted by name: `sha256sum -c` checks it."""
+    return "".join(f"{hashlib.sha256(files[n]).hexdigest()}  {n}\n" for n in sorted(files))
+
+
+def _entry(name, kind, mode, size=0):
+    info = tarfile.TarInfo(name)
+    info.type, info.mode, info.size = kind, mode, size
+    info.mtime = 0
+    info.uid = info.gid = 0
+    info.uname = info.gname = ""
+    return info
+
+
+def build(folder: str, files: dict[str, bytes]) -> bytes:
+    """A .tar.gz holding folder/ with files ({name: bytes}) and their SHA256SUMS."""
+    files = dict(files, **{CHECKSUMS: checksums(files).encode()})
+    raw = io.BytesIO()
+    with tarfile.open(fileobj=raw, mode="w", format=tarfile.USTAR_FORMAT) as tar:
+        tar.addfile(_entry(folder + "/", tarfile.DIRTYPE, 0o755))
+        for name in sorted(files):
+            data = files[name]
+            tar.addfile(_entry(f"{folder}/{name}", tarfile.REGTYPE, 0o644, len(data)),
+                        io.BytesIO(data))
+    return gzip.compress(raw.getvalue(), compresslevel=9, mtime=0)

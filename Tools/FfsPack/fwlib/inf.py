@@ -1,0 +1,28 @@
+"""A binary-module INF: how a platform build takes a prebuilt driver image and its .depex."""
+from __future__ import annotations
+
+from .module import Module
+
+INF_VERSION = "0x00010005"
+
+
+def file_names(module: Module) -> tuple[str, str]:
+    """The image and dependency-expression files the INF names, beside it."""
+    return f"{module.name}.efi", f"{module.name}.depex"
+
+
+def text(module: Module) -> str:
+    efi, depex = file_names(module)
+    defines = [("INF_VERSION", INF_VERSION), ("BASE_NAME", module.name),
+               ("FILE_GUID", module.file_guid), ("MODULE_TYPE", module.type),
+               ("VERSION_STRING", module.version)]
+    width = max(len(key) for key, _ in defines)
+    lines = ["## @file",
+             f"#  {module.name} {module.version}, prebuilt: the driver image and its dependency "
+             "expression.",
+             "##",
+             "",
+             "[Defines]"]
+    lines += [f"  {key.ljust(width)} = {value}" for key, value in defines]
+    lines += ["", "[Binaries.X64]", f"  PE32|{efi}|*", f"  DXE_DEPEX|{depex}|*", ""]
+    return "\n".join(lines)
