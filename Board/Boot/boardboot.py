@@ -33,6 +33,20 @@ class Boot:
         return [line for line in self.text.split("\n") if line.strip()]
 
 
+def board_check_input(board_lines: list[str]) -> tuple[list[str], list[str]]:
+    """The configuration-space dump and the token file the board printed before entry 4 (its
+    "lspci: " and "tokens: " lines), as lists of lines, for board-check."""
+    dump = [line[len("lspci: "):] for line in board_lines if line.startswith("lspci: ")]
+    tokens = [line[len("tokens: "):] for line in board_lines if line.startswith("tokens: ")]
+    return dump, tokens
+
+
+def write_board_check_input(board_lines: list[str], dump_path: str, tokens_path: str) -> None:
+    for path, lines in zip((dump_path, tokens_path), board_check_input(board_lines)):
+        with open(path, "w") as f:
+            f.write("\n".join(lines) + "\n")
+
+
 def _run(machine: launcher.Machine, commands, until: str, timeout: float, inspect) -> Boot:
     marks: dict[str, float] = {}
     replies: dict[str, str] = {}

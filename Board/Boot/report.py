@@ -5,17 +5,20 @@ order, the firmware's own boot-manager and shell lines among them, and the boot 
   report.py IMAGE [--config NAME] [--work DIR]
 """
 import argparse
+import os
 import re
 import sys
 import textwrap
 
 import boardboot
+from boardboot import board_check_input, write_board_check_input
 
 BOARD_SERVICES_PROTOCOL = "6B588D7C-C72E-4A78-8858-77E1DA8FC7F7"
 # Asked of the shell at the end: who carries the protocol, and which images are loaded.
 SHELL_COMMANDS = (f"dh -p {BOARD_SERVICES_PROTOCOL}", "dh -p LoadedImage")
 
 TOKEN_READ = re.compile(r"pcd: BoardServicesDxe read token (\d+) \((\d+)-bit\): (0x[0-9a-f]+)$")
+ASKED = re.compile(r"lan: entry 4 asked for (\S+) register (0x[0-9a-f]+)$")
 FIRMWARE_LINES = re.compile(r"^(BdsDxe: .*|UEFI Interactive Shell.*)$")
 WIDTH = 100
 
@@ -32,10 +35,24 @@ def entries(boot):
             return
 
 
-def condensed(items):
-    """Runs of the driver's token reads become one entry."""
+def condensed(items, saved):
+    """Runs of the driver's token reads become one entry, and so does what the board printed
+    for board-check (saved, where it was written)."""
     run = []
+    requests = []
     for source, text in [*items, ("end", "")]:
+        if source == "board" and text.startswith(("lspci: ", "tokens: ")):
+            if text.startswith("tokens: ") and saved:
+                yield "board", f"check: configuration space and token values for board-check: {saved}"
+                saved = None
+            continue
+        asked = ASKED.match(text) if source == "board" else None
+        if asked:
+            requests.append(f"{asked[1]} {asked[2]}")
+            continue
+        if requests:
+            yield "board", "lan: entry 4 asked for (register): " + ", ".join(requests)
+            requests = []
         m = TOKEN_READ.match(text) if source == "board" else None
         if m:
             run.append(m)
@@ -81,8 +98,16 @@ def main(argv=None):
                           until="exit" if resets else "shell", work=args.work)
     print(f"{args.image} on the emulated q35 board (QEMU without KVM), configuration "
           f"{args.config or '(none given: the board default)'}\n")
+    # What the board printed for board-check, next to the image.
+    dump, tokens = (os.path.join(os.path.dirname(os.path.abspath(args.image)), name)
+                    for name in ("board.dump", "board.tokens"))
+    board = boot.board_lines()
+    saved = None
+    if all(board_check_input(board)):
+        write_board_check_input(board, dump, tokens)
+        saved = f"{len(board_check_input(board)[0])} lines saved as {dump}, {tokens}"
     print("What happened, in order ([board] lines on COM1, and the firmware's own):")
-    for source, text in condensed(entries(boot)):
+    for source, text in condensed(entries(boot), saved):
         show(source, text)
     shell_view(boot)
     print()

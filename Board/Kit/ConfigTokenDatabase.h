@@ -11,6 +11,10 @@
 void ConfigTokenSet(UINTN Token, UINT8 Width, UINT64 Value);
 void ConfigTokenClearAll();
 
+// Every token the board answers, in the order they were set.
+using ConfigTokenVisitor = void (*)(UINTN Token, UINT8 Width, UINT64 Value);
+void ConfigTokenEach(ConfigTokenVisitor Visit);
+
 // Puts the board's table in place of the firmware's. Idempotent.
 EFI_STATUS ConfigTokensInstall(EFI_BOOT_SERVICES *BootServices);
 

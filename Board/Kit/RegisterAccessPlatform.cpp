@@ -16,6 +16,15 @@ EFI_HANDLE Handle;
 UINT64 Ecam;
 RegisterAccessStats Stats;
 
+const Override *FindOverride(UINT32 Word0) {
+  for (UINTN I = 0; I < OverrideCount; I++) {
+    if (Overrides[I].Word0 == Word0) {
+      return &Overrides[I];
+    }
+  }
+  return nullptr;
+}
+
 UINTN EFIAPI GetRegisterAddress(RegisterAddress *Request) {
   const UINT32 Word0 = Request->Word[0];
   if (Stats.Requests < RegisterAccessLogCapacity) {
@@ -28,11 +37,9 @@ UINTN EFIAPI GetRegisterAddress(RegisterAddress *Request) {
     Stats.Malformed++;
     return 0;
   }
-  for (UINTN I = 0; I < OverrideCount; I++) {
-    if (Overrides[I].Word0 == Word0) {
-      Stats.OverrideHits++;
-      return Overrides[I].Address;
-    }
+  if (const Override *O = FindOverride(Word0)) {
+    Stats.OverrideHits++;
+    return O->Address;
   }
   return static_cast<UINTN>(Ecam + Word0);
 }
@@ -51,6 +58,11 @@ EFI_STATUS RegisterAccessInstall(EFI_BOOT_SERVICES *BootServices, UINT64 EcamBas
 
 EFI_STATUS RegisterAccessUninstall() {
   return Bs->UninstallProtocolInterface(Handle, &RegisterAccessProtocolGuid, &Protocol);
+}
+
+UINTN RegisterAccessAddressOf(UINT32 Word0) {
+  const Override *O = FindOverride(Word0);
+  return O != nullptr ? O->Address : static_cast<UINTN>(Ecam + Word0);
 }
 
 bool RegisterAccessOverride(UINT32 Word0, volatile VOID *Cell) {

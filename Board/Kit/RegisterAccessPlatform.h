@@ -16,6 +16,10 @@ constexpr UINT32 RegisterWord0(UINT8 Bus, UINT8 Device, UINT8 Function, UINT32 R
          (static_cast<UINT32>(Bus) << 20);
 }
 
+// The address the protocol answers for a well-formed request with Word0,
+// without counting it as a request.
+UINTN RegisterAccessAddressOf(UINT32 Word0);
+
 // Answers the register named by Word0 with the address Cell. Returns false
 // when the override table is full.
 bool RegisterAccessOverride(UINT32 Word0, volatile VOID *Cell);

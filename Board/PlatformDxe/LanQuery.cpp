@@ -38,6 +38,16 @@ void LogRecord(const char *Name, const UINT8 *Record) {
   }
 }
 
+// Which registers the driver asked the register-access protocol for.
+void LogRequests() {
+  const RegisterAccessStats &Stats = RegisterAccessStatistics();
+  for (UINTN I = 0; I < Stats.Requests && I < RegisterAccessLogCapacity; I++) {
+    const UINT32 W = Stats.Word0[I];
+    Log("lan: entry 4 asked for %02x:%02x.%u register 0x%02x", W >> 20 & 0xFF, W >> 15 & 0x1F,
+        W >> 12 & 7, W & 0xFFF);
+  }
+}
+
 } // namespace
 
 void QueryLanAddresses() {
@@ -48,12 +58,15 @@ void QueryLanAddresses() {
     return;
   }
   LogLanCommandRegisters();
+  DumpBoardForCheck(); // what the driver is about to see
   const UINT8 Uplink = UplinkStatusAsSeen();
   Log("lan: calling entry 4 (uplink 17:00.0 link status 0x%02x, speed code %u)", Uplink,
       Uplink & 0xFu);
   LanBuffers Buffers;
+  RegisterAccessResetStatistics();
   const EFI_STATUS Status = CallLanEntry(Services, Buffers);
   Log("lan: entry 4 returned 0x%lx", Status);
+  LogRequests();
   LogRecord("LAN 0 (function 0 record, First + 3)", Buffers.Record0());
   LogRecord("LAN 1 (function 1 record, Second)", Buffers.Record1());
   Log("lan: bytes around the records %s", LanGuardsIntact(Buffers) ? "untouched" : "CHANGED");

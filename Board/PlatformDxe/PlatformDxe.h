@@ -30,6 +30,8 @@ void PlantLanAddresses();
 bool FindPlanted(const UINT8 *Mac, PciLocation *At); // where the board planted Mac
 void LogLanCommandRegisters();
 void QueryLanAddresses();
+// Configuration space and token values in the form board-check reads.
+void DumpBoardForCheck();
 EFI_STATUS InstallBoardSmbios();
 void ReportSmbiosLeft();
 

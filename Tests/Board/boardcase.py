@@ -24,7 +24,7 @@ class BoardBootCase(unittest.TestCase):
         cls.board = cls.boot.board_lines()
 
     def explain(self):
-        lines = "\n  ".join(self.board)
+        lines = "\n  ".join(line for line in self.board if not line.startswith("lspci: "))
         return f"board's lines:\n  {lines}\nlast output:\n{self.boot.text[-1500:]}"
 
     def lines(self, category):

@@ -5,6 +5,7 @@ import re
 import unittest
 
 from boardcase import BoardBootCase
+from prediction import PredictsTheDriver
 from test_image_protection import PROTECTED, DriverPageChecks
 from testkit import (DRIVER_GUID as BOARD_SERVICES_FILE, PLATFORM_GUID as PLATFORM_FILE,
                      dxe_file_names)
@@ -129,10 +130,11 @@ class FullBoardChecks:
         self.assertLess(text.index("event closed (close 1)"), text.index("BdsDxe: starting Boot"))
 
 
-class VariantSetBoot(FullBoardChecks, DriverPageChecks, BoardBootCase):
+class VariantSetBoot(FullBoardChecks, DriverPageChecks, PredictsTheDriver, BoardBootCase):
     CONFIG = None  # no item: the board's default configuration
     EFI = "BoardServicesDxe.efi"
     PAGES = PROTECTED  # the DXE core protects the shipped image
+    BOARD_CHECK_EXIT = 1  # its locator names no bus set: selector 0 is out of range
     LAN_PORT = "00:03.0"
     HIDDEN = [("Setup", 1445)]
     SMBIOS_CALLS = ["smbios: read type 9 instance 1: handle 0x0009",
@@ -146,7 +148,7 @@ class VariantSetBoot(FullBoardChecks, DriverPageChecks, BoardBootCase):
                       "(variant flag set, every resource present, LAN below 00:03.0)", self.board)
 
 
-class VariantClearBoot(FullBoardChecks, BoardBootCase):
+class VariantClearBoot(FullBoardChecks, PredictsTheDriver, BoardBootCase):
     CONFIG = "variant-clear"
     LAN_PORT = "17:02.0"
     # Absent resources in the driver's table order (0 or the marker), then the variant's item.

@@ -3,10 +3,13 @@ the board, so the boot never gets past it (QEMU runs with -no-reboot and exits).
 import unittest
 
 from boardcase import BoardBootCase
+from prediction import PredictsTheDriver
 
 
-class UplinkResetBoot(BoardBootCase):
+class UplinkResetBoot(PredictsTheDriver, BoardBootCase):
     CONFIG = "uplink-gen2"
+    RESETS = True
+    BOARD_CHECK_EXIT = 1  # its locator names no bus set: selector 0 is out of range
     UNTIL = "exit"
     COMMANDS = ()
 

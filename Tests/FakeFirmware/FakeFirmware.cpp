@@ -7,34 +7,12 @@
 #include <Protocol/SetupItemHide.h>
 #include <Protocol/SmbiosEdit.h>
 
-#include <cstdio>
-#include <cstdlib>
-
 namespace Fake {
-namespace {
-FakeFirmware *Instance = nullptr;
-} // namespace
 
-FakeFirmware::FakeFirmware() {
-  if (Instance != nullptr) {
-    Fault("a second fake firmware while one is still alive");
-    return; // the first stays the one the entry points reach
-  }
-  Instance = this;
-}
-
-FakeFirmware::~FakeFirmware() {
-  if (Instance == this) {
-    Instance = nullptr;
-  }
-}
-
+// Every host firmware in a test or fuzzing binary is this one (board-check
+// has its own, in its own binary).
 FakeFirmware &FakeFirmware::Current() {
-  if (Instance == nullptr) {
-    std::fprintf(stderr, "fake firmware: called with no fake firmware alive\n");
-    std::abort();
-  }
-  return *Instance;
+  return static_cast<FakeFirmware &>(HostFirmware::Current());
 }
 
 EFI_HANDLE FakeFirmware::InstallRegisterAccess() {

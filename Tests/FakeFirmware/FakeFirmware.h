@@ -1,32 +1,22 @@
-// One fake platform: boot services, protocol database, events, pool, the
-// configuration database, PCI space and the peer components the driver talks
-// to. Exactly one exists at a time; the EFIAPI entry points reach it through
-// Current(), since no entry the driver calls gets a context pointer.
+// The host tests' platform: the shared host firmware with the strict PCI
+// model (every access checked and logged) and a port-write recorder.
 #pragma once
-#include "EventModel.h"
-#include "FailureInjection.h"
-#include "FakeBootServices.h"
 #include "FakeHardwareIo.h"
-#include "FakePcd.h"
-#include "FakePool.h"
-#include "FaultHook.h"
+#include "HostFirmware.h"
 #include "PciModel.h"
-#include "ProtocolDatabase.h"
-#include "SetupItemRecorder.h"
-#include "SmbiosStore.h"
 
 namespace Fake {
 
-class FakeFirmware {
+class FakeFirmware : public HostFirmware {
 public:
-  FakeFirmware();
-  ~FakeFirmware();
-  FakeFirmware(const FakeFirmware &) = delete;
-  FakeFirmware &operator=(const FakeFirmware &) = delete;
+  FakeFirmware() = default;
 
-  static FakeFirmware &Current(); // aborts when there is none: nothing else can go on
+  // Aborts when there is none.
+  static FakeFirmware &Current();
 
-  EFI_SYSTEM_TABLE *SystemTable() { return Boot.SystemTable(); }
+  VOID CopyFromDevice(VOID *Destination, UINT64 Source, UINTN Length) override {
+    Pci.CopyFromDevice(Destination, Source, Length);
+  }
 
   // Installs on a new handle, as the component owning the protocol would
   // (directly, not through the logged table), and returns the handle.
@@ -36,16 +26,8 @@ public:
   EFI_HANDLE InstallSmbiosEdit();
   EFI_HANDLE InstallCleanupTrigger();
 
-  FakePool Pool;
-  EventModel Events;
-  ProtocolDatabase Protocols{Events};
-  FailureInjector Failures;
-  FakePcd Pcd;
   PciModel Pci;
   PortRecorder Ports;
-  SetupItemRecorder SetupItems;
-  SmbiosStore Smbios;
-  FakeBootServices Boot;
 
 private:
   UINT8 CleanupTriggerInterface = 0; // the trigger has no members; any distinct address will do

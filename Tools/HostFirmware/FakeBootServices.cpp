@@ -1,6 +1,6 @@
 #include "FakeBootServices.h"
 
-#include "FakeFirmware.h"
+#include "HostFirmware.h"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@ namespace {
 // notifications follow the call that caused them.
 template <typename Work>
 EFI_STATUS Serve(Service Which, const EFI_GUID *Guid, Work Body, const VOID *Pointer = nullptr) {
-  FakeFirmware &Firmware = FakeFirmware::Current();
+  HostFirmware &Firmware = HostFirmware::Current();
   auto &Calls = Firmware.Boot.Calls;
   const UINTN Index = Calls.size();
   Calls.push_back({Which, Guid != nullptr, Guid ? *Guid : EFI_GUID{}, EFI_SUCCESS,
@@ -32,7 +32,7 @@ EFI_STATUS Serve(Service Which, const EFI_GUID *Guid, Work Body, const VOID *Poi
   return Status;
 }
 
-FakeFirmware &Fw() { return FakeFirmware::Current(); }
+HostFirmware &Fw() { return HostFirmware::Current(); }
 
 EFI_STATUS EFIAPI AllocatePool(EFI_MEMORY_TYPE Type, UINTN Size, VOID **Buffer) {
   return Serve(Service::AllocatePool, nullptr,
@@ -95,7 +95,7 @@ EFI_STATUS EFIAPI LocateProtocol(const EFI_GUID *Guid, VOID *Registration, VOID 
 
 VOID EFIAPI CopyMem(VOID *Destination, const VOID *Source, UINTN Length) {
   (void)Serve(Service::CopyMem, nullptr, [&] {
-    Fw().Pci.CopyFromDevice(Destination, reinterpret_cast<UINT64>(Source), Length);
+    Fw().CopyFromDevice(Destination, reinterpret_cast<UINT64>(Source), Length);
     return EFI_SUCCESS;
   });
 }

@@ -1,6 +1,6 @@
 #include "SmbiosStore.h"
 
-#include "FakeFirmware.h"
+#include "HostFirmware.h"
 #include "FaultHook.h"
 
 #include <algorithm>
@@ -10,11 +10,11 @@ namespace Fake {
 namespace {
 
 EFI_STATUS EFIAPI DeleteStructure(UINT16 Handle) {
-  return FakeFirmware::Current().Smbios.Delete(Handle);
+  return HostFirmware::Current().Smbios.Delete(Handle);
 }
 
 EFI_STATUS EFIAPI ReadStructureByType(UINT8 Type, UINT8 Instance, VOID **Buffer, UINTN *Size) {
-  return FakeFirmware::Current().Smbios.Read(Type, Instance, Buffer, Size);
+  return HostFirmware::Current().Smbios.Read(Type, Instance, Buffer, Size);
 }
 
 // Handed out with a failed read: not pool memory, so freeing it faults, and
@@ -41,7 +41,7 @@ UINTN SmbiosStore::Count(UINT8 Type) const {
 }
 
 EFI_STATUS SmbiosStore::Read(UINT8 Type, UINT8 Instance, VOID **Buffer, UINTN *Size) {
-  FakeFirmware &Firmware = FakeFirmware::Current();
+  HostFirmware &Firmware = HostFirmware::Current();
   Reads.push_back({Type, Instance, EFI_SUCCESS, nullptr, Firmware.Events.CurrentTpl()});
   SmbiosRead &Log = Reads.back();
   if (Buffer == nullptr || Size == nullptr) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <Protocol/Pcd.h>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -26,6 +27,10 @@ public:
 
   PCD_PROTOCOL *Protocol() { return &Table; }
   UINT64 Read(UINTN Token, UINT8 Width); // what the protocol's getters call
+
+  // When set, answers every read instead of the tokens set above (board-check
+  // answers from a token file and reports what is missing).
+  std::function<UINT64(UINTN Token, UINT8 Width)> Answer;
 
   const std::vector<PcdRead> &Reads() const { return Log; }
   UINTN ReadCount(UINTN Token) const;

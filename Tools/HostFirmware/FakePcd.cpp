@@ -1,6 +1,6 @@
 #include "FakePcd.h"
 
-#include "FakeFirmware.h"
+#include "HostFirmware.h"
 #include "FaultHook.h"
 
 #include <algorithm>
@@ -9,12 +9,12 @@ namespace Fake {
 namespace {
 
 UINT8 EFIAPI Get8(UINTN Token) {
-  return static_cast<UINT8>(FakeFirmware::Current().Pcd.Read(Token, 8));
+  return static_cast<UINT8>(HostFirmware::Current().Pcd.Read(Token, 8));
 }
 UINT32 EFIAPI Get32(UINTN Token) {
-  return static_cast<UINT32>(FakeFirmware::Current().Pcd.Read(Token, 32));
+  return static_cast<UINT32>(HostFirmware::Current().Pcd.Read(Token, 32));
 }
-UINT64 EFIAPI Get64(UINTN Token) { return FakeFirmware::Current().Pcd.Read(Token, 64); }
+UINT64 EFIAPI Get64(UINTN Token) { return HostFirmware::Current().Pcd.Read(Token, 64); }
 
 } // namespace
 
@@ -27,6 +27,9 @@ FakePcd::FakePcd() {
 
 UINT64 FakePcd::Read(UINTN Token, UINT8 Width) {
   Log.push_back({Token, Width});
+  if (Answer) {
+    return Answer(Token, Width);
+  }
   auto It = Tokens.find(Token);
   if (It == Tokens.end()) {
     Fault("PCD token %llu read (%u-bit) but never set by the test", Token, Width);

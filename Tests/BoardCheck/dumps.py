@@ -1,0 +1,42 @@
+"""Configuration-space dumps in `lspci -xxx`/`-xxxx` form, written from register values."""
+
+
+class Function:
+    """One function's configuration space: every byte 0 unless set."""
+
+    def __init__(self, bus, device, function, vendor_device, size=256, title="Device"):
+        self.location = (bus, device, function)
+        self.bytes = bytearray(size)
+        self.title = title
+        self.set(0x00, 4, vendor_device & 0xFFFF | (vendor_device >> 16) << 16)
+
+    def set(self, register, width, value):
+        self.bytes[register:register + width] = value.to_bytes(width, "little")
+        return self
+
+    def bridge(self, secondary, subordinate):
+        return self.set(0x0E, 1, 0x01).set(0x19, 1, secondary).set(0x1A, 1, subordinate)
+
+    def memory_bar64(self, base):
+        return self.set(0x10, 4, (base & 0xFFFFFFF0) | 0x4).set(0x14, 4, base >> 32)
+
+    def text(self):
+        bus, device, function = self.location
+        lines = [f"{bus:02x}:{device:02x}.{function:x} {self.title}"]
+        width = 3 if len(self.bytes) > 256 else 2
+        for at in range(0, len(self.bytes), 16):
+            row = " ".join(f"{b:02x}" for b in self.bytes[at:at + 16])
+            lines.append(f"{at:0{width}x}: {row}")
+        return "\n".join(lines) + "\n"
+
+
+def dump(functions):
+    return "\n".join(f.text() for f in functions) + "\n"
+
+
+def tokens(values, names=None):
+    """A token file: one `token = value` line per entry, hex."""
+    lines = ["# token values"]
+    for token, value in values.items():
+        lines.append(f"{(names or {}).get(token, token)} = 0x{value:X}")
+    return "\n".join(lines) + "\n"

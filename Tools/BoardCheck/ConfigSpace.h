@@ -1,0 +1,55 @@
+// A board's PCI configuration space (segment 0), read once through libpci:
+// from an `lspci -xxx`/`-xxxx` dump file, or live from this machine's sysfs.
+// Writes the driver would make go to an overlay, so its read-backs see them;
+// nothing is ever written to a device.
+#pragma once
+#include <Uefi/UefiBaseType.h>
+
+#include <compare>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace BoardCheck {
+
+struct PciLocation {
+  UINT8 Bus;
+  UINT8 Device;
+  UINT8 Function;
+  auto operator<=>(const PciLocation &) const = default;
+};
+std::string ToString(PciLocation At); // "17:02.0"
+
+struct PciFunctionImage {
+  std::vector<UINT8> Bytes; // 256 or 4096
+  std::string Name;         // vendor and device, from pci.ids
+};
+
+class ConfigSpace {
+public:
+  // Both throw BadInput: a malformed line, a configuration space shorter than
+  // `lspci -xxx` gives, or a function given twice, named by file and line.
+  static ConfigSpace FromDump(const std::string &Path);
+  static ConfigSpace Live();
+
+  const PciFunctionImage *Find(PciLocation At) const;
+  // A register as the driver would read it now; all ones for an absent
+  // function or beyond the captured space.
+  UINT32 Read(PciLocation At, UINT16 Register, UINT8 Width) const;
+  // Into the overlay only. False when no function is there to take it.
+  bool Write(PciLocation At, UINT16 Register, UINT8 Width, UINT32 Value);
+  // Where BAR0 (with BAR1 when 64-bit) decodes memory now, if it does.
+  std::optional<UINT64> MemoryBase(PciLocation At) const;
+
+  std::string Source;             // how the space was read, for the report
+  std::optional<UINT64> EcamBase; // from the machine's MCFG table, when live
+  std::string EcamNote;           // why EcamBase is unknown
+  UINTN FunctionCount() const { return Functions.size(); }
+
+private:
+  std::map<PciLocation, PciFunctionImage> Functions;
+  std::map<std::pair<PciLocation, UINT16>, UINT8> Overlay;
+};
+
+} // namespace BoardCheck

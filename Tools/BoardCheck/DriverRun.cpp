@@ -1,0 +1,87 @@
+#include "DriverRun.h"
+
+#include "BoardServicesDxe.h"
+
+#include <Protocol/CleanupTrigger.h>
+#include <Protocol/Pcd.h>
+#include <Protocol/SmbiosEdit.h>
+
+#include <cstring>
+
+namespace BoardCheck {
+namespace {
+
+// Runs Body as Which; false when a missing token stopped it.
+template <typename Work> bool RunPhase(BoardPlatform &Platform, Phase Which, Work Body) {
+  Platform.Now = Which;
+  try {
+    Body();
+    return true;
+  } catch (const StopRun &) {
+    // A notification left mid-way keeps its TPL; drop back to the caller's.
+    Platform.Events.RestoreTpl(TPL_APPLICATION);
+    return false;
+  }
+}
+
+constexpr UINT8 Guard = 0xA5;
+constexpr size_t GuardBytes = 16;
+
+} // namespace
+
+DriverRun RunDriver(BoardPlatform &Platform) {
+  DriverRun Run;
+  static UINT8 ImageHandle;
+  static UINT8 CleanupTrigger; // no members: any distinct address will do
+  Platform.Protocols.InstallNew(PcdProtocolGuid, Platform.Pcd.Protocol());
+  Platform.Protocols.InstallNew(RegisterAccessProtocolGuid, Platform.RegisterAccessTable());
+
+  RunPhase(Platform, Phase::Load, [&] {
+    Run.EntryStatus = ModuleEntryPoint(&ImageHandle, Platform.SystemTable());
+    Run.Loaded = true;
+  });
+  BoardServicesProtocol *Services = nullptr;
+  Run.Published =
+      Run.Loaded && !EFI_ERROR(Platform.Protocols.Locate(&BoardServicesProtocolGuid, nullptr,
+                                                         reinterpret_cast<VOID **>(&Services)));
+  if (!Run.Loaded || EFI_ERROR(Run.EntryStatus)) {
+    return Run; // a failed entry leaves nothing armed to run
+  }
+
+  RunPhase(Platform, Phase::SetupItems, [&] {
+    Platform.Protocols.InstallNew(SetupItemHideProtocolGuid, Platform.SetupItems.Instance(0));
+  });
+  RunPhase(Platform, Phase::Cleanup, [&] {
+    Platform.Protocols.InstallNew(SmbiosEditProtocolGuid, Platform.Smbios.Protocol());
+    Platform.Protocols.InstallNew(CleanupTriggerProtocolGuid, &CleanupTrigger);
+  });
+  if (!Run.Published) {
+    return Run;
+  }
+  // Entry 4 with room around both records, which must stay as they were.
+  UINT8 First[GuardBytes + sizeof(Run.First) + GuardBytes];
+  UINT8 Second[GuardBytes + sizeof(Run.Second) + GuardBytes];
+  std::memset(First, Guard, sizeof(First));
+  std::memset(Second, Guard, sizeof(Second));
+  RunPhase(Platform, Phase::Lan, [&] {
+    (void)Services->GetOnboardLanAddresses(First + GuardBytes, Second + GuardBytes);
+    Run.LanCalled = true;
+  });
+  std::memcpy(Run.First, First + GuardBytes, sizeof(Run.First));
+  std::memcpy(Run.Second, Second + GuardBytes, sizeof(Run.Second));
+  auto Intact = [](const UINT8 *Bytes, size_t From, size_t To) {
+    for (size_t I = From; I < To; I++) {
+      if (Bytes[I] != Guard) {
+        return false;
+      }
+    }
+    return true;
+  };
+  Run.GuardsIntact = Intact(First, 0, GuardBytes + 3) &&
+                     Intact(First, GuardBytes + sizeof(Run.First), sizeof(First)) &&
+                     Intact(Second, 0, GuardBytes) &&
+                     Intact(Second, GuardBytes + sizeof(Run.Second), sizeof(Second));
+  return Run;
+}
+
+} // namespace BoardCheck

@@ -1,0 +1,21 @@
+// Runs the driver's own code on a BoardPlatform the way the firmware would:
+// the image entry, then the setup-item protocol's and the clean-up trigger's
+// installations, then one call of entry 4 of the published protocol.
+#pragma once
+#include "BoardPlatform.h"
+
+namespace BoardCheck {
+
+struct DriverRun {
+  bool Loaded = false; // the entry returned (it may still have failed)
+  EFI_STATUS EntryStatus = EFI_SUCCESS;
+  bool Published = false;
+  bool LanCalled = false; // entry 4 returned
+  UINT8 First[3 + 7] = {};
+  UINT8 Second[7] = {};
+  bool GuardsIntact = true; // the bytes around both records stayed as they were
+};
+
+DriverRun RunDriver(BoardPlatform &Platform);
+
+} // namespace BoardCheck

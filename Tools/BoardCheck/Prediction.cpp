@@ -1,0 +1,298 @@
+#include "Prediction.h"
+
+#include "BoardServicesDxe.h"
+
+#include <BoardTokens.h>
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace BoardCheck {
+namespace {
+
+// Standard configuration registers, by which the log's accesses are told apart.
+constexpr UINT16 PciVendorDevice = 0x00;
+constexpr UINT16 PciCommand = 0x04;
+constexpr UINT16 PciBar0 = 0x10;
+constexpr UINT16 PciBar1 = 0x14;
+constexpr UINT16 PciSecondaryBus = 0x19;
+constexpr UINT16 PciSubordinateBus = 0x1A;
+
+std::string Format(const char *Text, ...) {
+  char Out[512];
+  va_list Args;
+  va_start(Args, Text);
+  std::vsnprintf(Out, sizeof(Out), Text, Args);
+  va_end(Args);
+  return Out;
+}
+
+std::vector<Step> StepsOf(const BoardPlatform &Platform, Phase Which) {
+  std::vector<Step> Out;
+  for (const Step &S : Platform.Steps) {
+    if (S.When == Which) {
+      Out.push_back(S);
+    }
+  }
+  return Out;
+}
+
+bool IsDriverToken(UINTN Token) {
+  bool Known =
+      Token == PcdPcieConfigBase || Token == PcdLanBridgeLocator || Token == PcdBoardVariantFlag;
+  for (UINT8 Set : LanBusSetTokens) {
+    Known = Known || Token == Set;
+  }
+  for (const SetupItemRow &Row : SetupItemTable) {
+    Known = Known || Token == Row.Token();
+  }
+  return Known;
+}
+
+bool IsRead(const Step &S) { return S.What == Step::Kind::ConfigRead; }
+bool IsWrite(const Step &S) { return S.What == Step::Kind::ConfigWrite; }
+
+void PredictStartup(const BoardPlatform &Platform, Prediction &P) {
+  for (const Step &S : StepsOf(Platform, Phase::Load)) {
+    if (S.What == Step::Kind::Token && !P.Startup.TokenRead) {
+      P.Startup.TokenRead = true;
+      P.Startup.ConfigBase = S.Value;
+    } else if (IsRead(S) && !P.Startup.Control) {
+      P.Startup.Control = S;
+    } else if (IsWrite(S)) {
+      P.Startup.Writes.push_back(S);
+    }
+  }
+  const std::optional<Step> &Control = P.Startup.Control;
+  if (!Control) {
+    return;
+  }
+  // The ACPI registers must be configuration registers of a function the
+  // board has; which function they land on follows from token 107.
+  if (!Control->InSpace) {
+    P.Warnings.push_back(Format(
+        "token 107 (0x%llX) does not point at the configuration space: the ACPI control register "
+        "would be read at 0x%llX, outside the space at 0x%llX",
+        P.Startup.ConfigBase, Control->Address, P.WindowBase));
+  } else if (Platform.Space.Find(Control->At) == nullptr) {
+    P.Warnings.push_back(Format("token 107 (0x%llX) puts the ACPI registers at %s, a function the "
+                                "board does not have",
+                                P.Startup.ConfigBase, ToString(Control->At).c_str()));
+  } else if (P.EcamBase && *P.EcamBase != P.Startup.ConfigBase) {
+    P.Notes.push_back(Format("token 107 is the configuration base %s 0x%llX: the ACPI registers "
+                             "are those of %s",
+                             P.Startup.ConfigBase < *P.EcamBase ? "-" : "+",
+                             P.Startup.ConfigBase < *P.EcamBase
+                                 ? *P.EcamBase - P.Startup.ConfigBase
+                                 : P.Startup.ConfigBase - *P.EcamBase,
+                             ToString(Control->At).c_str()));
+  }
+}
+
+void PredictLan(const BoardPlatform &Platform, const DriverRun &Run, Prediction &P) {
+  LanPrediction &Lan = P.Lan;
+  Lan.Called = Run.LanCalled;
+  Lan.GuardsIntact = Run.GuardsIntact;
+  bool TokenSeen = false;
+  std::optional<Step> BusSetRead;
+  for (const Step &S : StepsOf(Platform, Phase::Lan)) {
+    LanFunctionPrediction *Current = Lan.Functions.empty() ? nullptr : &Lan.Functions.back();
+    if (S.What == Step::Kind::Port) {
+      P.Uplink.Reset = S;
+    } else if (S.What == Step::Kind::Token) {
+      if (!TokenSeen) {
+        const UINT32 L = static_cast<UINT32>(S.Value);
+        Lan.Locator = {L,
+                       {static_cast<UINT8>(L >> 8), static_cast<UINT8>((L >> 3) & 0x1F),
+                        static_cast<UINT8>(L & 7)},
+                       static_cast<UINT8>((L >> 16) & 0xF),
+                       static_cast<UINT8>((L >> 20) & 0xF)};
+        TokenSeen = true;
+      } else {
+        BusSetRead = S;
+      }
+    } else if (IsRead(S) && !P.Uplink.LinkStatus) {
+      P.Uplink.LinkStatus = S;
+    } else if (IsRead(S) && !Lan.Bridge && S.Register == PciSubordinateBus) {
+      Lan.Bridge = S.At;
+      Lan.BridgePresent = Platform.Space.Find(S.At) != nullptr;
+      Lan.Subordinate = static_cast<UINT8>(S.Value);
+    } else if (IsRead(S) && Lan.Functions.empty() && S.Register == PciSecondaryBus) {
+      Lan.Secondary = static_cast<UINT8>(S.Value);
+    } else if (IsRead(S) && S.Register == PciVendorDevice && S.Width == 1) {
+      Lan.Probes.push_back({S.At.Bus, static_cast<UINT8>(S.Value)});
+    } else if (IsRead(S) && S.Register == PciVendorDevice && S.Width == 4) {
+      LanFunctionPrediction F;
+      F.At = S.At;
+      F.Id = static_cast<UINT32>(S.Value);
+      F.Present = F.Id != 0xFFFFFFFF;
+      F.Record = Lan.Functions.empty() ? Run.First + 3 : Run.Second;
+      Lan.Functions.push_back(F);
+    } else if (Current != nullptr && S.Register == PciCommand) {
+      (IsRead(S) ? Current->Command : Current->CommandWritten) = static_cast<UINT16>(S.Value);
+    } else if (Current != nullptr && IsRead(S) && S.Register == PciBar0) {
+      Current->Bar0 = static_cast<UINT32>(S.Value);
+    } else if (Current != nullptr && IsRead(S) && S.Register == PciBar1) {
+      Current->Bar1 = static_cast<UINT32>(S.Value);
+    } else if (Current != nullptr && S.What == Step::Kind::Copy) {
+      Current->Copies.push_back(S);
+    }
+  }
+
+  if (Lan.Locator && BusSetRead && Lan.Bridge) {
+    const LocatorFields &L = *Lan.Locator;
+    BusSetChoice Choice{BusSetRead->Address,
+                        BusSetRead->Value,
+                        L.Index,
+                        static_cast<UINT8>(Lan.Bridge->Bus - L.Bridge.Bus),
+                        false,
+                        std::nullopt};
+    Choice.Alternate = ((Choice.Value >> 56) & 1) != 0 && L.Index == 1;
+    Choice.Byte = Choice.Alternate ? 3 : L.Index;
+    if (Lan.Bridge->Device != L.Bridge.Device) {
+      Choice.Swap = {{L.Bridge.Device, Lan.Bridge->Device}};
+    }
+    Lan.BusSet = Choice;
+  }
+  if (Lan.Locator && !BusSetRead) {
+    const UINT32 Index = Lan.Locator->Index;
+    const UINT32 Selector = Lan.Locator->Selector;
+    if (Selector < 1 || Selector > 4) {
+      P.Warnings.push_back(Format("locator bus-set selector %u is outside 1-4: no bus set is read "
+                                  "and the bridge is the locator's own low 16 bits",
+                                  Selector));
+    } else if (Index > 5) {
+      P.Warnings.push_back(Format("locator byte index %u is outside 0-5: no bus set is read and "
+                                  "the bridge is the locator's own low 16 bits",
+                                  Index));
+    }
+  }
+  if (Lan.BusSet && Lan.BusSet->Bus == 0) {
+    P.Warnings.push_back(Format("the bus set's chosen byte (token %llu, byte %u) is zero: the "
+                                "bridge stays on the locator's own bus",
+                                Lan.BusSet->Token, Lan.BusSet->Byte));
+  }
+  if (Lan.Bridge && !Lan.BridgePresent) {
+    P.Warnings.push_back(Format("bridge %s does not answer: its secondary and subordinate buses "
+                                "read 0x%02X",
+                                ToString(*Lan.Bridge).c_str(), Lan.Subordinate.value_or(0xFF)));
+  }
+  if (Lan.Functions.size() == 2) {
+    const LanFunctionPrediction &F0 = Lan.Functions[0];
+    const LanFunctionPrediction &F1 = Lan.Functions[1];
+    if (!F0.Present && !F1.Present) {
+      P.Warnings.push_back(Format("no device below the bridge: nothing answers at %s or %s",
+                                  ToString(F0.At).c_str(), ToString(F1.At).c_str()));
+    } else {
+      for (const LanFunctionPrediction *F : {&F0, &F1}) {
+        if (!F->Present) {
+          P.Warnings.push_back(Format("function %u (%s) absent: its record's presence byte is 0",
+                                      F->At.Function, ToString(F->At).c_str()));
+        }
+      }
+    }
+    for (const LanFunctionPrediction *F : {&F0, &F1}) {
+      if (F->Present && F->Bar0 && (*F->Bar0 & 1) != 0) {
+        P.Warnings.push_back(Format("%s: BAR0 (0x%08X) is an I/O BAR: no address is read",
+                                    ToString(F->At).c_str(), *F->Bar0));
+      } else if (F->Present && F->Bar0 && F->Copies.empty()) {
+        P.Warnings.push_back(Format("%s: BAR0 (0x%08X) is unassigned: no address is read",
+                                    ToString(F->At).c_str(), *F->Bar0));
+      }
+    }
+  }
+  if (!Lan.GuardsIntact) {
+    P.Warnings.push_back("entry 4 wrote outside the two records");
+  }
+}
+
+} // namespace
+
+const char *PhaseName(Phase Which) {
+  switch (Which) {
+  case Phase::Load:
+    return "start-up";
+  case Phase::SetupItems:
+    return "setup-item pass";
+  case Phase::Cleanup:
+    return "SMBIOS clean-up pass";
+  case Phase::Lan:
+    return "LAN query";
+  }
+  return "?";
+}
+
+std::string FunctionName(const ConfigSpace &Space, PciLocation At) {
+  const PciFunctionImage *F = Space.Find(At);
+  return F != nullptr ? F->Name : "not present";
+}
+
+int Prediction::ExitStatus() const {
+  if (!Warnings.empty() || Lan.Functions.size() != 2) {
+    return 1;
+  }
+  for (const LanFunctionPrediction &F : Lan.Functions) {
+    if (!F.Present || F.Copies.empty()) {
+      return 1;
+    }
+  }
+  return 0;
+}
+
+Prediction Predict(const BoardPlatform &Platform, const DriverRun &Run) {
+  Prediction P;
+  P.TokenPath = Platform.Tokens.Path;
+  P.SpaceSource = Platform.Space.Source;
+  P.FunctionCount = Platform.Space.FunctionCount();
+  P.EcamBase = Platform.Space.EcamBase;
+  P.EcamNote = Platform.Space.EcamNote;
+  P.WindowBase = Platform.WindowBase;
+  P.DeviceMemoryRead = Platform.ReadDeviceMemory;
+  P.Loaded = Run.Loaded;
+  P.EntryStatus = Run.EntryStatus;
+  P.Missing = Platform.Missing;
+
+  PredictStartup(Platform, P);
+  PredictLan(Platform, Run, P);
+  P.SetupPassRan = !StepsOf(Platform, Phase::SetupItems).empty();
+  for (const Fake::HideRequest &R : Platform.SetupItems.Requests) {
+    P.Hidden.push_back({R.Form, R.Item});
+  }
+  P.CleanupPassRan = !StepsOf(Platform, Phase::Cleanup).empty();
+  for (const Fake::SmbiosRead &R : Platform.Smbios.Reads) {
+    P.SmbiosReads.push_back({R.Type, R.Instance});
+  }
+
+  std::vector<std::string> MissingWarnings;
+  for (const MissingToken &M : P.Missing) {
+    MissingWarnings.push_back(
+        Format("token %llu (%u-bit) is read by the driver but not given in %s: the "
+               "%s stops at that read",
+               M.Token, M.Width, P.TokenPath.c_str(), PhaseName(M.When)));
+  }
+  P.Warnings.insert(P.Warnings.begin(), MissingWarnings.begin(), MissingWarnings.end());
+  if (Run.Loaded && EFI_ERROR(Run.EntryStatus)) {
+    P.Warnings.push_back(
+        Format("the driver's entry returned 0x%llX: nothing it armed would run", Run.EntryStatus));
+  }
+  // A token number the driver has no use for is often a mistyped one.
+  std::string Unknown;
+  for (const auto &[Token, Given] : Platform.Tokens.Values) {
+    if (!IsDriverToken(Token)) {
+      Unknown += (Unknown.empty() ? "" : ", ") + std::to_string(Token) + " (line " +
+                 std::to_string(Given.Line) + ")";
+    }
+  }
+  if (!Unknown.empty()) {
+    P.Notes.push_back("tokens in " + P.TokenPath + " that the driver never reads: " + Unknown);
+  }
+  for (const std::string &Note : Platform.DeviceNotes) {
+    P.Notes.push_back("device memory not read: " + Note);
+  }
+  for (const std::string &Fault : Platform.Faults) {
+    P.Warnings.push_back("host firmware: " + Fault);
+  }
+  return P;
+}
+
+} // namespace BoardCheck

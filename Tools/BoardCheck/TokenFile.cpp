@@ -1,0 +1,129 @@
+#include "TokenFile.h"
+
+#include "BadInput.h"
+
+#include <BoardTokens.h>
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+
+namespace BoardCheck {
+namespace {
+
+struct NamedToken {
+  const char *Name;
+  UINTN Token;
+};
+constexpr NamedToken Names[] = {{"PcdPcieConfigBase", PcdPcieConfigBase},
+                                {"PcdLanBridgeLocator", PcdLanBridgeLocator},
+                                {"PcdBoardVariantFlag", PcdBoardVariantFlag}};
+
+std::string Trim(const std::string &Text) {
+  const auto First = Text.find_first_not_of(" \t\r");
+  if (First == std::string::npos) {
+    return {};
+  }
+  return Text.substr(First, Text.find_last_not_of(" \t\r") - First + 1);
+}
+
+// A whole decimal or 0x-hex number that fits 64 bits.
+std::optional<UINT64> Number(const std::string &Text) {
+  const bool Hex = Text.size() > 2 && Text[0] == '0' && (Text[1] == 'x' || Text[1] == 'X');
+  const std::string Digits = Hex ? Text.substr(2) : Text;
+  if (Digits.empty()) {
+    return std::nullopt;
+  }
+  UINT64 Value = 0;
+  const UINT64 Base = Hex ? 16 : 10;
+  for (char C : Digits) {
+    const int Lower = std::tolower(static_cast<unsigned char>(C));
+    UINT64 Digit;
+    if (std::isdigit(static_cast<unsigned char>(C))) {
+      Digit = static_cast<UINT64>(C - '0');
+    } else if (Hex && Lower >= 'a' && Lower <= 'f') {
+      Digit = static_cast<UINT64>(Lower - 'a' + 10);
+    } else {
+      return std::nullopt;
+    }
+    if (Value > (~0ULL - Digit) / Base) {
+      return std::nullopt; // more than 64 bits
+    }
+    Value = Value * Base + Digit;
+  }
+  return Value;
+}
+
+std::optional<UINTN> TokenNumber(const std::string &Text) {
+  for (const NamedToken &N : Names) {
+    if (Text == N.Name) {
+      return N.Token;
+    }
+  }
+  return Number(Text);
+}
+
+} // namespace
+
+std::string TokenName(UINTN Token) {
+  for (const NamedToken &N : Names) {
+    if (N.Token == Token) {
+      return N.Name;
+    }
+  }
+  return {};
+}
+
+TokenFile TokenFile::Load(const std::string &Path) {
+  std::ifstream In(Path);
+  if (!In) {
+    Reject(Path, 0, "cannot be read");
+  }
+  TokenFile File{Path, {}};
+  std::string Text;
+  for (unsigned Line = 1; std::getline(In, Text); Line++) {
+    const std::string Content = Trim(Text.substr(0, Text.find('#')));
+    if (Content.empty()) {
+      continue;
+    }
+    const auto Equals = Content.find('=');
+    if (Equals == std::string::npos) {
+      Reject(Path, Line, "expected `token = value`, found `" + Content + "`");
+    }
+    const std::string Name = Trim(Content.substr(0, Equals));
+    const std::string ValueText = Trim(Content.substr(Equals + 1));
+    const std::optional<UINTN> Token = TokenNumber(Name);
+    if (!Token) {
+      Reject(Path, Line,
+             "unknown token `" + Name + "` (a number, or PcdPcieConfigBase, " +
+                 "PcdLanBridgeLocator, PcdBoardVariantFlag)");
+    }
+    const std::optional<UINT64> Value = Number(ValueText);
+    if (!Value) {
+      Reject(Path, Line,
+             "`" + ValueText + "` is not a decimal or 0x-hex number of at most 64 bits");
+    }
+    if (auto Seen = File.Values.find(*Token); Seen != File.Values.end()) {
+      Reject(Path, Line,
+             "token " + std::to_string(*Token) + " given again (first at line " +
+                 std::to_string(Seen->second.Line) + ")");
+    }
+    File.Values[*Token] = {*Value, Line};
+  }
+  return File;
+}
+
+void TokenFile::CheckWidth(UINTN Token, UINT8 Width) const {
+  const TokenValue &Given = Values.at(Token);
+  if (Width < 64 && (Given.Value >> Width) != 0) {
+    char Text[160];
+    std::snprintf(Text, sizeof(Text),
+                  "value 0x%llX is too wide for token %llu, which the driver "
+                  "reads as %u bits",
+                  Given.Value, Token, Width);
+    Reject(Path, Given.Line, Text);
+  }
+}
+
+} // namespace BoardCheck

@@ -1,0 +1,30 @@
+// The configuration-token values to check with: `token = value` lines,
+// decimal or 0x-hex, `#` starting a comment. Tokens are numbers, or one of the
+// names the driver gives its three named tokens.
+#pragma once
+#include <Uefi/UefiBaseType.h>
+
+#include <map>
+#include <string>
+
+namespace BoardCheck {
+
+struct TokenValue {
+  UINT64 Value;
+  unsigned Line; // where the file gives it
+};
+
+struct TokenFile {
+  std::string Path;
+  std::map<UINTN, TokenValue> Values;
+
+  // Throws BadInput naming the file and line.
+  static TokenFile Load(const std::string &Path);
+  // Throws BadInput when the value given for Token needs more than Width bits.
+  void CheckWidth(UINTN Token, UINT8 Width) const;
+};
+
+// The driver's name for Token, or empty.
+std::string TokenName(UINTN Token);
+
+} // namespace BoardCheck
