@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Configures and builds everything into build/.
+# Installs what is missing, then configures and builds everything into build/ (the default
+# preset of CMakePresets.json: clang, Ninja, debug).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build "$root/build"
+cd "$root"
+cmake --preset default >/dev/null
+cmake --build --preset default

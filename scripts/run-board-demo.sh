@@ -8,13 +8,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+  (cd "$root" && cmake --preset default -B "$build" >/dev/null)
 fi
 cmake --build "$build" --target BoardServicesDxe BoardFirmwareTests >/dev/null
 
 app=$build/Tests/Firmware/BoardFirmwareTests.efi
 work=$build/board-demo
-if ! result=$(bash "$root/Tests/Firmware/run-firmware-boot.sh" "$app" main "$work"); then
+if ! result=$(PYTHONPATH=$root/Board/Boot python3 -B "$root/Tests/Firmware/firmwareboot.py" "$app" main "$work"); then
   echo "$result"
   exit 1
 fi

@@ -14,7 +14,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+  (cd "$root" && cmake --preset default -B "$build" >/dev/null)
 fi
 if ! out=$(cmake --build "$build" --target board-fd 2>&1); then
   echo "$out" >&2
@@ -24,5 +24,5 @@ fi
 grep -E 'board\.fd: ' <<<"$out" || echo "$build/board.fd is up to date"
 echo
 
-exec python3 -B "$root/Tests/Board/report.py" "$build/board.fd" \
+exec python3 -B "$root/Board/Boot/report.py" "$build/board.fd" --work "$build/board-image-boot" \
   ${BOARD_CONFIG:+--config "$BOARD_CONFIG"}

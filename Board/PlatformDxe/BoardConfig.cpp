@@ -1,6 +1,6 @@
 #include "BoardConfig.h"
 
-#include "Platform/ConfigTokenDatabase.h"
+#include "Kit/ConfigTokenDatabase.h"
 
 #include <BoardFacts.h>
 

@@ -5,11 +5,11 @@
 // up here. The driver's notifications for them run at TPL_CALLBACK after this
 // handler returns, so entry 4 is called from a second event signalled last,
 // which runs after them.
-#include "Platform/CleanupTrigger.h"
-#include "Platform/EcamLocator.h"
-#include "Platform/SetupItemRecorder.h"
+#include "Kit/CleanupTrigger.h"
+#include "Kit/EcamLocator.h"
+#include "Kit/SetupItemRecorder.h"
+#include "Kit/Uefi/EventGroups.h"
 #include "PlatformDxe.h"
-#include "PlatformUefi.h"
 #include "SerialLog.h"
 
 namespace {

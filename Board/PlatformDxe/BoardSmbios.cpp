@@ -1,6 +1,6 @@
 // The board's SMBIOS component: a few records behind the editing protocol,
 // and a line for every call the board services driver makes on it.
-#include "Platform/SmbiosStore.h"
+#include "Kit/SmbiosStore.h"
 #include "PlatformDxe.h"
 #include "SerialLog.h"
 

@@ -4,9 +4,9 @@
 #include <BoardFacts.h>
 #include <Protocol/BoardServices.h>
 
-#include "Platform/SetupItemRecorder.h"
+#include "Kit/SetupItemRecorder.h"
+#include "Kit/Uefi/EventGroups.h"
 #include "PlatformDxe.h"
-#include "PlatformUefi.h"
 #include "SerialLog.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "Chipset.h"
 
-#include "Platform/PortIo.h"
+#include "Kit/PortIo.h"
 
 namespace {
 
@@ -12,12 +12,6 @@ constexpr PciLocation Lpc = {0, 0x1F, 0};
 UINT32 LegacyRead32(UINT32 Register) {
   Out32(ConfigAddressPort, 0x80000000u | (Register & 0xFC)); // bus 0, device 0, function 0
   return In32(ConfigDataPort);
-}
-
-volatile UINT8 *At(UINT64 Ecam, PciLocation L, UINT32 Register) {
-  return reinterpret_cast<volatile UINT8 *>(
-      Ecam + (static_cast<UINT64>(L.Bus) << 20 | static_cast<UINT64>(L.Device & 0x1F) << 15 |
-              static_cast<UINT64>(L.Function & 7) << 12 | (Register & 0xFFF)));
 }
 
 } // namespace
@@ -33,20 +27,6 @@ UINT64 Q35EcamBase() {
   const UINT32 SizeCode = (Bar >> 1) & 3;
   const UINT32 AlignBits = SizeCode == 1 ? 27 : SizeCode == 2 ? 26 : 28;
   return Bar & ((1ULL << 39) - 1) & ~((1ULL << AlignBits) - 1);
-}
-
-UINT8 ConfigRead8(UINT64 Ecam, PciLocation L, UINT32 Register) { return *At(Ecam, L, Register); }
-
-UINT16 ConfigRead16(UINT64 Ecam, PciLocation L, UINT32 Register) {
-  return *reinterpret_cast<volatile UINT16 *>(At(Ecam, L, Register));
-}
-
-UINT32 ConfigRead32(UINT64 Ecam, PciLocation L, UINT32 Register) {
-  return *reinterpret_cast<volatile UINT32 *>(At(Ecam, L, Register));
-}
-
-void ConfigWrite16(UINT64 Ecam, PciLocation L, UINT32 Register, UINT16 Value) {
-  *reinterpret_cast<volatile UINT16 *>(At(Ecam, L, Register)) = Value;
 }
 
 AcpiDecodeState ReadAcpiDecode(UINT64 Ecam) {

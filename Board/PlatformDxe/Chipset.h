@@ -4,21 +4,12 @@
 #pragma once
 #include <Uefi/UefiBaseType.h>
 
+#include "Kit/PciConfig.h"
+
 // Base of the memory-mapped configuration space from the host bridge's
 // PCIEXBAR register, read through the legacy configuration ports (they work
 // from the first instruction on). 0 when decoding is off.
 UINT64 Q35EcamBase();
-
-// Configuration registers through the memory-mapped space at Ecam.
-struct PciLocation {
-  UINT8 Bus;
-  UINT8 Device;
-  UINT8 Function;
-};
-UINT8 ConfigRead8(UINT64 Ecam, PciLocation At, UINT32 Register);
-UINT16 ConfigRead16(UINT64 Ecam, PciLocation At, UINT32 Register);
-UINT32 ConfigRead32(UINT64 Ecam, PciLocation At, UINT32 Register);
-void ConfigWrite16(UINT64 Ecam, PciLocation At, UINT32 Register, UINT16 Value);
 
 // The LPC bridge's ACPI base (register 0x40) and control (register 0x44,
 // decode enable in bit 7).

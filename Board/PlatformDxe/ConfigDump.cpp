@@ -2,8 +2,8 @@
 // services driver will see it (through the register-access protocol's
 // mapping, overrides included), written the way `lspci -xxxx` writes it, and
 // the token values the board answers, as `token = value` lines.
-#include "Platform/ConfigTokenDatabase.h"
-#include "Platform/RegisterAccessPlatform.h"
+#include "Kit/ConfigTokenDatabase.h"
+#include "Kit/RegisterAccessPlatform.h"
 #include "PlatformDxe.h"
 #include "SerialLog.h"
 

@@ -3,6 +3,7 @@
 // image records it, and every close of a recorded event is counted. All other
 // calls pass straight through to the firmware.
 
+#include "Kit/BootServiceHooks.h"
 #include "PlatformDxe.h"
 #include "SerialLog.h"
 
@@ -72,17 +73,11 @@ EFI_STATUS EFIAPI CloseEventShim(EFI_EVENT Event) {
 } // namespace
 
 void WatchDriverEvents() {
-  EFI_BOOT_SERVICES *Bs = PlatformBootServices;
-  Firmware = *Bs;
-  Bs->CreateEvent = CreateEventShim;
-  Bs->CreateEventEx = CreateEventExShim;
-  Bs->CloseEvent = CloseEventShim;
-  // The table's checksum covers its entries.
-  Bs->Hdr.CRC32 = 0;
-  UINT32 Crc = 0;
-  if (!EFI_ERROR(Firmware.CalculateCrc32(Bs, Bs->Hdr.HeaderSize, &Crc))) {
-    Bs->Hdr.CRC32 = Crc;
-  }
+  EFI_BOOT_SERVICES Hooks = {};
+  Hooks.CreateEvent = CreateEventShim;
+  Hooks.CreateEventEx = CreateEventExShim;
+  Hooks.CloseEvent = CloseEventShim;
+  HookBootServices(PlatformBootServices, Hooks, &Firmware);
 }
 
 UINTN DriverReadyToBootEvents() { return EventCount; }

@@ -1,6 +1,6 @@
 #include "FwCfg.h"
 
-#include "Platform/PortIo.h"
+#include "Kit/PortIo.h"
 
 namespace {
 

@@ -11,11 +11,6 @@
 
 namespace {
 
-constexpr UINT32 PciCommand = 0x04;
-constexpr UINT16 CommandMemory = 0x0002;
-constexpr UINT32 PciBar0 = 0x10;
-constexpr UINT32 PciBar1 = 0x14;
-constexpr UINT32 PciSecondaryBus = 0x19;
 constexpr UINTN AddressLowOffset = Facts::Lan::MacLowOffset;
 constexpr UINTN AddressHighOffset = Facts::Lan::MacHighOffset;
 
@@ -74,10 +69,10 @@ void PlantLanAddresses() {
       }
       // Decoding stays as enumeration left it: turning memory on is the
       // reader's job.
-      const UINT16 Command = ConfigRead16(PlatformEcamBase, F, PciCommand);
-      ConfigWrite16(PlatformEcamBase, F, PciCommand, Command | CommandMemory);
+      const UINT16 Command = ConfigRead16(PlatformEcamBase, F, PciCommandRegister);
+      ConfigWrite16(PlatformEcamBase, F, PciCommandRegister, Command | PciCommandMemory);
       const bool Ok = Plant(Base, Mac);
-      ConfigWrite16(PlatformEcamBase, F, PciCommand, Command);
+      ConfigWrite16(PlatformEcamBase, F, PciCommandRegister, Command);
       Log("lan: planted %02x:%02x:%02x:%02x:%02x:%02x in %02x:00.%u (below %02x:%02x.0, BAR0 "
           "0x%lx, command 0x%04x)%s",
           Mac[0], Mac[1], Mac[2], Mac[3], Mac[4], Mac[5], P.Bus, Fn, P.Bridge.Bus, P.Bridge.Device,
@@ -106,7 +101,7 @@ void LogLanCommandRegisters() {
   for (const Port &P : Ports) {
     Log("lan: command registers below %02x:%02x.0: %02x:00.0 0x%04x, %02x:00.1 0x%04x",
         P.Bridge.Bus, P.Bridge.Device, P.Bus,
-        ConfigRead16(PlatformEcamBase, {P.Bus, 0, 0}, PciCommand), P.Bus,
-        ConfigRead16(PlatformEcamBase, {P.Bus, 0, 1}, PciCommand));
+        ConfigRead16(PlatformEcamBase, {P.Bus, 0, 0}, PciCommandRegister), P.Bus,
+        ConfigRead16(PlatformEcamBase, {P.Bus, 0, 1}, PciCommandRegister));
   }
 }

@@ -4,13 +4,13 @@
 #include <BoardFacts.h>
 #include <Protocol/BoardServices.h>
 
-#include "Platform/RegisterAccessPlatform.h"
+#include "Kit/LanEntry.h"
+#include "Kit/RegisterAccessPlatform.h"
 #include "PlatformDxe.h"
 #include "SerialLog.h"
 
 namespace {
 
-constexpr UINT8 Canary = 0xA5;
 constexpr UINT8 UplinkBus = Facts::Uplink::Bus;
 constexpr UINT32 UplinkLinkStatus = Facts::Uplink::LinkStatusRegister;
 
@@ -58,30 +58,18 @@ void QueryLanAddresses() {
     Log("lan: no board services protocol: entry 4 not called");
     return;
   }
-  UINT8 First[16];
-  UINT8 Second[16];
-  for (UINTN I = 0; I < sizeof(First); I++) {
-    First[I] = Canary;
-    Second[I] = Canary;
-  }
   LogLanCommandRegisters();
   DumpBoardForCheck(); // what the driver is about to see
   const UINT8 Uplink = UplinkStatusAsSeen();
   Log("lan: calling entry 4 (uplink 17:00.0 link status 0x%02x, speed code %u)", Uplink,
       Uplink & 0xFu);
+  LanBuffers Buffers;
   RegisterAccessResetStatistics();
-  const EFI_STATUS Status = Services->GetOnboardLanAddresses(First, Second);
+  const EFI_STATUS Status = CallLanEntry(Services, Buffers);
   Log("lan: entry 4 returned 0x%lx", Status);
   LogRequests();
-  LogRecord("LAN 0 (function 0 record, First + 3)", First + 3);
-  LogRecord("LAN 1 (function 1 record, Second)", Second);
-  bool Untouched = First[0] == Canary && First[1] == Canary && First[2] == Canary;
-  for (UINTN I = 10; I < sizeof(First); I++) {
-    Untouched = Untouched && First[I] == Canary;
-  }
-  for (UINTN I = 7; I < sizeof(Second); I++) {
-    Untouched = Untouched && Second[I] == Canary;
-  }
-  Log("lan: bytes around the records %s", Untouched ? "untouched" : "CHANGED");
+  LogRecord("LAN 0 (function 0 record, First + 3)", Buffers.Record0());
+  LogRecord("LAN 1 (function 1 record, Second)", Buffers.Record1());
+  Log("lan: bytes around the records %s", LanGuardsIntact(Buffers) ? "untouched" : "CHANGED");
   LogLanCommandRegisters();
 }

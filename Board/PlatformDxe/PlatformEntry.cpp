@@ -3,7 +3,7 @@
 // protocol, the board's configuration values, and at end of DXE the setup,
 // SMBIOS and clean-up components. It writes an account of all of it to COM1.
 #include "FwCfg.h"
-#include "Platform/RegisterAccessPlatform.h"
+#include "Kit/RegisterAccessPlatform.h"
 #include "PlatformDxe.h"
 #include "SerialLog.h"
 

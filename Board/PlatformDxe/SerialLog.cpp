@@ -1,6 +1,6 @@
 #include "SerialLog.h"
 
-#include "Platform/Console.h"
+#include "Kit/Console.h"
 
 void Log(const char *Format, ...) {
   __builtin_va_list Args;

@@ -2,7 +2,7 @@
 // answers the board services driver, known by the return address of each
 // read, and every other module keeps getting the firmware's own values for
 // the same token numbers.
-#include "Platform/ConfigTokenDatabase.h"
+#include "Kit/ConfigTokenDatabase.h"
 #include "PlatformDxe.h"
 #include "SerialLog.h"
 

@@ -1,33 +1,11 @@
-"""One boot per test class, shared by its checks. The build passes its paths in the environment."""
-import os
+"""One boot per test class, shared by its checks, in a work folder named after the class."""
 import re
-import sys
 import unittest
 
 import boardboot
+from testkit import BOARD_SERVICES_PROTOCOL, built_path, work_folder
 
-BUILD_DIR = os.environ.get("BOARD_BUILD_DIR", "")
-sys.path.insert(0, os.environ.get("FFSPACK_DIR", ""))
-
-BOARD_SERVICES_FILE = "727E67C6-0846-4EBF-BE56-D446E305C957"
-PLATFORM_FILE = "0DEE646E-B386-4D6E-951E-768B8B2FFF5A"
-BOARD_SERVICES_PROTOCOL = "6B588D7C-C72E-4A78-8858-77E1DA8FC7F7"
 SHELL_COMMANDS = (f"dh -p {BOARD_SERVICES_PROTOCOL}", "dh -p LoadedImage")
-
-
-def image_path(name):
-    path = os.path.join(BUILD_DIR, name)
-    if not os.path.exists(path):
-        raise AssertionError(f"{path} is missing: build first (BOARD_BUILD_DIR names the build)")
-    return path
-
-
-def dxe_file_names(path):
-    """The name GUIDs of the files in the image's DXE volume, in volume order."""
-    from fwlib import layout, volume
-    with open(path, "rb") as f:
-        lay = layout.locate(f.read())
-    return [f.guid.upper() for f in volume.iter_files(lay.inner, lay.dxe)]
 
 
 class BoardBootCase(unittest.TestCase):
@@ -39,9 +17,10 @@ class BoardBootCase(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.image = image_path(cls.IMAGE)
+        cls.image = built_path(cls.IMAGE)
         cls.boot = boardboot.boot(cls.image, config=cls.CONFIG, commands=cls.COMMANDS,
-                                  until=cls.UNTIL, inspect=cls.INSPECT)
+                                  until=cls.UNTIL, work=work_folder("Board." + cls.__name__),
+                                  inspect=cls.INSPECT)
         cls.board = cls.boot.board_lines()
 
     def explain(self):

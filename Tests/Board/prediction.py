@@ -7,26 +7,14 @@ import re
 import subprocess
 import tempfile
 
-from boardcase import image_path
+from boardboot import write_board_check_input
+from testkit import built_path
 
 HIDE = re.compile(r'setup: hide form "(.+)" item (\d+)')
 ASKED = re.compile(r"lan: entry 4 asked for (\w\w:\w\w\.\d) register (0x\w+)")
 COMMANDS = re.compile(r"lan: command registers below \S+: (\w\w:00\.0) (0x\w+), (\w\w:00\.1) (0x\w+)")
 RECORD = re.compile(r"lan: LAN (\d) .*: present (\d), .*?(?:as planted in (\w\w:00\.\d))?$")
 MCFG = re.compile(r"boot: end of DXE: .*configuration space at (0x[0-9a-f]+)\)")
-
-
-def board_check_input(board_lines):
-    """The dump and the token file the board printed, as lists of lines."""
-    dump = [line[len("lspci: "):] for line in board_lines if line.startswith("lspci: ")]
-    tokens = [line[len("tokens: "):] for line in board_lines if line.startswith("tokens: ")]
-    return dump, tokens
-
-
-def write_board_check_input(board_lines, dump_path, tokens_path):
-    for path, lines in zip((dump_path, tokens_path), board_check_input(board_lines)):
-        with open(path, "w") as f:
-            f.write("\n".join(lines) + "\n")
 
 
 class PredictsTheDriver:
@@ -43,7 +31,7 @@ class PredictsTheDriver:
             with tempfile.TemporaryDirectory(prefix="board-check-") as tmp:
                 paths = (os.path.join(tmp, "board.dump"), os.path.join(tmp, "board.tokens"))
                 write_board_check_input(cls.board, *paths)
-                run = subprocess.run([image_path("board-check"), "--tokens", paths[1], "--dump",
+                run = subprocess.run([built_path("board-check"), "--tokens", paths[1], "--dump",
                                       paths[0], "--ecam-base", ecam, "--json"],
                                      capture_output=True, text=True, timeout=60)
             cls._prediction = (run.returncode, run.stdout, run.stderr)

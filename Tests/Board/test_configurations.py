@@ -4,9 +4,11 @@ reaches its shell through its own boot manager."""
 import re
 import unittest
 
-from boardcase import (BOARD_SERVICES_FILE, PLATFORM_FILE, BoardBootCase, dxe_file_names)
+from boardcase import BoardBootCase
 from prediction import PredictsTheDriver
 from test_image_protection import PROTECTED, DriverPageChecks
+from testkit import (DRIVER_GUID as BOARD_SERVICES_FILE, PLATFORM_GUID as PLATFORM_FILE,
+                     dxe_file_names)
 
 ECAM = 0xB0000000
 MAC = {  # what the board plants, by root port and function

@@ -9,7 +9,8 @@ import re
 import unittest
 
 import pagewalk
-from boardcase import BoardBootCase, image_path
+from boardcase import BoardBootCase
+from testkit import built_path
 
 LOADED = re.compile(r"dispatch: BoardServicesDxe loaded by the dispatcher at "
                     r"(0x[0-9a-f]+), (0x[0-9a-f]+) bytes")
@@ -56,7 +57,7 @@ class DriverPageChecks:
     def test_driver_pages_are_protected_as_measured(self):
         pages = self.boot.inspected
         self.assertTrue(pages, f"the driver's pages were not read\n{self.explain()}")
-        with open(image_path(self.EFI), "rb") as f:
+        with open(built_path(self.EFI), "rb") as f:
             parts = image_parts(f.read())
         found = {name: {pages[page] for page in range(start & -pagewalk.PAGE, end, pagewalk.PAGE)}
                  for name, start, end in parts}

@@ -3,7 +3,9 @@ so the dispatcher never starts the board services driver, and the firmware still
 shell."""
 import unittest
 
-from boardcase import BOARD_SERVICES_FILE, PLATFORM_FILE, BoardBootCase, dxe_file_names
+from boardcase import BoardBootCase
+from testkit import (DRIVER_GUID as BOARD_SERVICES_FILE, PLATFORM_GUID as PLATFORM_FILE,
+                     dxe_file_names)
 
 
 class WithoutPlatformBoot(BoardBootCase):

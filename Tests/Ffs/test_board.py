@@ -3,18 +3,13 @@ import lzma
 import os
 import unittest
 
-from fixtures import built
+from testkit import STOCK_CODE_FD as STOCK, built, read
 from fwlib import ffsfile, layout, sections, volume
 from uefiextract import extract
 import edk2form
 
 STOCK = os.environ.get("OVMF_CODE_FD", "/usr/share/OVMF/OVMF_CODE_4M.fd")
 FFS_FILES = [p for p in os.environ.get("BOARD_FFS_FILES", "").split(os.pathsep) if p]
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
 
 
 def first_difference(a, b, step=4096):

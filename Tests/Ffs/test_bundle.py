@@ -9,7 +9,7 @@ import tarfile
 import tempfile
 import unittest
 
-from fixtures import DRIVER_NAME, DRIVER_VERSION, built, made_block, source
+from testkit import DRIVER_NAME, DRIVER_VERSION, SOURCE_DIR, built, made_block, source
 
 RELEASE = f"{DRIVER_NAME}-{DRIVER_VERSION}"
 ARCHIVE = f"{RELEASE}.tar.gz"
@@ -55,10 +55,10 @@ class ReproducibleTest(unittest.TestCase):
     """Two fresh build folders at different paths, building only the release."""
 
     def configure_and_build(self, folder):
-        configure = [os.environ["CMAKE_COMMAND"], "-S", os.environ["SOURCE_DIR"], "-B", folder,
+        configure = [os.environ["CMAKE_COMMAND"], "-S", SOURCE_DIR, "-B", folder,
                      "-G", os.environ["CMAKE_GENERATOR"],
                      f"-DCMAKE_CXX_COMPILER={os.environ['CMAKE_CXX_COMPILER']}",
-                     "-DBUILD_TESTING=OFF"]
+                     "-DBUILD_TESTING=OFF", "-DBUILD_BOARD=OFF"]
         build = [os.environ["CMAKE_COMMAND"], "--build", folder, "--target",
                  f"{DRIVER_NAME}-bundle"]
         for command in (configure, build):

@@ -1,7 +1,7 @@
 """Each kind of damage to the driver file is caught by the check that passes the built one."""
 import unittest
 
-from fixtures import built
+from testkit import built
 from fwlib import ffsfile, sections, volume
 from test_packer import DRIVER
 from drivercheck import problems

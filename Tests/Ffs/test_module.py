@@ -6,8 +6,8 @@ import re
 import tempfile
 import unittest
 
-from fixtures import (DRIVER_GUID, DRIVER_NAME, DRIVER_VERSION, PCD_PROTOCOL,
-                      REGISTER_ACCESS_PROTOCOL, built, ffspack, made_block, source)
+from testkit import (DRIVER_GUID, DRIVER_NAME, DRIVER_VERSION, PCD_PROTOCOL,
+                     REGISTER_ACCESS_PROTOCOL, SOURCE_DIR, built, ffspack, made_block, source)
 import edk2form
 
 PROTOCOLS = [PCD_PROTOCOL, REGISTER_ACCESS_PROTOCOL]
@@ -85,7 +85,7 @@ class MadeFilesTest(unittest.TestCase):
 
     def test_readme_block_is_what_the_build_makes_now(self):
         from fwlib import integration, module
-        made = integration.text(module.load(os.path.join(os.environ["SOURCE_DIR"], DESCRIPTION)))
+        made = integration.text(module.load(os.path.join(SOURCE_DIR, DESCRIPTION)))
         self.assertEqual(made_block(source("README.md")), made.rstrip(),
                          "README is stale: build the target integration-readme")
 
@@ -135,7 +135,7 @@ class DescriptionErrorsTest(unittest.TestCase):
             text = "# Title\n\n<!-- end of the made block -->\n"  # the opening marker lost
             with open(readme, "w") as f:
                 f.write(text)
-            run = ffspack("readme", "--module", os.path.join(os.environ["SOURCE_DIR"], DESCRIPTION),
+            run = ffspack("readme", "--module", os.path.join(SOURCE_DIR, DESCRIPTION),
                           readme)
             self.assertEqual(run.returncode, 1)
             self.assertIn("markers", run.stderr)

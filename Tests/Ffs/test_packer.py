@@ -3,8 +3,8 @@ import os
 import tempfile
 import unittest
 
-from fixtures import (DRIVER_GUID, PCD_PROTOCOL, PLATFORM_GUID, REGISTER_ACCESS_PROTOCOL, built,
-                      ffspack)
+from testkit import (BOARD_BUILT, DRIVER_GUID, PCD_PROTOCOL, PLATFORM_GUID,
+                     REGISTER_ACCESS_PROTOCOL, built, ffspack)
 from drivercheck import Expected, problems
 import edk2form
 from uefiextract import extract
@@ -35,9 +35,10 @@ class BuiltDriverTest(unittest.TestCase):
         cases = [  # .ffs, .efi, file GUID, UI name, dependencies
             ("BoardServicesDxe.ffs", "BoardServicesDxe.efi", DRIVER_GUID, "BoardServicesDxe",
              [PCD_PROTOCOL, REGISTER_ACCESS_PROTOCOL]),
-            ("BoardPlatformDxe.ffs", "Board/PlatformDxe/BoardPlatformDxe.efi", PLATFORM_GUID,
-             "BoardPlatformDxe", [PCD_PROTOCOL]),
         ]
+        if BOARD_BUILT:
+            cases.append(("BoardPlatformDxe.ffs", "Board/PlatformDxe/BoardPlatformDxe.efi",
+                          PLATFORM_GUID, "BoardPlatformDxe", [PCD_PROTOCOL]))
         for ffs, efi, guid, name, protocols in cases:
             with self.subTest(ffs):
                 want = edk2form.driver_file(guid, name, protocols, built(efi))

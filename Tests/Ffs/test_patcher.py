@@ -4,8 +4,7 @@ import random
 import tempfile
 import unittest
 
-# fixtures first: it puts the packer on the import path
-from fixtures import DRIVER_GUID, PCD_PROTOCOL, built, ffspack
+from testkit import DRIVER_GUID, PCD_PROTOCOL, built, ffspack
 from fwlib import lzmastream, patch
 import edk2form
 import miniboard

@@ -10,7 +10,7 @@ build=${1:-$root/build-fuzz}
 out=$build/coverage
 restore() { cmake -S "$root" -B "$build" -DFUZZ_COVERAGE=OFF >/dev/null; }
 trap restore EXIT
-cmake -S "$root" -B "$build" -DFUZZ_COVERAGE=ON >/dev/null
+(cd "$root" && cmake --preset fuzz-coverage -B "$build" >/dev/null)
 cmake --build "$build" --target fuzz_driver fuzz_lan >/dev/null
 rm -rf "$out" && mkdir -p "$out"
 objects=()

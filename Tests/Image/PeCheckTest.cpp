@@ -75,6 +75,9 @@ const Breakage Breakages[] = {
      [](auto &B, const Layout &L) { B[L.Sections + 36 + 3] |= 0x80; }},
 };
 
+// Failure messages name the case, not the record's bytes.
+void PrintTo(const Breakage &B, std::ostream *Out) { *Out << B.Name; }
+
 class ImageCheckBreakage : public testing::TestWithParam<Breakage> {};
 
 TEST_P(ImageCheckBreakage, BrokenImage_IsReported) {

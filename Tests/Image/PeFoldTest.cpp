@@ -102,6 +102,9 @@ const Unfoldable Unfoldables[] = {
     {"TrailingBytes", FoldResult::Refused, [](auto &B, const PeImage &) { B.push_back(0); }},
 };
 
+// Failure messages name the case, not the record's bytes.
+void PrintTo(const Unfoldable &U, std::ostream *Out) { *Out << U.Name; }
+
 class FoldRefusal : public FoldTest, public testing::WithParamInterface<Unfoldable> {};
 
 TEST_P(FoldRefusal, ImageIsLeftAsItWas) {

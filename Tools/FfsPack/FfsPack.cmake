@@ -1,8 +1,8 @@
 # add_ffs_file(<target> MODULE <module description> IMAGE <.efi> IMAGE_TARGET <target>
 #              OUTPUT <.ffs>)
 # Packs a driver image into a firmware file, with the file GUID, name and dependencies of its
-# module description, whenever the image, the description or the packer changes.
-# Any directory may include this file and call it.
+# module description, whenever the image, the description or the packer changes; the target's
+# FFS_FILE property names the file. Any directory may include this file and call it.
 set(FFS_PYTHON /usr/bin/python3 CACHE FILEPATH "Python that runs the firmware packer (stdlib only)")
 set(FFSPACK ${CMAKE_CURRENT_LIST_DIR}/ffspack.py)
 file(GLOB FFSPACK_SOURCES CONFIGURE_DEPENDS
@@ -19,5 +19,5 @@ function(add_ffs_file TARGET)
     COMMENT "FFS pack ${name}"
     VERBATIM)
   add_custom_target(${TARGET} ALL DEPENDS ${FFS_OUTPUT})
-  set_property(GLOBAL APPEND PROPERTY FFS_FILE_TARGETS ${TARGET})
+  set_target_properties(${TARGET} PROPERTIES FFS_FILE ${FFS_OUTPUT})
 endfunction()

@@ -11,24 +11,24 @@
   ffspack.py board --base CODE.fd -o board.fd A.ffs [B.ffs ...]
   ffspack.py layout CODE.fd
 """
+from __future__ import annotations
+
 import argparse
 import os
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-from fwlib import (bundle, depex, ffsfile, inf, integration, layout, module, patch,  # noqa: E402
-                   sections, volume)
+from fwlib import (bundle, depex, ffsfile, inf, integration, layout, module, patch, sections,
+                   volume)
 
 FILE_TYPES = {"driver": ffsfile.DRIVER}
 
 
-def read(path):
+def read(path: str) -> bytes:
     with open(path, "rb") as f:
         return f.read()
 
 
-def write(path, data):
+def write(path: str, data: bytes) -> None:
     # Write beside and rename, so a failed run never leaves a half-written output behind.
     tmp = path + ".tmp"
     with open(tmp, "wb") as f:
@@ -36,7 +36,7 @@ def write(path, data):
     os.replace(tmp, path)
 
 
-def cmd_file(args):
+def cmd_file(args: argparse.Namespace) -> None:
     if args.module:
         if args.guid or args.name or args.depex or args.depex_true:
             raise ValueError("--module gives the GUID, the name and the dependencies")
@@ -56,15 +56,15 @@ def cmd_file(args):
     write(args.output, ffsfile.build(guid, kind, body))
 
 
-def cmd_depex(args):
+def cmd_depex(args: argparse.Namespace) -> None:
     write(args.output, module.dependency_expression(module.load(args.module)))
 
 
-def cmd_inf(args):
+def cmd_inf(args: argparse.Namespace) -> None:
     write(args.output, inf.text(module.load(args.module)).encode())
 
 
-def cmd_bundle(args):
+def cmd_bundle(args: argparse.Namespace) -> None:
     m = module.load(args.module)
     files = {os.path.basename(p): read(p) for p in args.files}
     want = [f"{m.name}{ext}" for ext in (".efi", ".ffs", ".depex", ".inf")]
@@ -74,7 +74,7 @@ def cmd_bundle(args):
     write(args.output, bundle.build(f"{m.name}-{m.version}", files))
 
 
-def cmd_readme(args):
+def cmd_readme(args: argparse.Namespace) -> None:
     with open(args.readme, encoding="utf-8") as f:
         before = f.read()
     after = integration.with_block(before, integration.text(module.load(args.module)))
@@ -83,11 +83,11 @@ def cmd_readme(args):
     print(f"{args.readme}: made block {'rewritten' if after != before else 'up to date'}")
 
 
-def cmd_fv(args):
+def cmd_fv(args: argparse.Namespace) -> None:
     write(args.output, volume.build([read(p) for p in args.files]))
 
 
-def cmd_board(args):
+def cmd_board(args: argparse.Namespace) -> None:
     image, m = patch.add_files(read(args.base), [read(p) for p in args.files])
     write(args.output, image)
     print(f"{args.output}: compressed stream {m.stream_before:#x} -> {m.stream_after:#x} bytes, "
@@ -95,11 +95,11 @@ def cmd_board(args):
           f"outer volume free {m.outer_free_before:#x} -> {m.outer_free_after:#x}")
 
 
-def cmd_layout(args):
+def cmd_layout(args: argparse.Namespace) -> None:
     print(layout.describe(layout.locate(read(args.image))))
 
 
-def parse_args(argv):
+def parse_args(argv: list[str] | None) -> argparse.Namespace:
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawTextHelpFormatter)
     sub = p.add_subparsers(dest="command", required=True)
     f = sub.add_parser("file", help="pack a driver image into a firmware file")
@@ -144,7 +144,7 @@ def parse_args(argv):
     return p.parse_args(argv)
 
 
-def main(argv=None):
+def main(argv: list[str] | None = None) -> int:
     args = parse_args(argv)
     try:
         args.run(args)

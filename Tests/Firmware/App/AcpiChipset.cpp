@@ -1,7 +1,7 @@
 #include "AcpiChipset.h"
 
 #include "PciConfig.h"
-#include "Platform/PortIo.h"
+#include "Kit/PortIo.h"
 
 namespace {
 

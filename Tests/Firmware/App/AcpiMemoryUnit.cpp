@@ -2,7 +2,7 @@
 // against the real chipset when decoding is already on. Each load's entry is
 // made to fail, so that the firmware unloads it and nothing of it stays armed.
 
-#include "Platform/ConfigTokenDatabase.h"
+#include "Kit/ConfigTokenDatabase.h"
 #include "AcpiChipset.h"
 #include "BoardSetup.h"
 #include "Check.h"

@@ -1,15 +1,12 @@
 #include "Board.h"
 
-#include "UefiExtra/PciIo.h"
+#include "Kit/Uefi/PciIo.h"
 #include "Check.h"
 #include "Firmware.h"
 #include "PciConfig.h"
 
 namespace {
 
-constexpr UINT32 PciBar0 = 0x10;
-constexpr UINT32 PciSecondaryBus = 0x19;
-constexpr UINT32 PciSubordinateBus = 0x1A;
 constexpr UINT8 Guard = 0xEE;
 
 LanBridge Bridges[BridgeCount] = {

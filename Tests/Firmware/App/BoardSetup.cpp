@@ -1,9 +1,9 @@
 #include "BoardSetup.h"
 
-#include "Platform/ConfigTokenDatabase.h"
-#include "Platform/RegisterAccessPlatform.h"
-#include "Platform/SetupItemRecorder.h"
-#include "Platform/SmbiosStore.h"
+#include "Kit/ConfigTokenDatabase.h"
+#include "Kit/RegisterAccessPlatform.h"
+#include "Kit/SetupItemRecorder.h"
+#include "Kit/SmbiosStore.h"
 #include "Board.h"
 #include "Check.h"
 #include "Firmware.h"

@@ -1,6 +1,7 @@
 #include "BootHooks.h"
 
 #include "Firmware.h"
+#include "Kit/BootServiceHooks.h"
 
 #include <BoardFacts.h>
 
@@ -65,33 +66,30 @@ EFI_STATUS EFIAPI FreePoolShim(VOID *Buffer) {
   return Saved.FreePool(Buffer);
 }
 
+EFI_BOOT_SERVICES Hooks() {
+  EFI_BOOT_SERVICES H = {};
+  H.CreateEvent = CreateEventShim;
+  H.CreateEventEx = CreateEventExShim;
+  H.CloseEvent = CloseEventShim;
+  H.RegisterProtocolNotify = RegisterProtocolNotifyShim;
+  H.FreePool = FreePoolShim;
+  return H;
+}
+
 } // namespace
 
 void HooksInstall() {
-  if (Installed) {
-    return;
+  if (!Installed) {
+    HookBootServices(TestBootServices, Hooks(), &Saved);
+    Installed = true;
   }
-  EFI_BOOT_SERVICES *Bs = TestBootServices;
-  Saved = *Bs;
-  Bs->CreateEvent = CreateEventShim;
-  Bs->CreateEventEx = CreateEventExShim;
-  Bs->CloseEvent = CloseEventShim;
-  Bs->RegisterProtocolNotify = RegisterProtocolNotifyShim;
-  Bs->FreePool = FreePoolShim;
-  Installed = true;
 }
 
 void HooksRemove() {
-  if (!Installed) {
-    return;
+  if (Installed) {
+    UnhookBootServices(TestBootServices, Hooks(), Saved);
+    Installed = false;
   }
-  EFI_BOOT_SERVICES *Bs = TestBootServices;
-  Bs->CreateEvent = Saved.CreateEvent;
-  Bs->CreateEventEx = Saved.CreateEventEx;
-  Bs->CloseEvent = Saved.CloseEvent;
-  Bs->RegisterProtocolNotify = Saved.RegisterProtocolNotify;
-  Bs->FreePool = Saved.FreePool;
-  Installed = false;
 }
 
 void HooksFailTriggerRegistration(bool Fail, EFI_STATUS Status) {

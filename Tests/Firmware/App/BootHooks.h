@@ -1,15 +1,14 @@
-// Watches calls into boot services by swapping entries of the firmware's own
-// table (the driver keeps a pointer to that table, so it calls through the
-// swapped entries too). Every shim forwards to the firmware unless told to
+// The boot-service calls the units watch, swapped into the firmware's table
+// with the kit's hooks. Every shim forwards to the firmware unless told to
 // fail; the firmware's own calls pass through unchanged.
 #pragma once
 #include <Uefi/UefiTables.h>
 
 struct WatchedEvent {
   EFI_EVENT Event;
-  UINTN Notify;           // notify function address, to tell whose event it is
-  bool ReadyToBootGroup;  // created in the ready-to-boot group
-  UINTN Closes;           // CloseEvent calls naming it
+  UINTN Notify;          // notify function address, to tell whose event it is
+  bool ReadyToBootGroup; // created in the ready-to-boot group
+  UINTN Closes;          // CloseEvent calls naming it
 };
 
 inline constexpr UINTN WatchedEventCapacity = 32;
@@ -18,10 +17,10 @@ inline constexpr UINTN WatchedFreeCapacity = 256;
 struct BootHookLog {
   WatchedEvent Events[WatchedEventCapacity]; // created while the hooks were in
   UINTN EventCount;
-  UINTN TriggerRegistrations;                // RegisterProtocolNotify for the trigger
-  EFI_STATUS TriggerRegistrationStatus;      // what the last one returned
-  VOID *Freed[WatchedFreeCapacity];          // FreePool arguments, oldest first
-  UINTN FreedCount;                          // may pass the capacity; later ones are lost
+  UINTN TriggerRegistrations;           // RegisterProtocolNotify for the trigger
+  EFI_STATUS TriggerRegistrationStatus; // what the last one returned
+  VOID *Freed[WatchedFreeCapacity];     // FreePool arguments, oldest first
+  UINTN FreedCount;                     // may pass the capacity; later ones are lost
 };
 
 void HooksInstall();

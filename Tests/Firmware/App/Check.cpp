@@ -1,6 +1,6 @@
 #include "Check.h"
 
-#include "Platform/Console.h"
+#include "Kit/Console.h"
 
 namespace {
 const char *Unit = "-";

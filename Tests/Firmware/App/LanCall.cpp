@@ -1,21 +1,10 @@
 #include "LanCall.h"
 
 #include "Check.h"
-#include "Platform/Console.h"
+#include "Kit/Console.h"
 #include "ResidentDriver.h"
 
 namespace {
-
-bool CanariesIntact(const LanBuffers &B) {
-  bool Ok = B.First[0] == LanCanary && B.First[1] == LanCanary && B.First[2] == LanCanary;
-  for (UINTN I = 10; I < sizeof(B.First); I++) {
-    Ok = Ok && B.First[I] == LanCanary;
-  }
-  for (UINTN I = 7; I < sizeof(B.Second); I++) {
-    Ok = Ok && B.Second[I] == LanCanary;
-  }
-  return Ok;
-}
 
 bool RecordIs(const UINT8 *Record, UINT8 Present, const UINT8 *Mac) {
   bool Ok = Record[0] == Present;
@@ -33,36 +22,33 @@ void PrintRecord(const UINT8 *Record) {
 } // namespace
 
 EFI_STATUS CallLanEntry(LanBuffers &Buffers) {
-  for (UINTN I = 0; I < sizeof(Buffers.First); I++) {
-    Buffers.First[I] = LanCanary;
-    Buffers.Second[I] = LanCanary;
-  }
-  BoardServicesProtocol *P = LocateBoardServices();
-  return P != nullptr ? P->GetOnboardLanAddresses(Buffers.First, Buffers.Second) : EFI_NOT_FOUND;
+  return CallLanEntry(LocateBoardServices(), Buffers);
 }
 
 bool CheckLanRecords(const LanBuffers &B, const LanBridge *Bridge, const char *Label) {
   const UINT8 Present = Bridge != nullptr ? 1 : 0;
   const UINT8 *Mac0 = Bridge != nullptr ? Bridge->Functions[0].Mac : nullptr;
   const UINT8 *Mac1 = Bridge != nullptr ? Bridge->Functions[1].Mac : nullptr;
-  const bool Ok0 = RecordIs(B.First + 3, Present, Mac0);
-  const bool Ok1 = RecordIs(B.Second, Present, Mac1);
+  const bool Ok0 = RecordIs(B.Record0(), Present, Mac0);
+  const bool Ok1 = RecordIs(B.Record1(), Present, Mac1);
   if (!Ok0 || !Ok1) {
     Print("     function 0: ");
-    PrintRecord(B.First + 3);
+    PrintRecord(B.Record0());
     Print("\n     function 1: ");
-    PrintRecord(B.Second);
+    PrintRecord(B.Record1());
     Print("\n");
   }
-  bool Ok = Check(Ok0, "%s: function 0 record %s", Label, Present ? "as planted" : "absent, zeroed");
-  Ok = Check(Ok1, "%s: function 1 record %s", Label, Present ? "as planted" : "absent, zeroed") && Ok;
-  return Check(CanariesIntact(B), "%s: bytes around the records untouched", Label) && Ok;
+  bool Ok =
+      Check(Ok0, "%s: function 0 record %s", Label, Present ? "as planted" : "absent, zeroed");
+  Ok = Check(Ok1, "%s: function 1 record %s", Label, Present ? "as planted" : "absent, zeroed") &&
+       Ok;
+  return Check(LanGuardsIntact(B), "%s: bytes around the records untouched", Label) && Ok;
 }
 
 void ReportLanRecords(const LanBuffers &B, const char *Label) {
   Print("report: %s LAN 0: ", Label);
-  PrintRecord(B.First + 3);
+  PrintRecord(B.Record0());
   Print("\nreport: %s LAN 1: ", Label);
-  PrintRecord(B.Second);
+  PrintRecord(B.Record1());
   Print("\n");
 }

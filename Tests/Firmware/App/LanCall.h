@@ -2,20 +2,13 @@
 // checking the two records it writes.
 #pragma once
 #include "Board.h"
+#include "Kit/LanEntry.h"
 
-inline constexpr UINT8 LanCanary = 0xC3;
-
-struct LanBuffers {
-  UINT8 First[16];  // record at +3; the bytes around it must stay canaries
-  UINT8 Second[16]; // record at +0
-};
-
-// Fills both buffers with canaries and calls entry 4. Returns its status, or
-// EFI_NOT_FOUND when the protocol is not there.
+// Calls entry 4 of the published protocol; EFI_NOT_FOUND when it is not there.
 EFI_STATUS CallLanEntry(LanBuffers &Buffers);
 
 // Both records as read from Bridge's device (present, planted addresses), or
-// both absent and zeroed when Bridge is null; canaries intact either way.
+// both absent and zeroed when Bridge is null; guards intact either way.
 bool CheckLanRecords(const LanBuffers &Buffers, const LanBridge *Bridge, const char *Label);
 
 void ReportLanRecords(const LanBuffers &Buffers, const char *Label);

@@ -2,8 +2,8 @@
 // found from the locator token (directly or through a bus set), the downward
 // bus scan, the command register and the copies out of device memory.
 
-#include "Platform/ConfigTokenDatabase.h"
-#include "Platform/RegisterAccessPlatform.h"
+#include "Kit/ConfigTokenDatabase.h"
+#include "Kit/RegisterAccessPlatform.h"
 #include "BoardSetup.h"
 #include "Check.h"
 #include "LanCall.h"

@@ -1,11 +1,11 @@
 // The driver's lifetime on the real DXE core: the self-closing ready-to-boot
 // event, and a failed entry after which nothing of the image may stay armed.
 
-#include "Platform/CleanupTrigger.h"
-#include "Platform/ConfigTokenDatabase.h"
-#include "Platform/SetupItemRecorder.h"
-#include "Platform/SmbiosStore.h"
-#include "UefiExtra/LoadedImage.h"
+#include "Kit/CleanupTrigger.h"
+#include "Kit/ConfigTokenDatabase.h"
+#include "Kit/SetupItemRecorder.h"
+#include "Kit/SmbiosStore.h"
+#include "Kit/Uefi/LoadedImage.h"
 #include "BoardSetup.h"
 #include "BootHooks.h"
 #include "Check.h"

@@ -1,6 +1,6 @@
 // The driver's start on a normal boot: its entry status, the protocol and
 // events it leaves behind, and the decode check on the chipset's registers.
-#include "Platform/RegisterAccessPlatform.h"
+#include "Kit/RegisterAccessPlatform.h"
 #include "Check.h"
 #include "ResidentDriver.h"
 

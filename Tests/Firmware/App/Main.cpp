@@ -1,12 +1,12 @@
 // In-firmware tests of the board driver: sets up the platform pieces, runs the
 // units this boot asks for, prints the tally and leaves QEMU with a status.
-#include "Platform/EcamLocator.h"
+#include "Kit/EcamLocator.h"
 #include "BoardSetup.h"
 #include "Check.h"
-#include "Platform/Console.h"
+#include "Kit/Console.h"
 #include "DriverStart.h"
 #include "Firmware.h"
-#include "Platform/PortIo.h"
+#include "Kit/PortIo.h"
 #include "UnitFilter.h"
 #include "Units.h"
 

@@ -1,10 +1,10 @@
 // Setup item suppression on the real DXE core's protocol notifications.
 
-#include "Platform/ConfigTokenDatabase.h"
-#include "Platform/SetupItemRecorder.h"
+#include "Kit/ConfigTokenDatabase.h"
+#include "Kit/SetupItemRecorder.h"
 #include "BoardSetup.h"
 #include "Check.h"
-#include "Platform/Console.h"
+#include "Kit/Console.h"
 #include "Firmware.h"
 #include "ResidentDriver.h"
 

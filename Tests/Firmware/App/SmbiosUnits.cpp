@@ -1,8 +1,8 @@
 // SMBIOS clean-up when the trigger protocol is installed.
 
-#include "Platform/CleanupTrigger.h"
-#include "Platform/ConfigTokenDatabase.h"
-#include "Platform/SmbiosStore.h"
+#include "Kit/CleanupTrigger.h"
+#include "Kit/ConfigTokenDatabase.h"
+#include "Kit/SmbiosStore.h"
 #include "BoardSetup.h"
 #include "BootHooks.h"
 #include "Check.h"

@@ -10,20 +10,22 @@
 #include "DriverDispatch.h"
 #include "DriverStart.h"
 
-#include "UefiExtra/LoadedImage.h"
 #include "DriverVolume.h"
-#include "DxeServices.h"
 #include "Firmware.h"
+#include "Kit/ImageLoads.h"
+#include "Kit/Uefi/DxeServices.h"
 #include "ResidentDriver.h"
 
 namespace {
 
 constexpr UINTN PageSize = 4096;
+// The header length field of a volume header; the first file's header, which
+// opens with its name GUID, follows the header 8-byte aligned.
+constexpr UINTN VolumeHeaderLengthOffset = 0x30;
 
 EFI_DXE_SERVICES *Dxe;
 DriverHandOver Record;
 DispatchPass *Watching; // the pass in progress, or null
-VOID *Registration;
 
 EFI_DXE_SERVICES *FindDxeServices() {
   for (UINTN I = 0; I < TestSystemTable->NumberOfTableEntries; I++) {
@@ -36,35 +38,17 @@ EFI_DXE_SERVICES *FindDxeServices() {
   return nullptr;
 }
 
-void Note(EFI_HANDLE Image) {
-  EFI_LOADED_IMAGE_PROTOCOL *Loaded = nullptr;
-  if (Watching == nullptr || Image == Watching->Image ||
-      EFI_ERROR(TestBootServices->HandleProtocol(Image, &LoadedImageProtocolGuid,
-                                                 reinterpret_cast<VOID **>(&Loaded))) ||
-      Loaded->DeviceHandle != Record.Volume) {
-    return;
+// Runs as each loaded-image record is installed, before the image's entry.
+bool Note(EFI_HANDLE Image, const EFI_LOADED_IMAGE_PROTOCOL *Loaded) {
+  if (Watching == nullptr || Image == Watching->Image || Loaded->DeviceHandle != Record.Volume) {
+    return true;
   }
-  const auto *Path = reinterpret_cast<const FirmwareFileDevicePath *>(Loaded->FilePath);
   Watching->ImagesLoaded++;
   Watching->Image = Image;
   Watching->Base = reinterpret_cast<UINTN>(Loaded->ImageBase);
   Watching->Size = Loaded->ImageSize;
-  Watching->NamedByFilePath = Path != nullptr && Path->Type == MediaDevicePathType &&
-                              Path->SubType == MediaFirmwareFileSubType &&
-                              GuidEqual(Path->File, *Record.File);
-}
-
-// Runs as each loaded-image record is installed, before the image's entry.
-VOID EFIAPI OnImageLoaded(EFI_EVENT, VOID *) {
-  for (;;) {
-    EFI_HANDLE Image = nullptr;
-    UINTN Size = sizeof(Image);
-    if (EFI_ERROR(TestBootServices->LocateHandle(ByRegisterNotify, nullptr, Registration, &Size,
-                                                 &Image))) {
-      return;
-    }
-    Note(Image);
-  }
+  Watching->NamedByFilePath = ImageFromFile(Loaded, *Record.File);
+  return true;
 }
 
 } // namespace
@@ -72,12 +56,7 @@ VOID EFIAPI OnImageLoaded(EFI_EVENT, VOID *) {
 void HandOverBoardDriver() {
   Record.VolumeStatus = EFI_NOT_FOUND;
   Dxe = FindDxeServices();
-  EFI_EVENT Event = nullptr;
-  if (Dxe == nullptr ||
-      EFI_ERROR(TestBootServices->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, OnImageLoaded,
-                                              nullptr, &Event)) ||
-      EFI_ERROR(TestBootServices->RegisterProtocolNotify(&LoadedImageProtocolGuid, Event,
-                                                         &Registration))) {
+  if (Dxe == nullptr || EFI_ERROR(WatchImageLoads(TestBootServices, Note))) {
     return;
   }
   // The firmware reads the driver from this copy for as long as it runs, so
@@ -131,14 +110,16 @@ EFI_STATUS StartBoardDriver(StartedDriver *Out) {
   Out->Base = Pass.Base;
   Out->Size = Pass.Size;
   VOID *Interface = nullptr;
-  Out->EntryStatus = EFI_ERROR(TestBootServices->HandleProtocol(Pass.Image, &LoadedImageProtocolGuid,
-                                                                &Interface))
-                         ? EFI_LOAD_ERROR
-                         : EFI_SUCCESS;
+  Out->EntryStatus =
+      EFI_ERROR(TestBootServices->HandleProtocol(Pass.Image, &LoadedImageProtocolGuid, &Interface))
+          ? EFI_LOAD_ERROR
+          : EFI_SUCCESS;
   return EFI_SUCCESS;
 }
 
-const char *BoardDriverStartMethod() { return "the DXE dispatcher from an embedded firmware volume"; }
+const char *BoardDriverStartMethod() {
+  return "the DXE dispatcher from an embedded firmware volume";
+}
 
 const TestUnit *StartMethodUnits(UINTN *Count) {
   static constexpr TestUnit Units[] = {{"dispatch", UnitDispatch}};

@@ -2,7 +2,7 @@
 // image bytes built into this application.
 #include "DriverStart.h"
 
-#include "UefiExtra/LoadedImage.h"
+#include "Kit/Uefi/LoadedImage.h"
 #include "DriverImage.h"
 #include "Firmware.h"
 

@@ -1,7 +1,7 @@
 #include "UnitFilter.h"
 
-#include "UefiExtra/LoadedImage.h"
-#include "UefiExtra/SimpleFileSystem.h"
+#include "Kit/Uefi/LoadedImage.h"
+#include "Kit/Uefi/SimpleFileSystem.h"
 #include "Firmware.h"
 
 bool ReadUnitFilter(char (&Buffer)[UnitFilterCapacity]) {

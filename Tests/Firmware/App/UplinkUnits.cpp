@@ -1,9 +1,9 @@
 // The uplink speed check: register 0xA2 of 17:00.0 as the real root port
 // reports it, and as the register-access protocol answers it from memory for
 // the speeds the emulator cannot show.
-#include "Platform/RegisterAccessPlatform.h"
+#include "Kit/RegisterAccessPlatform.h"
 #include "Check.h"
-#include "Platform/Console.h"
+#include "Kit/Console.h"
 #include "LanCall.h"
 #include "PciConfig.h"
 #include "ResidentDriver.h"

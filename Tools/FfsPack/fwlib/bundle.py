@@ -1,5 +1,7 @@
 """A reproducible release archive: fixed order, times, owners and modes, and gzip without a name
 or a time, so the same files give the same bytes wherever they were built."""
+from __future__ import annotations
+
 import gzip
 import hashlib
 import io
@@ -8,7 +10,7 @@ import tarfile
 CHECKSUMS = "SHA256SUMS"
 
 
-def checksums(files):
+def checksums(files: dict[str, bytes]) -> str:
     """sha256sum's format, sorted by name: `sha256sum -c` checks it."""
     return "".join(f"{hashlib.sha256(files[n]).hexdigest()}  {n}\n" for n in sorted(files))
 
@@ -22,7 +24,7 @@ def _entry(name, kind, mode, size=0):
     return info
 
 
-def build(folder, files):
+def build(folder: str, files: dict[str, bytes]) -> bytes:
     """A .tar.gz holding folder/ with files ({name: bytes}) and their SHA256SUMS."""
     files = dict(files, **{CHECKSUMS: checksums(files).encode()})
     raw = io.BytesIO()

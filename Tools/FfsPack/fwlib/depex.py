@@ -1,4 +1,6 @@
 """Dependency expressions: the driver starts once every listed protocol is installed."""
+from __future__ import annotations
+
 from . import guid
 
 PUSH = 0x02
@@ -7,7 +9,7 @@ TRUE = 0x06
 END = 0x08
 
 
-def encode(protocols):
+def encode(protocols: list[str]) -> bytes:
     """PUSH each GUID and AND it with what came before; no GUIDs gives TRUE."""
     if not protocols:
         return bytes([TRUE, END])

@@ -1,10 +1,15 @@
 """Firmware files: a 24-byte header (name, checksums, type, attributes, 3-byte size, state)."""
+from __future__ import annotations
+
+import struct
 from collections import namedtuple
 
 from . import guid
 from .checksum import complement8, sum8
 
-HEADER_SIZE = 24
+# Name GUID, header checksum, data checksum, type, attributes, size (3 bytes), state.
+HEADER = struct.Struct("<16sBBBB3sB")
+HEADER_SIZE = HEADER.size
 MAX_SIZE = 0xFFFFFF  # larger files need the extended header, which we never write
 
 DRIVER = 0x07
@@ -20,7 +25,7 @@ STATE_VALID = 0x07
 FfsFile = namedtuple("FfsFile", "offset guid type attributes size state")
 
 
-def state_byte(erase_polarity):
+def state_byte(erase_polarity: int) -> int:
     """The State of a sound file inside a volume of this erase polarity."""
     return STATE_VALID ^ (0xFF if erase_polarity else 0)
 
@@ -28,42 +33,41 @@ def state_byte(erase_polarity):
 LOOSE_STATES = (state_byte(0), state_byte(1))  # 0x07, and 0xF8 as files were once shipped
 
 
-def header_checksum(header):
+def header_checksum(header: bytes) -> int:
     """Checksum of a header whose two checksum bytes and state count as zero."""
     h = bytearray(header[:HEADER_SIZE])
     h[16] = h[17] = h[23] = 0
     return complement8(h)
 
 
-def data_checksum(attributes, body):
+def data_checksum(attributes: int, body: bytes) -> int:
     return complement8(body) if attributes & ATTRIB_CHECKSUM else UNCHECKED_DATA
 
 
-def build(name, kind, body, attributes=ATTRIB_CHECKSUM):
+def build(name: str, kind: int, body: bytes, attributes: int = ATTRIB_CHECKSUM) -> bytes:
     """A complete loose file (State 0x07); name is GUID text, body its sections."""
     size = HEADER_SIZE + len(body)
     if size >= MAX_SIZE:
         raise ValueError(f"file of {size} bytes is too large")
-    header = bytearray(guid.to_bytes(name) + bytes([0, 0, kind, attributes]))
-    header += size.to_bytes(3, "little") + bytes([STATE_VALID])
-    header[17] = data_checksum(attributes, body)
+    header = bytearray(HEADER.pack(guid.to_bytes(name), 0, data_checksum(attributes, body), kind,
+                                   attributes, size.to_bytes(3, "little"), STATE_VALID))
     header[16] = header_checksum(header)
     return bytes(header) + bytes(body)
 
 
-def parse(data, offset=0, end=None):
+def parse(data: bytes, offset: int = 0, end: int | None = None) -> FfsFile:
     """Reads the header at offset; raises ValueError when the file would not fit before end."""
     end = len(data) if end is None else end
-    h = data[offset:offset + HEADER_SIZE]
-    if len(h) < HEADER_SIZE or offset + HEADER_SIZE > end:
+    if offset + HEADER_SIZE > min(end, len(data)):
         raise ValueError(f"truncated file header at {offset:#x}")
-    size = int.from_bytes(h[20:23], "little")
+    name, _, _, kind, attributes, size3, state = HEADER.unpack_from(data, offset)
+    size = int.from_bytes(size3, "little")
     if size < HEADER_SIZE or offset + size > end:
         raise ValueError(f"file at {offset:#x} has bad size {size:#x}")
-    return FfsFile(offset, guid.to_text(h[:16]), h[18], h[19], size, h[23])
+    return FfsFile(offset, guid.to_text(name), kind, attributes, size, state)
 
 
-def place(blob, erase_polarity):
+def place(blob: bytes, erase_polarity: int) -> bytes:
     """The loose file blob as a volume of this erase polarity holds it: only State changes.
     A loose file's State must be 0x07 or 0xF8; ValueError names any other."""
     f = parse(blob)
@@ -75,7 +79,7 @@ def place(blob, erase_polarity):
     return bytes(placed)
 
 
-def problems(data, f, erase_polarity=1):
+def problems(data: bytes, f: FfsFile, erase_polarity: int = 1) -> list[str]:
     """What is wrong with the checksums and state of a parsed file; empty when it is sound."""
     header = data[f.offset:f.offset + HEADER_SIZE]
     body = data[f.offset + HEADER_SIZE:f.offset + f.size]
@@ -89,7 +93,7 @@ def problems(data, f, erase_polarity=1):
     return found
 
 
-def reseal(data, offset, size):
+def reseal(data: bytearray, offset: int, size: int) -> None:
     """Sets the size of the file at offset in place and recomputes both its checksums."""
     if size >= MAX_SIZE:
         raise ValueError(f"file of {size} bytes is too large")

@@ -1,14 +1,17 @@
 """A binary-module INF: how a platform build takes a prebuilt driver image and its .depex."""
+from __future__ import annotations
+
+from .module import Module
 
 INF_VERSION = "0x00010005"
 
 
-def file_names(module):
+def file_names(module: Module) -> tuple[str, str]:
     """The image and dependency-expression files the INF names, beside it."""
     return f"{module.name}.efi", f"{module.name}.depex"
 
 
-def text(module):
+def text(module: Module) -> str:
     efi, depex = file_names(module)
     defines = [("INF_VERSION", INF_VERSION), ("BASE_NAME", module.name),
                ("FILE_GUID", module.file_guid), ("MODULE_TYPE", module.type),

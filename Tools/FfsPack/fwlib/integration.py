@@ -1,5 +1,7 @@
 """The integrator's text, filled in from a module description: the release's README, and the block
 of the repository's README that the build keeps equal to it."""
+from __future__ import annotations
+
 import os
 import re
 
@@ -13,7 +15,7 @@ END = "<!-- end of the made block -->"
 _PLACEHOLDER = re.compile(r"@([A-Z_]+)@")
 
 
-def expression_text(module):
+def expression_text(module: modules.Module) -> str:
     """The dependency expression as the dispatcher reads it, one opcode after another."""
     if not module.depends_on:
         return "TRUE END"
@@ -25,7 +27,7 @@ def expression_text(module):
     return " ".join(words + ["END"])
 
 
-def values(module):
+def values(module: modules.Module) -> dict[str, str]:
     rows = [f"| needs | the {d.protocol} protocol `{{{d.guid}}}` |" for d in module.depends_on]
     return {
         "NAME": module.name,
@@ -39,7 +41,7 @@ def values(module):
     }
 
 
-def text(module, template_path=TEMPLATE):
+def text(module: modules.Module, template_path: str = TEMPLATE) -> str:
     """The template with every @KEY@ filled in; ValueError for a key it does not know."""
     with open(template_path, encoding="utf-8") as f:
         template = f.read()
@@ -50,11 +52,11 @@ def text(module, template_path=TEMPLATE):
     return _PLACEHOLDER.sub(lambda m: known[m[1]], template)
 
 
-def release_readme(module):
+def release_readme(module: modules.Module) -> str:
     return f"# {module.name} {module.version}\n\n" + text(module)
 
 
-def with_block(readme, block):
+def with_block(readme: str, block: str) -> str:
     """readme with the text between its markers replaced by block; ValueError without markers."""
     once = readme.count(BEGIN) == readme.count(END) == 1
     if not once or readme.index(BEGIN) > readme.index(END):

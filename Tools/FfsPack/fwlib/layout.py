@@ -1,4 +1,6 @@
 """Finds, by parsing, the compressed volume of a flash image and the DXE volume inside it."""
+from __future__ import annotations
+
 from collections import namedtuple
 
 from . import ffsfile, guid, lzmastream, sections, volume
@@ -49,7 +51,7 @@ def _driver_volumes(inner):
     return found
 
 
-def locate(image):
+def locate(image: bytes) -> Layout:
     """The layout of image; raises LayoutError unless there is exactly one of each part."""
     try:
         found = _compressed_files(image)
@@ -68,7 +70,7 @@ def locate(image):
     return Layout(vol, f, sec, g, stream, inner, drivers[0][0], drivers[0][1])
 
 
-def describe(lay):
+def describe(lay: Layout) -> str:
     """The offsets found, one per line, for reports and for comparing with known layouts."""
     free, _ = volume.free_space(lay.inner, lay.dxe)
     count = sum(1 for _ in volume.iter_files(lay.inner, lay.dxe))

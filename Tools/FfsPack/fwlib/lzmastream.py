@@ -1,22 +1,25 @@
 """LZMA streams in the 13-byte-header "alone" format: properties, dictionary size, data size."""
+from __future__ import annotations
+
 import lzma
+import struct
 from collections import namedtuple
 
-HEADER_SIZE = 13
+HEADER = struct.Struct("<BIQ")  # properties (lc, lp, pb), dictionary size, data size
+HEADER_SIZE = HEADER.size
 UNKNOWN_SIZE = 0xFFFFFFFFFFFFFFFF
 
 Settings = namedtuple("Settings", "lc lp pb dict_size size")
 
 
-def settings(stream):
+def settings(stream: bytes) -> Settings:
     if len(stream) < HEADER_SIZE or stream[0] >= 9 * 5 * 5:
         raise ValueError("not an LZMA stream")
-    props = stream[0]
-    return Settings(props % 9, props // 9 % 5, props // 45,
-                    int.from_bytes(stream[1:5], "little"), int.from_bytes(stream[5:13], "little"))
+    props, dict_size, size = HEADER.unpack_from(stream)
+    return Settings(props % 9, props // 9 % 5, props // 45, dict_size, size)
 
 
-def decompress(stream):
+def decompress(stream: bytes) -> bytes:
     """The data, checked against the size the header states, which must be known."""
     size = settings(stream).size
     if size == UNKNOWN_SIZE:
@@ -30,7 +33,7 @@ def decompress(stream):
     return data
 
 
-def compress(data, like):
+def compress(data: bytes, like: bytes) -> bytes:
     """Compresses with the settings of the stream `like`, stating the real size in the header.
 
     The library writes the size as unknown; firmware decoders that size their output buffer from
@@ -40,5 +43,5 @@ def compress(data, like):
     filters = [{"id": lzma.FILTER_LZMA1, "preset": 9, "dict_size": s.dict_size,
                 "lc": s.lc, "lp": s.lp, "pb": s.pb}]
     out = bytearray(lzma.compress(bytes(data), format=lzma.FORMAT_ALONE, filters=filters))
-    out[5:13] = len(data).to_bytes(8, "little")
+    out[:HEADER_SIZE] = HEADER.pack(out[0], s.dict_size, len(data))
     return bytes(out)

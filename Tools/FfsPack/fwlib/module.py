@@ -7,6 +7,8 @@ A description is a small JSON file beside the module's sources:
 
 Every protocol in depends_on must be installed before the driver starts; an empty list means none.
 """
+from __future__ import annotations
+
 import json
 import re
 from collections import namedtuple
@@ -30,7 +32,7 @@ def _guid(text, where):
         raise ValueError(f"{where}: not a GUID: {text!r}") from None
 
 
-def parse(text, source="module description"):
+def parse(text: str, source: str = "module description") -> Module:
     """The Module that text describes; ValueError naming the first problem found."""
     try:
         raw = json.loads(text)
@@ -59,15 +61,15 @@ def parse(text, source="module description"):
                   tuple(deps))
 
 
-def load(path):
+def load(path: str) -> Module:
     with open(path, encoding="utf-8") as f:
         return parse(f.read(), path)
 
 
-def file_type(module):
+def file_type(module: Module) -> int:
     return FILE_TYPES[module.type]
 
 
-def dependency_expression(module):
+def dependency_expression(module: Module) -> bytes:
     """The raw expression: the body of the DXE_DEPEX section and the whole .depex file."""
     return depex.encode([d.guid for d in module.depends_on])

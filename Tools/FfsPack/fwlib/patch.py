@@ -1,4 +1,6 @@
 """Adds firmware files to the free space of the compressed DXE volume, moving nothing else."""
+from __future__ import annotations
+
 from collections import namedtuple
 
 from . import ffsfile, lzmastream, volume
@@ -32,7 +34,7 @@ def _outer_free(image, lay, file_size):
     return lay.volume.offset + lay.volume.length - align(lay.file.offset + file_size, 8)
 
 
-def add_files(image, blobs):
+def add_files(image: bytes, blobs: list[bytes]) -> tuple[bytes, Measures]:
     """Returns the patched image and its measures; raises PatchError when anything does not fit."""
     try:
         lay = locate(image)

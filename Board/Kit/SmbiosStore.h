@@ -17,11 +17,11 @@ UINTN SmbiosStoreCount(); // live structures
 
 inline constexpr UINTN SmbiosLogCapacity = 8;
 struct SmbiosStoreLog {
-  UINTN Reads;                            // ReadStructureByType calls
-  UINTN Deletes;                          // DeleteStructure calls
-  UINT16 Deleted[SmbiosLogCapacity];      // handles actually removed, in order
+  UINTN Reads;                       // ReadStructureByType calls
+  UINTN Deletes;                     // DeleteStructure calls
+  UINT16 Deleted[SmbiosLogCapacity]; // handles actually removed, in order
   UINTN DeletedCount;
-  VOID *HandedOut[SmbiosLogCapacity];     // pool copies given to callers, in order
+  VOID *HandedOut[SmbiosLogCapacity]; // pool copies given to callers, in order
   UINTN HandedOutCount;
 };
 const SmbiosStoreLog &SmbiosStoreActivity();

@@ -9,9 +9,9 @@ inline constexpr UINTN SetupItemInstances = 2;
 inline constexpr UINTN SetupItemFormLength = 32;
 
 struct SetupItemRequest {
-  UINT8 Instance;                    // which instance's entry was called
+  UINT8 Instance; // which instance's entry was called
   UINT16 ItemId;
-  CHAR8 Form[SetupItemFormLength];   // copied, always zero-terminated
+  CHAR8 Form[SetupItemFormLength]; // copied, always zero-terminated
 };
 
 void SetupItemRecorderInit(EFI_BOOT_SERVICES *BootServices);
@@ -20,7 +20,7 @@ void SetupItemRecorderInit(EFI_BOOT_SERVICES *BootServices);
 EFI_STATUS SetupItemRecorderInstall(UINTN Instance);
 EFI_STATUS SetupItemRecorderUninstall(UINTN Instance);
 
-UINTN SetupItemRequestCount();       // including those past the log's capacity
+UINTN SetupItemRequestCount();                           // including those past the log's capacity
 const SetupItemRequest *SetupItemRequestAt(UINTN Index); // null past the log
 void SetupItemRecorderClear();
 

@@ -11,7 +11,7 @@ struct EFI_PCI_IO_PROTOCOL {
   // PollMem, PollIo, Mem.Read/Write, Io.Read/Write, Pci.Read/Write, CopyMem,
   // Map, Unmap, AllocateBuffer, FreeBuffer, Flush.
   VOID *Before[14];
-  EFI_STATUS(EFIAPI *GetLocation)(EFI_PCI_IO_PROTOCOL *This, UINTN *Segment, UINTN *Bus,
-                                  UINTN *Device, UINTN *Function);
+  EFI_STATUS(EFIAPI *GetLocation)
+  (EFI_PCI_IO_PROTOCOL *This, UINTN *Segment, UINTN *Bus, UINTN *Device, UINTN *Function);
 };
 static_assert(__builtin_offsetof(EFI_PCI_IO_PROTOCOL, GetLocation) == 14 * 8);

@@ -84,9 +84,10 @@ EFI_STATUS EFIAPI DeleteStructure(UINT16 StructureHandle) {
   return Status;
 }
 
-SmbiosEditProtocol Protocol = {
-    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}, DeleteStructure, nullptr,
-    ReadStructureByType};
+SmbiosEditProtocol Protocol = {{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+                               DeleteStructure,
+                               nullptr,
+                               ReadStructureByType};
 
 } // namespace
 

@@ -2,21 +2,18 @@
 """Measures the board image against the stock one: boot time on the same emulated board, booted
 alternately, and the sizes that adding our files changed.
 
-  benchboot.py BOARD.fd [--stock OVMF_CODE.fd] [--runs N]
+  PYTHONPATH=Tools/FfsPack Board/Boot/benchboot.py BOARD.fd [--stock OVMF_CODE.fd] [--runs N]
 
 Boot time is QEMU's start to the shell's banner (every driver dispatched, the boot manager done),
 and to the prompt. Not a test: the numbers depend on the machine.
 """
 import argparse
-import os
 import statistics
 import sys
 
 import boardboot
-
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "Tools", "FfsPack"))
-from fwlib import layout, volume  # noqa: E402
+import launcher
+from fwlib import layout, volume
 
 
 def sizes(path):
@@ -38,7 +35,7 @@ def summary(values):
 def main(argv=None):
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawTextHelpFormatter)
     p.add_argument("board")
-    p.add_argument("--stock", default="/usr/share/OVMF/OVMF_CODE_4M.fd")
+    p.add_argument("--stock", default=launcher.OVMF_CODE_FD)
     p.add_argument("--runs", type=int, default=5)
     args = p.parse_args(argv)
     images = {"stock": args.stock, "board": args.board}

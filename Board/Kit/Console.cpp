@@ -93,6 +93,6 @@ void Print(const char *Format, ...) {
 }
 
 void PrintMac(const UINT8 *Address) {
-  Print("%02x:%02x:%02x:%02x:%02x:%02x", Address[0], Address[1], Address[2], Address[3],
-        Address[4], Address[5]);
+  Print("%02x:%02x:%02x:%02x:%02x:%02x", Address[0], Address[1], Address[2], Address[3], Address[4],
+        Address[5]);
 }

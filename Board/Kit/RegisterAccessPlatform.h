@@ -28,9 +28,9 @@ void RegisterAccessClearOverrides();
 inline constexpr UINTN RegisterAccessLogCapacity = 128;
 
 struct RegisterAccessStats {
-  UINTN Requests;         // every call
-  UINTN Malformed;        // records with reserved bits or words that are not as expected
-  UINTN OverrideHits;     // calls answered from an override cell
+  UINTN Requests;     // every call
+  UINTN Malformed;    // records with reserved bits or words that are not as expected
+  UINTN OverrideHits; // calls answered from an override cell
   UINT32 Word0[RegisterAccessLogCapacity]; // word 0 of the first requests, in order
 };
 const RegisterAccessStats &RegisterAccessStatistics();

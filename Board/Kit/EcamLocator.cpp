@@ -1,6 +1,6 @@
 #include "EcamLocator.h"
 
-#include "UefiExtra/Acpi.h"
+#include "Kit/Uefi/Acpi.h"
 
 namespace {
 
@@ -50,7 +50,8 @@ UINT64 FindEcamBase(const EFI_SYSTEM_TABLE *SystemTable) {
     const auto *Entries = reinterpret_cast<const UINT8 *>(Xsdt) + sizeof(AcpiTableHeader);
     const UINTN Count = (Xsdt->Length - sizeof(AcpiTableHeader)) / 8;
     for (UINTN J = 0; J < Count; J++) {
-      const auto *Table = reinterpret_cast<const AcpiTableHeader *>(ReadUnaligned64(Entries + 8 * J));
+      const auto *Table =
+          reinterpret_cast<const AcpiTableHeader *>(ReadUnaligned64(Entries + 8 * J));
       if (SignatureIs(Table->Signature, "MCFG", 4)) {
         return EcamFromMcfg(Table);
       }

@@ -2,7 +2,7 @@
 """Boots a board image once and prints a readable account: what the board and the driver did, in
 order, the firmware's own boot-manager and shell lines among them, and the boot time.
 
-  report.py IMAGE [--config NAME]
+  report.py IMAGE [--config NAME] [--work DIR]
 """
 import argparse
 import os
@@ -11,8 +11,11 @@ import sys
 import textwrap
 
 import boardboot
-from boardcase import SHELL_COMMANDS
-from prediction import board_check_input, write_board_check_input
+from boardboot import board_check_input, write_board_check_input
+
+BOARD_SERVICES_PROTOCOL = "6B588D7C-C72E-4A78-8858-77E1DA8FC7F7"
+# Asked of the shell at the end: who carries the protocol, and which images are loaded.
+SHELL_COMMANDS = (f"dh -p {BOARD_SERVICES_PROTOCOL}", "dh -p LoadedImage")
 
 TOKEN_READ = re.compile(r"pcd: BoardServicesDxe read token (\d+) \((\d+)-bit\): (0x[0-9a-f]+)$")
 ASKED = re.compile(r"lan: entry 4 asked for (\S+) register (0x[0-9a-f]+)$")
@@ -88,10 +91,11 @@ def main(argv=None):
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawTextHelpFormatter)
     p.add_argument("image")
     p.add_argument("--config", help=f"board configuration, passed as {boardboot.CONFIG_ITEM}")
+    p.add_argument("--work", help="the boot's work folder (default: a temporary one)")
     args = p.parse_args(argv)
     resets = args.config == "uplink-gen2"
     boot = boardboot.boot(args.image, config=args.config, commands=() if resets else SHELL_COMMANDS,
-                          until="exit" if resets else "shell")
+                          until="exit" if resets else "shell", work=args.work)
     print(f"{args.image} on the emulated q35 board (QEMU without KVM), configuration "
           f"{args.config or '(none given: the board default)'}\n")
     # What the board printed for board-check, next to the image.

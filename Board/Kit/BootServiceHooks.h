@@ -1,0 +1,15 @@
+// Watches calls into boot services by swapping entries of the firmware's own
+// table: everyone who keeps a pointer to the table, the driver included, then
+// calls through the swapped entries. The table's checksum covers its entries,
+// so every swap is sealed with a fresh one.
+#pragma once
+#include <Uefi/UefiTables.h>
+
+// Saves Table as the firmware has it in *Firmware, then puts each non-null
+// entry of Hooks in its place.
+void HookBootServices(EFI_BOOT_SERVICES *Table, const EFI_BOOT_SERVICES &Hooks,
+                      EFI_BOOT_SERVICES *Firmware);
+
+// Puts the firmware's entry back wherever Hooks has one.
+void UnhookBootServices(EFI_BOOT_SERVICES *Table, const EFI_BOOT_SERVICES &Hooks,
+                        const EFI_BOOT_SERVICES &Firmware);

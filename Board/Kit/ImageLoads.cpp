@@ -1,0 +1,55 @@
+#include "ImageLoads.h"
+
+#include "Uefi/DevicePath.h"
+
+namespace {
+
+EFI_BOOT_SERVICES *Bs;
+ImageLoaded Told;
+VOID *Registration;
+
+VOID EFIAPI OnLoadedImage(EFI_EVENT Event, VOID *) {
+  for (;;) {
+    EFI_HANDLE Image = nullptr;
+    UINTN Size = sizeof(Image);
+    if (EFI_ERROR(Bs->LocateHandle(ByRegisterNotify, nullptr, Registration, &Size, &Image))) {
+      return;
+    }
+    EFI_LOADED_IMAGE_PROTOCOL *Loaded = nullptr;
+    if (EFI_ERROR(Bs->HandleProtocol(Image, &LoadedImageProtocolGuid,
+                                     reinterpret_cast<VOID **>(&Loaded)))) {
+      continue;
+    }
+    if (!Told(Image, Loaded)) {
+      (void)Bs->CloseEvent(Event); // nothing more to watch for
+      return;
+    }
+  }
+}
+
+} // namespace
+
+EFI_STATUS WatchImageLoads(EFI_BOOT_SERVICES *BootServices, ImageLoaded OnImage) {
+  Bs = BootServices;
+  Told = OnImage;
+  EFI_EVENT Event = nullptr;
+  EFI_STATUS Status =
+      Bs->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, OnLoadedImage, nullptr, &Event);
+  if (EFI_ERROR(Status)) {
+    return Status;
+  }
+  Status = Bs->RegisterProtocolNotify(&LoadedImageProtocolGuid, Event, &Registration);
+  if (EFI_ERROR(Status)) {
+    (void)Bs->CloseEvent(Event);
+  }
+  return Status;
+}
+
+bool ImageFromFile(const EFI_LOADED_IMAGE_PROTOCOL *Loaded, const EFI_GUID &File) {
+  const auto *Node = reinterpret_cast<const FirmwareFileNode *>(Loaded->FilePath);
+  return Node != nullptr && Node->Header.Type == MediaDevicePathType &&
+         Node->Header.SubType == FirmwareFileSubType &&
+         static_cast<UINTN>(Node->Header.Length[0] | Node->Header.Length[1] << 8) >=
+             sizeof(FirmwareFileNode) &&
+         GuidEqual(Node->FileName, File);
+}

@@ -1,0 +1,17 @@
+# The board kit: what the board's platform driver and the in-firmware test application both
+# build. Include this file and add BOARD_KIT_SOURCES to the image; the include root for
+# "Kit/..." is Board/; the facts the board shares with the tests are in Tests/Facts.
+set(BOARD_KIT_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/.. ${CMAKE_CURRENT_LIST_DIR}/../../Tests/Facts)
+set(BOARD_KIT_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/BootServiceHooks.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CleanupTrigger.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CompilerRuntime.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ConfigTokenDatabase.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Console.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EcamLocator.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ImageLoads.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LanEntry.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PciConfig.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RegisterAccessPlatform.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SetupItemRecorder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SmbiosStore.cpp)

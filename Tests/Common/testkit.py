@@ -1,0 +1,75 @@
+"""What the Python tests share: the build tree CTest names, the packer, a work folder per test,
+and the facts the tests check against, written here once on the test side.
+
+CTest sets PYTHONPATH (this folder, the packer's, the board launcher's) and BUILD_DIR.
+"""
+from __future__ import annotations
+
+import os
+import subprocess
+import sys
+
+from launcher import OVMF_CODE_FD as STOCK_CODE_FD
+
+BUILD_DIR = os.environ.get("BUILD_DIR", "")
+SOURCE_DIR = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+BOARD_BUILT = os.environ.get("BUILD_BOARD", "ON").upper() not in ("OFF", "0", "FALSE", "")
+FFSPACK = os.path.join(SOURCE_DIR, "Tools", "FfsPack", "ffspack.py")
+
+# The tests' own copy of the modules' facts: the build makes its copies from the module
+# descriptions, and a slip there must show up as a difference here.
+DRIVER_NAME = "BoardServicesDxe"
+DRIVER_VERSION = "1.0"
+DRIVER_GUID = "727E67C6-0846-4EBF-BE56-D446E305C957"
+PLATFORM_GUID = "0DEE646E-B386-4D6E-951E-768B8B2FFF5A"
+PCD_PROTOCOL = "11B34006-D85B-4D0A-A290-D5A571310EF7"
+REGISTER_ACCESS_PROTOCOL = "FD480A76-B134-4EF7-ADFE-B0E054639807"
+BOARD_SERVICES_PROTOCOL = "6B588D7C-C72E-4A78-8858-77E1DA8FC7F7"
+
+
+def read(path: str) -> bytes:
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def built_path(name: str) -> str:
+    path = os.path.join(BUILD_DIR, name)
+    if not os.path.exists(path):
+        raise AssertionError(f"{path} is missing: build first (BUILD_DIR names the build)")
+    return path
+
+
+def built(name: str) -> bytes:
+    return read(built_path(name))
+
+
+def work_folder(name: str) -> str:
+    """A folder of the build tree for one test's boot; left in place for a look afterwards."""
+    return os.path.join(BUILD_DIR, "Tests", "boots", name)
+
+
+def source(relative: str) -> str:
+    with open(os.path.join(SOURCE_DIR, relative), encoding="utf-8") as f:
+        return f.read()
+
+
+def ffspack(*args: str) -> subprocess.CompletedProcess:
+    return subprocess.run([sys.executable, "-B", FFSPACK, *args], capture_output=True, text=True,
+                          timeout=120)
+
+
+def dxe_file_names(path: str) -> list[str]:
+    """The name GUIDs of the files in the image's DXE volume, in volume order."""
+    from fwlib import layout, volume
+    lay = layout.locate(read(path))
+    return [f.guid.upper() for f in volume.iter_files(lay.inner, lay.dxe)]
+
+
+def made_block(readme: str) -> str:
+    """The lines between the README's two markers of the made block."""
+    lines = readme.splitlines()
+    begin = [i for i, l in enumerate(lines) if l.startswith("<!-- made from")]
+    end = [i for i, l in enumerate(lines) if l == "<!-- end of the made block -->"]
+    if len(begin) != 1 or len(end) != 1:
+        raise AssertionError(f"README: markers of the made block found {len(begin)}, {len(end)}")
+    return "\n".join(lines[begin[0] + 1:end[0]])
