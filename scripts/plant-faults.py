@@ -22,10 +22,10 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-# ctest selections: quick = everything but the boots and the fuzz sessions.
-SLOW_LABELS = "firmware|board|qemu|ffs"
-QUICK = ["-LE", SLOW_LABELS, "-E", r"^Fuzz\.Session"]
-SLOW = ["-R", r"^(Firmware\.|Board\.|Fuzz\.Session)"]
+# ctest selections by label: quick = everything but the boots, the packer's
+# tests and the fuzz sessions; slow = the boots and the short fuzz sessions.
+QUICK = ["-LE", "firmware|board|qemu|ffs|session|long|slow"]
+SLOW = ["-L", "firmware|board|qemu|session", "-LE", "long"]
 QUICK_TARGETS = ["host_tests", "fuzz_driver", "fuzz_lan", "fuzz_seeds", "image_check_tests",
                  "BoardServicesDxe"]
 
