@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test in parallel, one job per core: host tests, image checks, packer, fuzz replay and
 # short sessions, the in-firmware tests and the board boots (the full preset). Arguments go to
-# ctest, e.g. ./test.sh -L unit. The long fuzzing sessions and the slow release rebuild run with
-# ctest --preset extended (CI runs both).
+# ctest, e.g. ./test.sh -L unit. The long fuzzing sessions run with ctest --preset extended.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/configure.sh" >/dev/null

@@ -24,7 +24,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # ctest selections by label: quick = everything but the boots, the packer's
 # tests and the fuzz sessions; slow = the boots and the short fuzz sessions.
-QUICK = ["-LE", "firmware|board|qemu|ffs|session|long|slow"]
+QUICK = ["-LE", "firmware|board|qemu|ffs|session|long|release"]
 SLOW = ["-L", "firmware|board|qemu|session", "-LE", "long"]
 QUICK_TARGETS = ["host_tests", "fuzz_driver", "fuzz_lan", "fuzz_seeds", "image_check_tests",
                  "BoardServicesDxe"]
