@@ -8,8 +8,8 @@ inline constexpr EFI_GUID BoardServicesProtocolGuid = {
 
 // One onboard network function as reported by entry 4.
 struct LanAddressRecord {
-  UINT8 Present;     // 1 when the function answered configuration reads
-  UINT8 Address[6];  // address-low (4 bytes) then address-high (2 bytes)
+  UINT8 Present;    // 1 when the function answered configuration reads
+  UINT8 Address[6]; // address-low (4 bytes) then address-high (2 bytes)
 };
 static_assert(sizeof(LanAddressRecord) == 7);
 
@@ -24,15 +24,15 @@ using BOARD_SERVICES_ZERO_STUB = UINTN(EFIAPI *)();
 using BOARD_SERVICES_GET_LAN_ADDRESSES = EFI_STATUS(EFIAPI *)(UINT8 *First, UINT8 *Second);
 
 struct BoardServicesProtocol {
-  BOARD_SERVICES_FALSE_STUB Entry0;          // answers FALSE
-  BOARD_SERVICES_ZERO_STUB Entry1;           // answers 0
-  BOARD_SERVICES_FALSE_STUB Entry2;          // answers FALSE
-  VOID *Entry3;                              // empty: must not be called
+  BOARD_SERVICES_FALSE_STUB Entry0; // answers FALSE
+  BOARD_SERVICES_ZERO_STUB Entry1;  // answers 0
+  BOARD_SERVICES_FALSE_STUB Entry2; // answers FALSE
+  VOID *Entry3;                     // empty: must not be called
   BOARD_SERVICES_GET_LAN_ADDRESSES GetOnboardLanAddresses;
-  BOARD_SERVICES_FALSE_STUB Entry5;          // answers FALSE
-  BOARD_SERVICES_ZERO_STUB Entry6;           // answers 0
-  BOARD_SERVICES_ZERO_STUB Entry7;           // answers 0
-  VOID *Reserved[3];                         // always null; not for consumers
+  BOARD_SERVICES_FALSE_STUB Entry5; // answers FALSE
+  BOARD_SERVICES_ZERO_STUB Entry6;  // answers 0
+  BOARD_SERVICES_ZERO_STUB Entry7;  // answers 0
+  VOID *Reserved[3];                // always null; not for consumers
 };
 static_assert(__builtin_offsetof(BoardServicesProtocol, GetOnboardLanAddresses) == 4 * 8);
 static_assert(sizeof(BoardServicesProtocol) == 11 * 8);

@@ -22,7 +22,7 @@ namespace Fake {
 inline constexpr UINTN FakeConfigBase = 0x0BAD000000000000ULL;
 inline constexpr UINTN FakeRegisterWindow = 0x0C0DE00000000000ULL;
 inline constexpr UINTN FakeWindowSize = 256ULL << 20; // buses 0-255
-inline constexpr UINT64 DeviceWindowSize = 0x200000; // memory behind each memory BAR0
+inline constexpr UINT64 DeviceWindowSize = 0x200000;  // memory behind each memory BAR0
 
 // How an address reached configuration space.
 enum class Route : UINT8 { ConfigBase, RegisterAccess };

@@ -14,9 +14,9 @@ using namespace Facts::Acpi;
 
 std::string Describe(const Fake::ConfigAccess &A) {
   char Text[96];
-  std::snprintf(Text, sizeof(Text), "%u-byte %s of register 0x%02x at %02x:%02x.%x (0x%x)",
-                A.Width, A.Write ? "write" : "read", A.Register, A.At.Bus, A.At.Device,
-                A.At.Function, A.Value);
+  std::snprintf(Text, sizeof(Text), "%u-byte %s of register 0x%02x at %02x:%02x.%x (0x%x)", A.Width,
+                A.Write ? "write" : "read", A.Register, A.At.Bus, A.At.Device, A.At.Function,
+                A.Value);
   return Text;
 }
 
@@ -24,7 +24,8 @@ const char *OutsideQueryLane(const Fake::ConfigAccess &A) {
   const bool LanFunction = A.At.Device == 0 && A.At.Function <= 1;
   switch (A.Register) {
   case 0xA2:
-    return A.At == UplinkAt && A.Width == 1 && !A.Write ? nullptr : "link status is an 8-bit read at 17:00.0";
+    return A.At == UplinkAt && A.Width == 1 && !A.Write ? nullptr
+                                                        : "link status is an 8-bit read at 17:00.0";
   case 0x19:
   case 0x1A:
     return A.Width == 1 && !A.Write ? nullptr : "bus numbers are 8-bit reads";
@@ -33,14 +34,17 @@ const char *OutsideQueryLane(const Fake::ConfigAccess &A) {
       return "identifiers are never written";
     }
     if (A.Width == 1) {
-      return A.At.Device == 0 && A.At.Function == 0 ? nullptr : "the bus scan probes device 0 function 0 only";
+      return A.At.Device == 0 && A.At.Function == 0
+                 ? nullptr
+                 : "the bus scan probes device 0 function 0 only";
     }
     return A.Width == 4 && LanFunction ? nullptr : "identifiers of LAN functions are 32-bit reads";
   case 0x04:
     return A.Width == 2 && LanFunction ? nullptr : "command is a 16-bit access at a LAN function";
   case 0x10:
   case 0x14:
-    return A.Width == 4 && !A.Write && LanFunction ? nullptr : "BARs are 32-bit reads at a LAN function";
+    return A.Width == 4 && !A.Write && LanFunction ? nullptr
+                                                   : "BARs are 32-bit reads at a LAN function";
   default:
     return "register the LAN query has no business with";
   }

@@ -11,7 +11,8 @@ bool CallerBuffers::IsRecordByte(UINTN Offset) const {
          (Offset >= SecondAt && Offset < SecondAt + 7);
 }
 
-CallerBuffers::CallerBuffers(UINT8 Shift) : FirstAt(13 + (Shift & 3)), SecondAt(32 + (Shift >> 2 & 3)) {
+CallerBuffers::CallerBuffers(UINT8 Shift)
+    : FirstAt(13 + (Shift & 3)), SecondAt(32 + (Shift >> 2 & 3)) {
   for (UINTN I = 0; I < Size; I++) {
     Raw[I] = Pattern(I); // record bytes too, so an unwritten record byte shows
   }

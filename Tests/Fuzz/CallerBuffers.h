@@ -19,7 +19,9 @@ public:
 
   UINT8 *First() { return Raw + FirstAt; }
   UINT8 *Second() { return Raw + SecondAt; }
-  const UINT8 *Record(UINTN Function) const { return Raw + (Function == 0 ? FirstAt + 3 : SecondAt); }
+  const UINT8 *Record(UINTN Function) const {
+    return Raw + (Function == 0 ? FirstAt + 3 : SecondAt);
+  }
 
   // Lifts the poison and checks every fence byte still holds its pattern.
   VOID CheckFences();

@@ -20,10 +20,12 @@ VOID DriverSession::InstallTrigger() {
                Runs = Fw.Events.Runs().size();
   Fw.InstallCleanupTrigger();
 
-  Require(RunsSince(Fw.Events, Runs, OnCleanupTrigger) == Armed, "clean-up passes do not match registrations");
+  Require(RunsSince(Fw.Events, Runs, OnCleanupTrigger) == Armed,
+          "clean-up passes do not match registrations");
   const auto Locates =
       CallsSince(Fw.Boot, Calls, Service::LocateProtocol, &Facts::Guid::SmbiosEdit);
-  Require(Locates.size() == Armed, "a clean-up pass looked up the SMBIOS protocol %zu times", Locates.size());
+  Require(Locates.size() == Armed, "a clean-up pass looked up the SMBIOS protocol %zu times",
+          Locates.size());
   const bool Located = Armed == 1 && !EFI_ERROR(Locates[0]->Status);
   const bool Flagged = Located && Variant != 0;
 
@@ -35,8 +37,8 @@ VOID DriverSession::InstallTrigger() {
       "a clean-up pass reads the 8-bit variant flag once it has the protocol, and nothing else");
 
   const size_t NewReads = Fw.Smbios.Reads.size() - Reads;
-  Require(NewReads == (Flagged ? 2u : 0u), "%zu SMBIOS reads with variant %u, protocol %s", NewReads,
-          Variant, Located ? "found" : "missing");
+  Require(NewReads == (Flagged ? 2u : 0u), "%zu SMBIOS reads with variant %u, protocol %s",
+          NewReads, Variant, Located ? "found" : "missing");
   std::vector<UINT16> Handles;
   std::vector<const VOID *> Buffers;
   for (size_t I = 0; I < NewReads; I++) {
@@ -60,7 +62,8 @@ VOID DriverSession::InstallTrigger() {
     if (C.Which == Service::FreePool) {
       Freed.push_back(C.Pointer);
     } else {
-      Require(C.Which == Service::LocateProtocol, "a clean-up pass called %s", Fake::ServiceName(C.Which));
+      Require(C.Which == Service::LocateProtocol, "a clean-up pass called %s",
+              Fake::ServiceName(C.Which));
     }
   }
   Require(Freed == Buffers, "%zu buffers freed, %zu handed over (first freed %p)", Freed.size(),
@@ -84,8 +87,10 @@ VOID DriverSession::ReadyToBoot() {
   Require(Closes.size() == Members.size() && Fw.Boot.Calls.size() - Calls == Members.size(),
           "the ready-to-boot notification does more than close its event");
   for (size_t I = 0; I < Members.size(); I++) {
-    Require(Closes[I]->Pointer == Members[I], "the ready-to-boot notification closed another event");
-    Require(Members[I]->Closed || EFI_ERROR(Closes[I]->Status), "the ready-to-boot event is still open");
+    Require(Closes[I]->Pointer == Members[I],
+            "the ready-to-boot notification closed another event");
+    Require(Members[I]->Closed || EFI_ERROR(Closes[I]->Status),
+            "the ready-to-boot event is still open");
   }
 }
 

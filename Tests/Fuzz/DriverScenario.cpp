@@ -18,11 +18,14 @@ constexpr UINT8 SmbiosTypes[2] = {Facts::Smbios::SystemSlots, Facts::Smbios::Add
 
 // Services the driver calls that can fail. CopyMem has no status, and the
 // driver never calls AllocatePool or SignalEvent.
-constexpr Fake::Service Injectable[] = {
-    Fake::Service::LocateProtocol,         Fake::Service::InstallProtocolInterface,
-    Fake::Service::UninstallProtocolInterface, Fake::Service::CreateEvent,
-    Fake::Service::CreateEventEx,          Fake::Service::RegisterProtocolNotify,
-    Fake::Service::CloseEvent,             Fake::Service::FreePool};
+constexpr Fake::Service Injectable[] = {Fake::Service::LocateProtocol,
+                                        Fake::Service::InstallProtocolInterface,
+                                        Fake::Service::UninstallProtocolInterface,
+                                        Fake::Service::CreateEvent,
+                                        Fake::Service::CreateEventEx,
+                                        Fake::Service::RegisterProtocolNotify,
+                                        Fake::Service::CloseEvent,
+                                        Fake::Service::FreePool};
 
 const EFI_GUID *const Guids[] = {nullptr,
                                  &Facts::Guid::BoardServices,
@@ -41,13 +44,20 @@ constexpr EFI_STATUS WarningOf(UINT64 Raw) {
 
 EFI_STATUS InjectedStatus(const InjectionPlan &Plan) {
   switch (Plan.Status % 7) {
-  case 0: return EFI_NOT_FOUND;
-  case 1: return EFI_OUT_OF_RESOURCES;
-  case 2: return EFI_INVALID_PARAMETER;
-  case 3: return EFI_UNSUPPORTED;
-  case 4: return EFI_WARN_UNKNOWN_GLYPH;
-  case 5: return ErrorOf(Plan.Raw);
-  default: return WarningOf(Plan.Raw);
+  case 0:
+    return EFI_NOT_FOUND;
+  case 1:
+    return EFI_OUT_OF_RESOURCES;
+  case 2:
+    return EFI_INVALID_PARAMETER;
+  case 3:
+    return EFI_UNSUPPORTED;
+  case 4:
+    return EFI_WARN_UNKNOWN_GLYPH;
+  case 5:
+    return ErrorOf(Plan.Raw);
+  default:
+    return WarningOf(Plan.Raw);
   }
 }
 
@@ -55,10 +65,14 @@ EFI_STATUS InjectedStatus(const InjectionPlan &Plan) {
 
 UINT32 LocatorValue(const LocatorPlan &Plan) {
   switch (Plan.Code & 3) {
-  case 0: return 0;
-  case 1: return AbsentMarker;
-  case 2: return NearMisses[(Plan.Code >> 2) % std::size(NearMisses)];
-  default: return Plan.Raw;
+  case 0:
+    return 0;
+  case 1:
+    return AbsentMarker;
+  case 2:
+    return NearMisses[(Plan.Code >> 2) % std::size(NearMisses)];
+  default:
+    return Plan.Raw;
   }
 }
 
@@ -69,10 +83,17 @@ VOID ApplySmbiosPeer(const SmbiosPeerPlan &Plan, Fake::SmbiosStore &Store) {
   }
   for (UINTN T = 0; T < 2; T++) {
     switch (static_cast<PeerRead>(Plan.Mode[T] % static_cast<UINT8>(PeerRead::Count))) {
-    case PeerRead::Error: Store.FailReads(SmbiosTypes[T], ErrorOf(Plan.Status[T])); break;
-    case PeerRead::NullBuffer: Store.NullBufferReads(SmbiosTypes[T]); break;
-    case PeerRead::Warning: Store.WarnReads(SmbiosTypes[T], WarningOf(Plan.Status[T])); break;
-    default: break;
+    case PeerRead::Error:
+      Store.FailReads(SmbiosTypes[T], ErrorOf(Plan.Status[T]));
+      break;
+    case PeerRead::NullBuffer:
+      Store.NullBufferReads(SmbiosTypes[T]);
+      break;
+    case PeerRead::Warning:
+      Store.WarnReads(SmbiosTypes[T], WarningOf(Plan.Status[T]));
+      break;
+    default:
+      break;
     }
   }
   if (Plan.DeleteFails & 1) {

@@ -10,8 +10,25 @@ using Fuzz::InjectionPlan;
 using Fuzz::OpCode;
 
 // Indexes into the harness's tables of injectable services and GUIDs.
-enum ServiceIndex : UINT8 { Locate, Install, Uninstall, CreateEvent, CreateEventEx, RegisterNotify, CloseEvent, FreePool };
-enum GuidIndex : UINT8 { AnyGuid, BoardServicesGuid, SetupItemGuid, SmbiosGuid, TriggerGuid, PcdGuid, RegisterAccessGuid };
+enum ServiceIndex : UINT8 {
+  Locate,
+  Install,
+  Uninstall,
+  CreateEvent,
+  CreateEventEx,
+  RegisterNotify,
+  CloseEvent,
+  FreePool
+};
+enum GuidIndex : UINT8 {
+  AnyGuid,
+  BoardServicesGuid,
+  SetupItemGuid,
+  SmbiosGuid,
+  TriggerGuid,
+  PcdGuid,
+  RegisterAccessGuid
+};
 enum StatusIndex : UINT8 { NotFound, OutOfResources, InvalidParameter, Unsupported, Warning };
 constexpr UINT8 Forever = 3;
 
@@ -56,7 +73,8 @@ Named<DriverScenario> DriverSeeds() {
 
   D = Standard();
   D.PreLoadOps = 3; // installed before the driver registered: no pass for these
-  D.Ops.insert(D.Ops.begin(), {Do(OpCode::InstallSetupItem, 1), Do(OpCode::InstallSmbios), Do(OpCode::InstallTrigger)});
+  D.Ops.insert(D.Ops.begin(), {Do(OpCode::InstallSetupItem, 1), Do(OpCode::InstallSmbios),
+                               Do(OpCode::InstallTrigger)});
   Out.push_back({"peers-installed-before-load", D});
 
   D = Standard();
@@ -80,27 +98,34 @@ Named<DriverScenario> DriverSeeds() {
 
   Out.push_back({"entry-fails-at-cleanup-registration",
                  Failing({{RegisterNotify, TriggerGuid, 0, 0, OutOfResources, 0}})});
-  Out.push_back({"entry-fails-at-cleanup-event", Failing({{CreateEvent, AnyGuid, 1, 0, InvalidParameter, 0}})});
-  Out.push_back({"install-fails", Failing({{Install, BoardServicesGuid, 0, 0, OutOfResources, 0}})});
+  Out.push_back({"entry-fails-at-cleanup-event",
+                 Failing({{CreateEvent, AnyGuid, 1, 0, InvalidParameter, 0}})});
+  Out.push_back(
+      {"install-fails", Failing({{Install, BoardServicesGuid, 0, 0, OutOfResources, 0}})});
   Out.push_back({"nothing-published-then-entry-fails",
                  Failing({{Install, AnyGuid, 0, 0, Unsupported, 0},
                           {CreateEventEx, AnyGuid, 0, 0, OutOfResources, 0},
                           {RegisterNotify, TriggerGuid, 0, 0, InvalidParameter, 0}})});
   Out.push_back({"startup-without-pcd", Failing({{Locate, PcdGuid, 0, 0, NotFound, 0}})});
-  Out.push_back({"startup-without-register-access", Failing({{Locate, RegisterAccessGuid, 0, 0, NotFound, 0}})});
+  Out.push_back({"startup-without-register-access",
+                 Failing({{Locate, RegisterAccessGuid, 0, 0, NotFound, 0}})});
   Out.push_back({"warnings-at-load", Failing({{CreateEvent, AnyGuid, 0, 0, Warning, 0},
                                               {CreateEventEx, AnyGuid, 0, 0, Warning, 0},
                                               {Install, BoardServicesGuid, 0, 0, Warning, 0},
                                               {RegisterNotify, TriggerGuid, 0, 0, Warning, 0}})});
-  Out.push_back({"entry-returns-warning", Failing({{CreateEvent, AnyGuid, 1, 0, Warning, 0},
-                                                      {CreateEventEx, AnyGuid, 0, 0, Warning, 0},
-                                                      {RegisterNotify, SetupItemGuid, 0, 0, Unsupported, 0}})});
+  Out.push_back(
+      {"entry-returns-warning", Failing({{CreateEvent, AnyGuid, 1, 0, Warning, 0},
+                                         {CreateEventEx, AnyGuid, 0, 0, Warning, 0},
+                                         {RegisterNotify, SetupItemGuid, 0, 0, Unsupported, 0}})});
   Out.push_back({"setup-event-warning-then-entry-fails",
-                 Failing({{CreateEvent, AnyGuid, 0, 0, Warning, 0}, {RegisterNotify, TriggerGuid, 0, 0, NotFound, 0}})});
-  Out.push_back({"withdrawal-fails", Failing({{RegisterNotify, TriggerGuid, 0, 0, OutOfResources, 0},
-                                              {Uninstall, AnyGuid, 0, 0, NotFound, 0},
-                                              {CloseEvent, AnyGuid, 0, Forever, InvalidParameter, 0}})});
-  Out.push_back({"ready-to-boot-close-fails", Failing({{CloseEvent, AnyGuid, 0, Forever, InvalidParameter, 0}})});
+                 Failing({{CreateEvent, AnyGuid, 0, 0, Warning, 0},
+                          {RegisterNotify, TriggerGuid, 0, 0, NotFound, 0}})});
+  Out.push_back(
+      {"withdrawal-fails", Failing({{RegisterNotify, TriggerGuid, 0, 0, OutOfResources, 0},
+                                    {Uninstall, AnyGuid, 0, 0, NotFound, 0},
+                                    {CloseEvent, AnyGuid, 0, Forever, InvalidParameter, 0}})});
+  Out.push_back({"ready-to-boot-close-fails",
+                 Failing({{CloseEvent, AnyGuid, 0, Forever, InvalidParameter, 0}})});
   Out.push_back({"free-fails", Failing({{FreePool, AnyGuid, 0, 0, InvalidParameter, 0}})});
   Out.push_back({"peer-lookups-fail", Failing({{Locate, SetupItemGuid, 0, 0, NotFound, 0},
                                                {Locate, SmbiosGuid, 0, 0, Warning, 0}})});

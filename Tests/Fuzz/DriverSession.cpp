@@ -59,20 +59,36 @@ VOID DriverSession::Apply(const Op &O) {
   const size_t Accesses = Fw.Pci.Accesses.size(), Ports = Fw.Ports.Writes.size(),
                Copies = Fw.Pci.Copies.size();
   switch (static_cast<OpCode>(O.Code % static_cast<UINT8>(OpCode::Count))) {
-  case OpCode::QueryLan: QueryLan(); return; // checks its own hardware effects
-  case OpCode::InstallSetupItem: InstallSetupItem(O.Arg % Fake::SetupItemRecorder::InstanceCount); break;
+  case OpCode::QueryLan:
+    QueryLan();
+    return; // checks its own hardware effects
+  case OpCode::InstallSetupItem:
+    InstallSetupItem(O.Arg % Fake::SetupItemRecorder::InstanceCount);
+    break;
   case OpCode::InstallSmbios: {
     const size_t Calls = Fw.Boot.Calls.size();
     Fw.InstallSmbiosEdit();
     Require(Fw.Boot.Calls.size() == Calls, "installing the SMBIOS protocol reached the driver");
     break;
   }
-  case OpCode::InstallTrigger: InstallTrigger(); break;
-  case OpCode::ReadyToBoot: ReadyToBoot(); break;
-  case OpCode::SetVariant: Variant = O.Arg, Fw.Pcd.Set8(VariantToken, O.Arg); break;
-  case OpCode::SetLocator: SetLocator(O.Arg % LocatorRows, O.Value); break;
-  case OpCode::SetLinkStatus: Lan->SetLinkStatus(O.Arg); break;
-  default: Lan->SetBusSet(O.Arg, O.Value); break;
+  case OpCode::InstallTrigger:
+    InstallTrigger();
+    break;
+  case OpCode::ReadyToBoot:
+    ReadyToBoot();
+    break;
+  case OpCode::SetVariant:
+    Variant = O.Arg, Fw.Pcd.Set8(VariantToken, O.Arg);
+    break;
+  case OpCode::SetLocator:
+    SetLocator(O.Arg % LocatorRows, O.Value);
+    break;
+  case OpCode::SetLinkStatus:
+    Lan->SetLinkStatus(O.Arg);
+    break;
+  default:
+    Lan->SetBusSet(O.Arg, O.Value);
+    break;
   }
   CheckNoHardware(Accesses, Ports, Copies);
 }

@@ -28,11 +28,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
     const Fuzz::Op &O = Scenario.Ops[I];
     Fuzz::SetStep("op %zu (code %u)", I, O.Code);
     switch (static_cast<Fuzz::OpCode>(O.Code % static_cast<UINT8>(Fuzz::OpCode::Count))) {
-    case Fuzz::OpCode::QueryLan: Bench.Query(GetOnboardLanAddresses); break;
-    case Fuzz::OpCode::SetLocator: Bench.SetLocator(static_cast<UINT32>(O.Value)); break;
-    case Fuzz::OpCode::SetLinkStatus: Bench.SetLinkStatus(O.Arg); break;
-    case Fuzz::OpCode::SetBusSet: Bench.SetBusSet(O.Arg, O.Value); break;
-    default: break; // the peers are the whole-driver target's business
+    case Fuzz::OpCode::QueryLan:
+      Bench.Query(GetOnboardLanAddresses);
+      break;
+    case Fuzz::OpCode::SetLocator:
+      Bench.SetLocator(static_cast<UINT32>(O.Value));
+      break;
+    case Fuzz::OpCode::SetLinkStatus:
+      Bench.SetLinkStatus(O.Arg);
+      break;
+    case Fuzz::OpCode::SetBusSet:
+      Bench.SetBusSet(O.Arg, O.Value);
+      break;
+    default:
+      break; // the peers are the whole-driver target's business
     }
   }
   Fuzz::ResetDriverGlobals();

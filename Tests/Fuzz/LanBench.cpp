@@ -15,23 +15,25 @@ using Facts::Token::LanBusSets;
 
 std::optional<PciLocation> BridgeLocation(const LanInputs &In, const LanTokens &Tokens) {
   switch (static_cast<BridgePlacement>(In.Placement % static_cast<UINT8>(BridgePlacement::Count))) {
-  case BridgePlacement::Located: return LocationOf(ReferenceBridge(Tokens).Bdf);
-  case BridgePlacement::Explicit: return LocationOf(In.ExplicitBridge);
-  default: return std::nullopt;
+  case BridgePlacement::Located:
+    return LocationOf(ReferenceBridge(Tokens).Bdf);
+  case BridgePlacement::Explicit:
+    return LocationOf(In.ExplicitBridge);
+  default:
+    return std::nullopt;
   }
 }
 
 std::string Hex(const UINT8 *Bytes) {
   char Text[32];
-  std::snprintf(Text, sizeof(Text), "%02x %02x%02x%02x%02x %02x%02x", Bytes[0], Bytes[1],
-                Bytes[2], Bytes[3], Bytes[4], Bytes[5], Bytes[6]);
+  std::snprintf(Text, sizeof(Text), "%02x %02x%02x%02x%02x %02x%02x", Bytes[0], Bytes[1], Bytes[2],
+                Bytes[3], Bytes[4], Bytes[5], Bytes[6]);
   return Text;
 }
 
 } // namespace
 
-LanBench::LanBench(Fake::FakeFirmware &Fw, const LanInputs &In, UINT8 AcpiControl,
-                   UINT16 AcpiBase)
+LanBench::LanBench(Fake::FakeFirmware &Fw, const LanInputs &In, UINT8 AcpiControl, UINT16 AcpiBase)
     : Fw(Fw), BufferShift(In.BufferShift) {
   Tokens.Locator = In.Locator;
   std::copy(std::begin(In.BusSets), std::end(In.BusSets), Tokens.BusSets);
@@ -76,17 +78,19 @@ VOID LanBench::Query(BOARD_SERVICES_GET_LAN_ADDRESSES Entry) {
   RequireAccesses(Fw.Pci.Accesses, Accesses, OutsideQueryLane, Expected.Accesses);
 
   const auto &PcdLog = Fw.Pcd.Reads();
-  Require(PcdLog.size() - Reads == Expected.PcdReads.size(), "%zu token reads, the design gives %zu",
-          PcdLog.size() - Reads, Expected.PcdReads.size());
+  Require(PcdLog.size() - Reads == Expected.PcdReads.size(),
+          "%zu token reads, the design gives %zu", PcdLog.size() - Reads, Expected.PcdReads.size());
   for (size_t I = 0; I < Expected.PcdReads.size(); I++) {
     const Fake::PcdRead &A = PcdLog[Reads + I], &E = Expected.PcdReads[I];
-    Require(A.Token == E.Token && A.Width == E.Width, "token read %zu is %llu/%u-bit, not %llu/%u-bit",
-            I, A.Token, A.Width, E.Token, E.Width);
+    Require(A.Token == E.Token && A.Width == E.Width,
+            "token read %zu is %llu/%u-bit, not %llu/%u-bit", I, A.Token, A.Width, E.Token,
+            E.Width);
   }
 
   const std::vector<Fake::DeviceCopy> Made(Fw.Pci.Copies.begin() + Copies, Fw.Pci.Copies.end());
   if (Made != Expected.Copies) {
-    Fail("device memory copied %zu times (first from 0x%llx), the design gives %zu (first from 0x%llx)",
+    Fail("device memory copied %zu times (first from 0x%llx), the design gives %zu (first from "
+         "0x%llx)",
          Made.size(), Made.empty() ? 0ULL : Made[0].Source, Expected.Copies.size(),
          Expected.Copies.empty() ? 0ULL : Expected.Copies[0].Source);
   }

@@ -76,11 +76,20 @@ BridgeLookup ReferenceBridge(const LanTokens &Tokens) {
   unsigned Bus = Alternate ? Bytes[3] : Bytes[Index];
   if (Alternate && Bytes[6] < 4) {
     switch (Out.Bdf) { // devices 0 and 2, 1 and 3 trade places
-    case 0x0000: Out.Bdf = 0x0010; break;
-    case 0x0008: Out.Bdf = 0x0018; break;
-    case 0x0010: Out.Bdf = 0x0000; break;
-    case 0x0018: Out.Bdf = 0x0008; break;
-    default: break;
+    case 0x0000:
+      Out.Bdf = 0x0010;
+      break;
+    case 0x0008:
+      Out.Bdf = 0x0018;
+      break;
+    case 0x0010:
+      Out.Bdf = 0x0000;
+      break;
+    case 0x0018:
+      Out.Bdf = 0x0008;
+      break;
+    default:
+      break;
     }
   }
   Out.Bdf = static_cast<UINT16>((Out.Bdf + Bus * 256) % 65536);

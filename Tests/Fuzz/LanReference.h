@@ -15,7 +15,7 @@ struct LanTokens {
 };
 
 struct BridgeLookup {
-  UINT16 Bdf;                   // bus 8-15, device 3-7, function 0-2
+  UINT16 Bdf;                    // bus 8-15, device 3-7, function 0-2
   std::optional<UINTN> SetToken; // the bus-set token read, if any
 };
 BridgeLookup ReferenceBridge(const LanTokens &Tokens);

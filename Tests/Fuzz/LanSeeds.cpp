@@ -30,7 +30,8 @@ Fuzz::DevicePlan LanDevice(UINT8 BusOffset, BarKind Kind, UINT64 Base) {
     Fuzz::FunctionPlan &F = D.Function[Fn];
     F.Bar = static_cast<UINT8>(Kind);
     F.Base = Base + Fn * 0x400000ULL;
-    const UINT8 Registers[8] = {0x00, 0x1B, 0x21, 0x11, 0x22, static_cast<UINT8>(0x33 + Fn), 0x00, 0x80};
+    const UINT8 Registers[8] = {0x00, 0x1B, 0x21, 0x11, 0x22, static_cast<UINT8>(0x33 + Fn),
+                                0x00, 0x80};
     std::copy(std::begin(Registers), std::end(Registers), F.Registers);
   }
   return D;
@@ -40,14 +41,17 @@ Fuzz::Op Do(OpCode Code, UINT8 Arg, UINT64 Value) { return {static_cast<UINT8>(C
 
 namespace {
 
-LanScenario With(LanInputs L, std::vector<Fuzz::Op> Ops = {}) { return {std::move(L), std::move(Ops)}; }
+LanScenario With(LanInputs L, std::vector<Fuzz::Op> Ops = {}) {
+  return {std::move(L), std::move(Ops)};
+}
 
 // The alternate layout: selector 2, byte index 1, flag bit 56; the bus comes
 // from byte 3 and the device number may be swapped.
 LanInputs Alternate(UINT16 Bdf, UINT8 Field) {
   LanInputs L = StandardLan();
   L.Locator = 0x00210000u | Bdf;
-  L.BusSets[1] = (1ULL << 56) | (static_cast<UINT64>(Field) << 48) | (0x05ULL << 24) | (0x09ULL << 8);
+  L.BusSets[1] =
+      (1ULL << 56) | (static_cast<UINT64>(Field) << 48) | (0x05ULL << 24) | (0x09ULL << 8);
   return L;
 }
 
@@ -65,10 +69,12 @@ Named<LanScenario> LanSeeds() {
 
   LanInputs L = StandardLan();
   L.LinkStatus = 0xF2; // speed 2 whatever the upper bits; then 10, whose low three bits are 2
-  Out.push_back({"link-speed-2-resets", With(L, {Do(OpCode::SetLinkStatus, 0x0A), Do(OpCode::QueryLan)})});
+  Out.push_back(
+      {"link-speed-2-resets", With(L, {Do(OpCode::SetLinkStatus, 0x0A), Do(OpCode::QueryLan)})});
 
-  for (auto [Name, Locator] : {std::pair{"selector-0", 0x000200E0u}, std::pair{"selector-5", 0x005200E0u},
-                               std::pair{"selector-15", 0x00F200E0u}, std::pair{"index-6", 0x001600E0u}}) {
+  for (auto [Name, Locator] :
+       {std::pair{"selector-0", 0x000200E0u}, std::pair{"selector-5", 0x005200E0u},
+        std::pair{"selector-15", 0x00F200E0u}, std::pair{"index-6", 0x001600E0u}}) {
     L = StandardLan();
     L.Locator = Locator; // the bridge stays at the locator's own 00:1c.0
     Out.push_back({Name, With(L)});
@@ -109,20 +115,22 @@ Named<LanScenario> LanSeeds() {
   L.Devices[0].Function[1].Command = 0x0004; // bus master on: left alone
   Out.push_back({"command-bits-kept", With(L)});
 
-  for (auto [Name, Kind, Base] : {std::tuple{"bar-memory32", BarKind::Memory32, 0xF7C00000ULL},
-                                  std::tuple{"bar-memory32-prefetchable", BarKind::Memory32Prefetchable, 0x80000000ULL},
-                                  std::tuple{"bar-memory64-prefetchable", BarKind::Memory64Prefetchable, 0x4000000000ULL},
-                                  std::tuple{"bar-io", BarKind::Io, 0xE000ULL},
-                                  std::tuple{"bar-unassigned32", BarKind::Unassigned32, 0x1234500000ULL},
-                                  std::tuple{"bar-unassigned64", BarKind::Unassigned64, 0ULL}}) {
+  for (auto [Name, Kind, Base] :
+       {std::tuple{"bar-memory32", BarKind::Memory32, 0xF7C00000ULL},
+        std::tuple{"bar-memory32-prefetchable", BarKind::Memory32Prefetchable, 0x80000000ULL},
+        std::tuple{"bar-memory64-prefetchable", BarKind::Memory64Prefetchable, 0x4000000000ULL},
+        std::tuple{"bar-io", BarKind::Io, 0xE000ULL},
+        std::tuple{"bar-unassigned32", BarKind::Unassigned32, 0x1234500000ULL},
+        std::tuple{"bar-unassigned64", BarKind::Unassigned64, 0ULL}}) {
     L = StandardLan();
     L.Devices = {LanDevice(1, Kind, Base)};
     Out.push_back({Name, With(L)});
   }
 
   Out.push_back({"tokens-change-between-calls",
-                 With(StandardLan(), {Do(OpCode::SetLocator, 0, 0x003100E0), Do(OpCode::SetBusSet, 2, 0x0300),
-                                      Do(OpCode::QueryLan), Do(OpCode::SetLinkStatus, 0x02), Do(OpCode::QueryLan)})});
+                 With(StandardLan(), {Do(OpCode::SetLocator, 0, 0x003100E0),
+                                      Do(OpCode::SetBusSet, 2, 0x0300), Do(OpCode::QueryLan),
+                                      Do(OpCode::SetLinkStatus, 0x02), Do(OpCode::QueryLan)})});
   return Out;
 }
 

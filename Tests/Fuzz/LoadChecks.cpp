@@ -59,7 +59,8 @@ VOID DriverSession::Load() {
     Require(Fw.Pci.Accesses.size() == Accesses && Fw.Pcd.Reads().size() == Reads,
             "start-up without its protocols touched a register or a token");
   } else {
-    RequireAccesses(Fw.Pci.Accesses, Accesses, OutsideLoadLane, ExpectedAcpiAccesses(Scenario.AcpiControl));
+    RequireAccesses(Fw.Pci.Accesses, Accesses, OutsideLoadLane,
+                    ExpectedAcpiAccesses(Scenario.AcpiControl));
     Require(Fw.Pci.Requests.size() == Requests,
             "the ACPI registers were reached through the register-access protocol");
     Require(Fw.Pcd.Reads().size() == Reads + 1 && Fw.Pcd.Reads().back().Token == 107 &&
@@ -90,12 +91,14 @@ VOID DriverSession::CheckEntryStatus(size_t Calls) {
     Require(Event->NotifyTpl == TPL_CALLBACK, "an event notifies at TPL %llu", Event->NotifyTpl);
   }
   Require(SetupNotify.size() == (Creates[0]->Status == EFI_SUCCESS ? 1u : 0u),
-          "setup-item registration does not follow its event creation (0x%llx)", Creates[0]->Status);
+          "setup-item registration does not follow its event creation (0x%llx)",
+          Creates[0]->Status);
   Require(CleanupNotify.size() == (Creates[1]->Status == EFI_SUCCESS ? 1u : 0u),
           "clean-up registration does not follow its event creation (0x%llx)", Creates[1]->Status);
   const EFI_STATUS Expected = CleanupNotify.empty() ? Creates[1]->Status : CleanupNotify[0]->Status;
-  Require(EntryStatus == Expected, "the entry returned 0x%llx, the clean-up registration gave 0x%llx",
-          EntryStatus, Expected);
+  Require(EntryStatus == Expected,
+          "the entry returned 0x%llx, the clean-up registration gave 0x%llx", EntryStatus,
+          Expected);
 }
 
 // Each protocol entry answers as published; the LAN entry is exercised by the queries.
@@ -106,8 +109,9 @@ VOID DriverSession::CheckPublishedTable(size_t Calls) {
   VOID *Interface = nullptr;
   const bool Found =
       !EFI_ERROR(Fw.Protocols.Locate(&Facts::Guid::BoardServices, nullptr, &Interface));
-  Require(Found == !EFI_ERROR(Installs[0]->Status), "board services %s after an install that returned 0x%llx",
-          Found ? "present" : "missing", Installs[0]->Status);
+  Require(Found == !EFI_ERROR(Installs[0]->Status),
+          "board services %s after an install that returned 0x%llx", Found ? "present" : "missing",
+          Installs[0]->Status);
   if (!Found) {
     return;
   }
@@ -116,8 +120,9 @@ VOID DriverSession::CheckPublishedTable(size_t Calls) {
           "a FALSE entry answered TRUE");
   Require(Table->Entry1() == 0 && Table->Entry6() == 0 && Table->Entry7() == 0,
           "a zero entry answered non-zero");
-  Require(Table->Entry3 == nullptr && Table->Reserved[0] == nullptr && Table->Reserved[1] == nullptr &&
-              Table->Reserved[2] == nullptr && Table->GetOnboardLanAddresses != nullptr,
+  Require(Table->Entry3 == nullptr && Table->Reserved[0] == nullptr &&
+              Table->Reserved[1] == nullptr && Table->Reserved[2] == nullptr &&
+              Table->GetOnboardLanAddresses != nullptr,
           "the published table's empty and working slots are not as published");
 }
 

@@ -24,8 +24,8 @@ enum class BarKind : UINT8 {
 struct FunctionPlan {
   UINT32 VendorDevice = 0x15338086;
   UINT16 Command = 0;
-  UINT8 Bar = 0;       // BarKind
-  UINT64 Base = 0;     // memory window, or I/O port base
+  UINT8 Bar = 0;           // BarKind
+  UINT64 Base = 0;         // memory window, or I/O port base
   UINT8 Registers[8] = {}; // address-low register, then address-high register
 };
 

@@ -47,8 +47,9 @@ int main(int Argc, char **Argv) {
         Stale++;
       }
     } else {
-      std::ofstream(Path, std::ios::binary).write(reinterpret_cast<const char *>(Bytes.data()),
-                                                   static_cast<std::streamsize>(Bytes.size()));
+      std::ofstream(Path, std::ios::binary)
+          .write(reinterpret_cast<const char *>(Bytes.data()),
+                 static_cast<std::streamsize>(Bytes.size()));
     }
   }
   std::printf("%zu seeds %s, %d stale\n", Seeds.size(), Check ? "checked" : "written", Stale);

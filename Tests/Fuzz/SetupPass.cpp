@@ -46,7 +46,8 @@ VOID DriverSession::InstallSetupItem(UINTN Instance) {
   }
   Fw.InstallSetupItemHide(Instance);
 
-  Require(RunsSince(Fw.Events, Runs, OnSetupItemProtocol) == Armed, "%zu setup-item passes for %zu registrations",
+  Require(RunsSince(Fw.Events, Runs, OnSetupItemProtocol) == Armed,
+          "%zu setup-item passes for %zu registrations",
           RunsSince(Fw.Events, Runs, OnSetupItemProtocol), Armed);
   const auto Locates =
       CallsSince(Fw.Boot, Calls, Service::LocateProtocol, &Facts::Guid::SetupItemHide);
@@ -72,18 +73,20 @@ VOID DriverSession::InstallSetupItem(UINTN Instance) {
           Made.size() - Requests, Expected.size());
   for (size_t I = 0; I < Expected.size(); I++) {
     const Fake::HideRequest &R = Made[Requests + I];
-    if (R.Form != Expected[I].Form || R.Item != Expected[I].Item || R.Instance != *FirstSetupInstance ||
-        R.Tpl != TPL_CALLBACK) {
-      Fail("hide request %zu is (\"%s\", %u) on instance %llu, the tokens give (\"%s\", %u) on %llu", I,
-           R.Form.c_str(), R.Item, R.Instance, Expected[I].Form.c_str(), Expected[I].Item,
-           *FirstSetupInstance);
+    if (R.Form != Expected[I].Form || R.Item != Expected[I].Item ||
+        R.Instance != *FirstSetupInstance || R.Tpl != TPL_CALLBACK) {
+      Fail(
+          "hide request %zu is (\"%s\", %u) on instance %llu, the tokens give (\"%s\", %u) on %llu",
+          I, R.Form.c_str(), R.Item, R.Instance, Expected[I].Form.c_str(), Expected[I].Item,
+          *FirstSetupInstance);
     }
   }
   const auto &Log = Fw.Pcd.Reads();
-  Require(Log.size() - Reads == ExpectedReads.size(), "%zu token reads in the setup passes, not %zu",
-          Log.size() - Reads, ExpectedReads.size());
+  Require(Log.size() - Reads == ExpectedReads.size(),
+          "%zu token reads in the setup passes, not %zu", Log.size() - Reads, ExpectedReads.size());
   for (size_t I = 0; I < ExpectedReads.size(); I++) {
-    Require(Log[Reads + I].Token == ExpectedReads[I].Token && Log[Reads + I].Width == ExpectedReads[I].Width,
+    Require(Log[Reads + I].Token == ExpectedReads[I].Token &&
+                Log[Reads + I].Width == ExpectedReads[I].Width,
             "setup token read %zu is %llu/%u-bit, not %llu/%u-bit", I, Log[Reads + I].Token,
             Log[Reads + I].Width, ExpectedReads[I].Token, ExpectedReads[I].Width);
   }

@@ -15,13 +15,27 @@ VOID SetBars(FunctionImage &F, BarKind Kind, UINT64 Base) {
   const UINT32 Low = static_cast<UINT32>(Base);
   F.Bar1 = static_cast<UINT32>(Base >> 32); // after a 32-bit BAR0: a BAR the driver must not read
   switch (Kind) {
-  case BarKind::Memory32: F.Bar0 = Low & ~0xFu; break;
-  case BarKind::Memory32Prefetchable: F.Bar0 = (Low & ~0xFu) | 0x8; break;
-  case BarKind::Memory64: F.Bar0 = (Low & ~0xFu) | 0x4; break;
-  case BarKind::Memory64Prefetchable: F.Bar0 = (Low & ~0xFu) | 0xC; break;
-  case BarKind::Io: F.Bar0 = (Low & ~0x3u) | 0x1; break;
-  case BarKind::Unassigned32: F.Bar0 = 0; break;
-  default: F.Bar0 = 0x4 | (Low & 0x8), F.Bar1 = 0; break;
+  case BarKind::Memory32:
+    F.Bar0 = Low & ~0xFu;
+    break;
+  case BarKind::Memory32Prefetchable:
+    F.Bar0 = (Low & ~0xFu) | 0x8;
+    break;
+  case BarKind::Memory64:
+    F.Bar0 = (Low & ~0xFu) | 0x4;
+    break;
+  case BarKind::Memory64Prefetchable:
+    F.Bar0 = (Low & ~0xFu) | 0xC;
+    break;
+  case BarKind::Io:
+    F.Bar0 = (Low & ~0x3u) | 0x1;
+    break;
+  case BarKind::Unassigned32:
+    F.Bar0 = 0;
+    break;
+  default:
+    F.Bar0 = 0x4 | (Low & 0x8), F.Bar1 = 0;
+    break;
   }
 }
 
@@ -85,8 +99,8 @@ PciLocation LocationOf(UINT16 Bdf) {
           static_cast<UINT8>(Bdf & 0x7)};
 }
 
-Topology BuildTopology(const LanInputs &In, std::optional<PciLocation> BridgeAt,
-                       UINT8 AcpiControl, UINT16 AcpiBase) {
+Topology BuildTopology(const LanInputs &In, std::optional<PciLocation> BridgeAt, UINT8 AcpiControl,
+                       UINT16 AcpiBase) {
   Topology T;
   for (const DevicePlan &D : In.Devices) {
     const UINT8 Bus = static_cast<UINT8>(In.Secondary + D.BusOffset);
@@ -121,7 +135,10 @@ Topology BuildTopology(const LanInputs &In, std::optional<PciLocation> BridgeAt,
 VOID Topology::Load(Fake::PciModel &Pci) const {
   for (const auto &[At, F] : Functions) {
     Fake::PciFunction &P = Pci.Add(At, F.VendorDevice);
-    P.Set16(0x04, F.Command).SetBars(F.Bar0, F.Bar1).Set8(0x19, F.Secondary).Set8(0x1A, F.Subordinate);
+    P.Set16(0x04, F.Command)
+        .SetBars(F.Bar0, F.Bar1)
+        .Set8(0x19, F.Secondary)
+        .Set8(0x1A, F.Subordinate);
     if (F.LinkStatus) {
       P.Set8(0xA2, *F.LinkStatus);
     }

@@ -55,7 +55,7 @@ PciLocation LocationOf(UINT16 Bdf);
 // Devices first, then the bridge at BridgeAt (if any), the power-management
 // controller and the uplink, each merged into a function already there.
 // Memory windows are moved apart so no two overlap, as enumeration leaves them.
-Topology BuildTopology(const LanInputs &In, std::optional<PciLocation> BridgeAt,
-                       UINT8 AcpiControl, UINT16 AcpiBase);
+Topology BuildTopology(const LanInputs &In, std::optional<PciLocation> BridgeAt, UINT8 AcpiControl,
+                       UINT16 AcpiBase);
 
 } // namespace Fuzz

@@ -40,7 +40,8 @@ EFI_STATUS EFIAPI AllocatePool(EFI_MEMORY_TYPE Type, UINTN Size, VOID **Buffer) 
 }
 
 EFI_STATUS EFIAPI FreePool(VOID *Buffer) {
-  return Serve(Service::FreePool, nullptr, [&] { return Fw().Pool.Free(Buffer); }, Buffer);
+  return Serve(
+      Service::FreePool, nullptr, [&] { return Fw().Pool.Free(Buffer); }, Buffer);
 }
 
 EFI_STATUS EFIAPI CreateEvent(UINT32 Type, EFI_TPL Tpl, EFI_EVENT_NOTIFY Notify, VOID *Context,
@@ -61,7 +62,8 @@ EFI_STATUS EFIAPI SignalEvent(EFI_EVENT Event) {
 }
 
 EFI_STATUS EFIAPI CloseEvent(EFI_EVENT Event) {
-  return Serve(Service::CloseEvent, nullptr, [&] { return Fw().Events.Close(Event); }, Event);
+  return Serve(
+      Service::CloseEvent, nullptr, [&] { return Fw().Events.Close(Event); }, Event);
 }
 
 EFI_STATUS EFIAPI InstallProtocolInterface(EFI_HANDLE *Handle, const EFI_GUID *Guid,

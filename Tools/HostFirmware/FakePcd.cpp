@@ -1,7 +1,7 @@
 #include "FakePcd.h"
 
-#include "HostFirmware.h"
 #include "FaultHook.h"
+#include "HostFirmware.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "SetupItemRecorder.h"
 
-#include "HostFirmware.h"
 #include "FaultHook.h"
+#include "HostFirmware.h"
 
 namespace Fake {
 namespace {

@@ -1,7 +1,7 @@
 #include "SmbiosStore.h"
 
-#include "HostFirmware.h"
 #include "FaultHook.h"
+#include "HostFirmware.h"
 
 #include <algorithm>
 #include <cstring>

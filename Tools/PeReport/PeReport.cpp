@@ -30,7 +30,8 @@ int main(int Argc, char **Argv) {
     return 2;
   }
   std::ifstream In(Path, std::ios::binary);
-  const std::vector<uint8_t> Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> Bytes((std::istreambuf_iterator<char>(In)),
+                                   std::istreambuf_iterator<char>());
   PeImage Image;
   std::string Error;
   if (!ParsePeImage(Bytes, Image, Error)) {

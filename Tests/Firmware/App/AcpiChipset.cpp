@@ -1,7 +1,7 @@
 #include "AcpiChipset.h"
 
-#include "PciConfig.h"
 #include "Kit/PortIo.h"
+#include "PciConfig.h"
 
 namespace {
 

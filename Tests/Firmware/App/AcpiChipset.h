@@ -8,10 +8,10 @@ inline constexpr UINT8 AcpiDecodeBit = 0x80;
 inline constexpr UINT8 AcpiSciSelectLow = 0x01; // low bit of the SCI interrupt select
 
 struct AcpiState {
-  UINT16 Base;       // as read, including the I/O-space bit 0
+  UINT16 Base; // as read, including the I/O-space bit 0
   UINT8 Control;
-  bool TimerAt500;   // the ACPI timer counts at 0x508
-  bool TimerAt600;   // ... at 0x608, where the firmware put it
+  bool TimerAt500; // the ACPI timer counts at 0x508
+  bool TimerAt600; // ... at 0x608, where the firmware put it
 };
 
 AcpiState ReadAcpiState();

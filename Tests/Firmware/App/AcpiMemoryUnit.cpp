@@ -2,11 +2,11 @@
 // against the real chipset when decoding is already on. Each load's entry is
 // made to fail, so that the firmware unloads it and nothing of it stays armed.
 
-#include "Kit/ConfigTokenDatabase.h"
 #include "AcpiChipset.h"
 #include "BoardSetup.h"
 #include "Check.h"
 #include "Firmware.h"
+#include "Kit/ConfigTokenDatabase.h"
 #include "ResidentDriver.h"
 
 #include <BoardFacts.h>
@@ -48,15 +48,17 @@ void UnitAcpiMemory() {
     return;
   }
   EFI_PHYSICAL_ADDRESS Address = 0;
-  if (!CheckEq(TestBootServices->AllocatePages(AllocateAnyPages, EfiBootServicesData, Pages, &Address),
-               EFI_SUCCESS, "1 MiB of fake configuration space")) {
+  if (!CheckEq(
+          TestBootServices->AllocatePages(AllocateAnyPages, EfiBootServicesData, Pages, &Address),
+          EFI_SUCCESS, "1 MiB of fake configuration space")) {
     return;
   }
   auto *Space = reinterpret_cast<UINT8 *>(Address);
 
   UINT16 Base = 0xBEEF;
   UINT8 Control = 0x35;
-  Check(LoadOverMemory(Space, Base, Control), "decoding off: driver started, no other byte written");
+  Check(LoadOverMemory(Space, Base, Control),
+        "decoding off: driver started, no other byte written");
   CheckEq(Base, 0x0500, "base written as 0x500");
   CheckEq(Control, 0xB5, "enable bit set, other bits kept");
 

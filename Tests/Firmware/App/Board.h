@@ -25,7 +25,7 @@ struct LanBridge {
   const char *Name;
   UINT8 Bus;
   UINT8 Device;
-  UINT8 Secondary;   // read from the bridge
+  UINT8 Secondary; // read from the bridge
   UINT8 Subordinate;
   LanFunction Functions[2];
 

@@ -1,12 +1,12 @@
 #include "BoardSetup.h"
 
+#include "Board.h"
+#include "Check.h"
+#include "Firmware.h"
 #include "Kit/ConfigTokenDatabase.h"
 #include "Kit/RegisterAccessPlatform.h"
 #include "Kit/SetupItemRecorder.h"
 #include "Kit/SmbiosStore.h"
-#include "Board.h"
-#include "Check.h"
-#include "Firmware.h"
 
 #include <BoardFacts.h>
 
@@ -42,8 +42,13 @@ void BoardFillSmbiosStore() {
                             SmbiosAdditionalHandle, SmbiosOnboardHandle};
   SmbiosStoreClear();
   for (UINT16 Handle : Handles) {
-    const UINT8 Record[] = {static_cast<UINT8>(Handle >> 8), 5, static_cast<UINT8>(Handle),
-                            static_cast<UINT8>(Handle >> 8), 0x5A, 0, 0};
+    const UINT8 Record[] = {static_cast<UINT8>(Handle >> 8),
+                            5,
+                            static_cast<UINT8>(Handle),
+                            static_cast<UINT8>(Handle >> 8),
+                            0x5A,
+                            0,
+                            0};
     (void)SmbiosStoreAdd(Record, sizeof(Record));
   }
   SmbiosStoreResetActivity();
@@ -55,10 +60,14 @@ bool BoardSetupPlatform() {
   BoardFillSmbiosStore();
   SetupItemRecorderInit(TestBootServices);
   Ok = CheckEq(ConfigTokensInstall(TestBootServices), EFI_SUCCESS,
-               "board token database stands in for the firmware's") && Ok;
+               "board token database stands in for the firmware's") &&
+       Ok;
   Ok = CheckEq(RegisterAccessInstall(TestBootServices, TestEcamBase), EFI_SUCCESS,
-               "register-access protocol installed") && Ok;
-  Ok = CheckEq(SmbiosStoreInstall(TestBootServices), EFI_SUCCESS, "SMBIOS editing protocol installed") && Ok;
+               "register-access protocol installed") &&
+       Ok;
+  Ok = CheckEq(SmbiosStoreInstall(TestBootServices), EFI_SUCCESS,
+               "SMBIOS editing protocol installed") &&
+       Ok;
   return Ok;
 }
 

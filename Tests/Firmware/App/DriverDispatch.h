@@ -4,12 +4,12 @@
 #include <Uefi/UefiTables.h>
 
 struct DispatchPass {
-  EFI_STATUS Status;       // what Dispatch returned
-  UINTN ImagesLoaded;      // images the firmware loaded from the volume meanwhile
-  EFI_HANDLE Image;        // the last of them, and where it was put
+  EFI_STATUS Status;  // what Dispatch returned
+  UINTN ImagesLoaded; // images the firmware loaded from the volume meanwhile
+  EFI_HANDLE Image;   // the last of them, and where it was put
   UINTN Base;
   UINTN Size;
-  bool NamedByFilePath;    // its file path names the volume's file
+  bool NamedByFilePath; // its file path names the volume's file
 };
 
 struct DriverHandOver {

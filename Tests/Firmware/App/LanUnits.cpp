@@ -2,10 +2,10 @@
 // found from the locator token (directly or through a bus set), the downward
 // bus scan, the command register and the copies out of device memory.
 
-#include "Kit/ConfigTokenDatabase.h"
-#include "Kit/RegisterAccessPlatform.h"
 #include "BoardSetup.h"
 #include "Check.h"
+#include "Kit/ConfigTokenDatabase.h"
+#include "Kit/RegisterAccessPlatform.h"
 #include "LanCall.h"
 #include "ResidentDriver.h"
 

@@ -1,15 +1,15 @@
 // The driver's lifetime on the real DXE core: the self-closing ready-to-boot
 // event, and a failed entry after which nothing of the image may stay armed.
 
+#include "BoardSetup.h"
+#include "BootHooks.h"
+#include "Check.h"
+#include "Firmware.h"
 #include "Kit/CleanupTrigger.h"
 #include "Kit/ConfigTokenDatabase.h"
 #include "Kit/SetupItemRecorder.h"
 #include "Kit/SmbiosStore.h"
 #include "Kit/Uefi/LoadedImage.h"
-#include "BoardSetup.h"
-#include "BootHooks.h"
-#include "Check.h"
-#include "Firmware.h"
 #include "ResidentDriver.h"
 
 #include <BoardFacts.h>
@@ -85,7 +85,8 @@ void UnitEntryFailure() {
 
   BoardFillSmbiosStore();
   EFI_HANDLE Trigger = nullptr;
-  CheckEq(CleanupTriggerInstall(TestBootServices, &Trigger), EFI_SUCCESS, "clean-up trigger installed");
+  CheckEq(CleanupTriggerInstall(TestBootServices, &Trigger), EFI_SUCCESS,
+          "clean-up trigger installed");
   CheckEq(SmbiosStoreActivity().Reads, 0, "no SMBIOS read");
   (void)CleanupTriggerUninstall(TestBootServices, Trigger);
 

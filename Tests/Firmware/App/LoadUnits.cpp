@@ -1,7 +1,7 @@
 // The driver's start on a normal boot: its entry status, the protocol and
 // events it leaves behind, and the decode check on the chipset's registers.
-#include "Kit/RegisterAccessPlatform.h"
 #include "Check.h"
+#include "Kit/RegisterAccessPlatform.h"
 #include "ResidentDriver.h"
 
 void UnitLoad() {

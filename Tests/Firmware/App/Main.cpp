@@ -1,11 +1,11 @@
 // In-firmware tests of the board driver: sets up the platform pieces, runs the
 // units this boot asks for, prints the tally and leaves QEMU with a status.
-#include "Kit/EcamLocator.h"
 #include "BoardSetup.h"
 #include "Check.h"
-#include "Kit/Console.h"
 #include "DriverStart.h"
 #include "Firmware.h"
+#include "Kit/Console.h"
+#include "Kit/EcamLocator.h"
 #include "Kit/PortIo.h"
 #include "UnitFilter.h"
 #include "Units.h"
@@ -73,7 +73,8 @@ extern "C" EFI_STATUS EFIAPI TestMain(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE *
   TestImageHandle = ImageHandle;
   TestSystemTable = SystemTable;
   TestBootServices = SystemTable->BootServices;
-  (void)TestBootServices->SetWatchdogTimer(0, 0, 0, nullptr); // QEMU's time is bounded by the runner
+  (void)TestBootServices->SetWatchdogTimer(0, 0, 0,
+                                           nullptr); // QEMU's time is bounded by the runner
   Print("\n@@ board firmware tests start (driver via %s)\n", BoardDriverStartMethod());
 
   TestEcamBase = FindEcamBase(SystemTable);

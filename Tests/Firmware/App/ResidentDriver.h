@@ -9,10 +9,10 @@
 
 struct ResidentDriver {
   WatchedLoad Load;
-  AcpiState Firmware;    // as the firmware left the LPC bridge
-  AcpiState BeforeLoad;  // decoding turned off
-  AcpiState AfterLoad;   // what the driver's start made of it
-  AcpiState Restored;    // the firmware's state put back
+  AcpiState Firmware;   // as the firmware left the LPC bridge
+  AcpiState BeforeLoad; // decoding turned off
+  AcpiState AfterLoad;  // what the driver's start made of it
+  AcpiState Restored;   // the firmware's state put back
 };
 
 const ResidentDriver &RequireDriver();

@@ -1,11 +1,11 @@
 // Setup item suppression on the real DXE core's protocol notifications.
 
-#include "Kit/ConfigTokenDatabase.h"
-#include "Kit/SetupItemRecorder.h"
 #include "BoardSetup.h"
 #include "Check.h"
-#include "Kit/Console.h"
 #include "Firmware.h"
+#include "Kit/ConfigTokenDatabase.h"
+#include "Kit/Console.h"
+#include "Kit/SetupItemRecorder.h"
 #include "ResidentDriver.h"
 
 #include <BoardFacts.h>
@@ -86,7 +86,8 @@ void UnitSetupItems() {
   (void)TestBootServices->InstallProtocolInterface(&Unrelated, &UnrelatedGuid, EFI_NATIVE_INTERFACE,
                                                    &UnrelatedInterface);
   CheckEq(SetupItemRequestCount(), BeforeUnrelated, "an unrelated installation sends nothing");
-  (void)TestBootServices->UninstallProtocolInterface(Unrelated, &UnrelatedGuid, &UnrelatedInterface);
+  (void)TestBootServices->UninstallProtocolInterface(Unrelated, &UnrelatedGuid,
+                                                     &UnrelatedInterface);
 
   // Variant clear: the last request moves to the other form and item.
   (void)SetupItemRecorderUninstall(0);

@@ -1,12 +1,12 @@
 // SMBIOS clean-up when the trigger protocol is installed.
 
-#include "Kit/CleanupTrigger.h"
-#include "Kit/ConfigTokenDatabase.h"
-#include "Kit/SmbiosStore.h"
 #include "BoardSetup.h"
 #include "BootHooks.h"
 #include "Check.h"
 #include "Firmware.h"
+#include "Kit/CleanupTrigger.h"
+#include "Kit/ConfigTokenDatabase.h"
+#include "Kit/SmbiosStore.h"
 #include "ResidentDriver.h"
 
 #include <BoardFacts.h>

@@ -2,18 +2,18 @@
 // image bytes built into this application.
 #include "DriverStart.h"
 
-#include "Kit/Uefi/LoadedImage.h"
 #include "DriverImage.h"
 #include "Firmware.h"
+#include "Kit/Uefi/LoadedImage.h"
 
 void HandOverBoardDriver() {} // nothing reaches the firmware before the load
 
 EFI_STATUS StartBoardDriver(StartedDriver *Out) {
   *Out = {};
   EFI_HANDLE Image = nullptr;
-  EFI_STATUS Status = TestBootServices->LoadImage(
-      FALSE, TestImageHandle, nullptr, const_cast<UINT8 *>(BoardDriverImage), BoardDriverImageSize,
-      &Image);
+  EFI_STATUS Status = TestBootServices->LoadImage(FALSE, TestImageHandle, nullptr,
+                                                  const_cast<UINT8 *>(BoardDriverImage),
+                                                  BoardDriverImageSize, &Image);
   if (EFI_ERROR(Status)) {
     return Status;
   }

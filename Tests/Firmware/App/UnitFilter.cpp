@@ -1,8 +1,8 @@
 #include "UnitFilter.h"
 
+#include "Firmware.h"
 #include "Kit/Uefi/LoadedImage.h"
 #include "Kit/Uefi/SimpleFileSystem.h"
-#include "Firmware.h"
 
 bool ReadUnitFilter(char (&Buffer)[UnitFilterCapacity]) {
   Buffer[0] = 0;

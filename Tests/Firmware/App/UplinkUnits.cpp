@@ -1,9 +1,9 @@
 // The uplink speed check: register 0xA2 of 17:00.0 as the real root port
 // reports it, and as the register-access protocol answers it from memory for
 // the speeds the emulator cannot show.
-#include "Kit/RegisterAccessPlatform.h"
 #include "Check.h"
 #include "Kit/Console.h"
+#include "Kit/RegisterAccessPlatform.h"
 #include "LanCall.h"
 #include "PciConfig.h"
 #include "ResidentDriver.h"
@@ -26,7 +26,8 @@ void UnitUplinkSpeed() {
   RegisterAccessResetStatistics();
   LanBuffers Buffers;
   CheckEq(CallLanEntry(Buffers), EFI_SUCCESS, "real link status: entry 4 returns");
-  CheckEq(RegisterAccessStatistics().Word0[0], UplinkWord0, "first request is 17:00.0 register 0xA2");
+  CheckEq(RegisterAccessStatistics().Word0[0], UplinkWord0,
+          "first request is 17:00.0 register 0xA2");
 
   // Bits 4-7 are not part of the speed field.
   const UINT8 Codes[] = {0x00, 0x01, 0x03, 0x04, 0xF1, 0x23};
@@ -50,7 +51,8 @@ void UnitUplinkReset() {
     return;
   }
   LinkStatusCell = 0x02;
-  (void)RegisterAccessOverride(UplinkWord0, &LinkStatusCell); // the runner sees whether the board reset
+  (void)RegisterAccessOverride(UplinkWord0,
+                               &LinkStatusCell); // the runner sees whether the board reset
   Print("@@ calling entry 4 with link speed code 2\n");
   LanBuffers Buffers;
   (void)CallLanEntry(Buffers);

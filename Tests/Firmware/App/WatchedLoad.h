@@ -4,13 +4,13 @@
 #include "DriverStart.h"
 
 struct WatchedLoad {
-  EFI_STATUS StartStatus;            // could the driver be started at all
+  EFI_STATUS StartStatus; // could the driver be started at all
   StartedDriver Driver;
-  UINTN TriggerRegistrations;        // the driver's registrations for the trigger
+  UINTN TriggerRegistrations; // the driver's registrations for the trigger
   EFI_STATUS TriggerRegistrationStatus;
-  UINTN DriverEvents;                // events whose notify function is the driver's
-  UINTN DriverEventsOpen;            // of those, never closed during the entry
-  EFI_EVENT ReadyToBootEvent;        // the driver's ready-to-boot event, or null
+  UINTN DriverEvents;         // events whose notify function is the driver's
+  UINTN DriverEventsOpen;     // of those, never closed during the entry
+  EFI_EVENT ReadyToBootEvent; // the driver's ready-to-boot event, or null
 };
 
 // With FailTrigger set, the driver's registration for the clean-up trigger is
