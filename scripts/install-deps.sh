@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
-packages=(clang lld cmake ninja-build libgtest-dev googletest libclang-rt-14-dev python3
+packages=(clang lld clang-format cmake ninja-build libgtest-dev googletest libclang-rt-14-dev python3
           qemu-system-x86 ovmf uefitool-cli mtools pkg-config libpci-dev pci.ids)
 missing=()
 for p in "${packages[@]}"; do
