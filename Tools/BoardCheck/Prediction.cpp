@@ -1,11 +1,9 @@
 #include "Prediction.h"
+#include "TextFormat.h"
 
 #include "BoardServicesDxe.h"
 
 #include <BoardTokens.h>
-
-#include <cstdarg>
-#include <cstdio>
 
 namespace BoardCheck {
 namespace {
@@ -17,15 +15,6 @@ constexpr UINT16 PciBar0 = 0x10;
 constexpr UINT16 PciBar1 = 0x14;
 constexpr UINT16 PciSecondaryBus = 0x19;
 constexpr UINT16 PciSubordinateBus = 0x1A;
-
-std::string Format(const char *Text, ...) {
-  char Out[512];
-  va_list Args;
-  va_start(Args, Text);
-  std::vsnprintf(Out, sizeof(Out), Text, Args);
-  va_end(Args);
-  return Out;
-}
 
 std::vector<Step> StepsOf(const BoardPlatform &Platform, Phase Which) {
   std::vector<Step> Out;
@@ -70,22 +59,23 @@ void PredictStartup(const BoardPlatform &Platform, Prediction &P) {
   // The ACPI registers must be configuration registers of a function the
   // board has; which function they land on follows from token 107.
   if (!Control->InSpace) {
-    P.Warnings.push_back(Format(
+    P.Warnings.push_back(TextFormat(
         "token 107 (0x%llX) does not point at the configuration space: the ACPI control register "
         "would be read at 0x%llX, outside the space at 0x%llX",
         P.Startup.ConfigBase, Control->Address, P.WindowBase));
   } else if (Platform.Space.Find(Control->At) == nullptr) {
-    P.Warnings.push_back(Format("token 107 (0x%llX) puts the ACPI registers at %s, a function the "
-                                "board does not have",
-                                P.Startup.ConfigBase, ToString(Control->At).c_str()));
+    P.Warnings.push_back(
+        TextFormat("token 107 (0x%llX) puts the ACPI registers at %s, a function the "
+                   "board does not have",
+                   P.Startup.ConfigBase, ToString(Control->At).c_str()));
   } else if (P.EcamBase && *P.EcamBase != P.Startup.ConfigBase) {
-    P.Notes.push_back(Format("token 107 is the configuration base %s 0x%llX: the ACPI registers "
-                             "are those of %s",
-                             P.Startup.ConfigBase < *P.EcamBase ? "-" : "+",
-                             P.Startup.ConfigBase < *P.EcamBase
-                                 ? *P.EcamBase - P.Startup.ConfigBase
-                                 : P.Startup.ConfigBase - *P.EcamBase,
-                             ToString(Control->At).c_str()));
+    P.Notes.push_back(
+        TextFormat("token 107 is the configuration base %s 0x%llX: the ACPI registers "
+                   "are those of %s",
+                   P.Startup.ConfigBase < *P.EcamBase ? "-" : "+",
+                   P.Startup.ConfigBase < *P.EcamBase ? *P.EcamBase - P.Startup.ConfigBase
+                                                      : P.Startup.ConfigBase - *P.EcamBase,
+                   ToString(Control->At).c_str()));
   }
 }
 
@@ -158,46 +148,50 @@ void PredictLan(const BoardPlatform &Platform, const DriverRun &Run, Prediction 
     const UINT32 Index = Lan.Locator->Index;
     const UINT32 Selector = Lan.Locator->Selector;
     if (Selector < 1 || Selector > 4) {
-      P.Warnings.push_back(Format("locator bus-set selector %u is outside 1-4: no bus set is read "
-                                  "and the bridge is the locator's own low 16 bits",
-                                  Selector));
+      P.Warnings.push_back(
+          TextFormat("locator bus-set selector %u is outside 1-4: no bus set is read "
+                     "and the bridge is the locator's own low 16 bits",
+                     Selector));
     } else if (Index > 5) {
-      P.Warnings.push_back(Format("locator byte index %u is outside 0-5: no bus set is read and "
-                                  "the bridge is the locator's own low 16 bits",
-                                  Index));
+      P.Warnings.push_back(
+          TextFormat("locator byte index %u is outside 0-5: no bus set is read and "
+                     "the bridge is the locator's own low 16 bits",
+                     Index));
     }
   }
   if (Lan.BusSet && Lan.BusSet->Bus == 0) {
-    P.Warnings.push_back(Format("the bus set's chosen byte (token %llu, byte %u) is zero: the "
-                                "bridge stays on the locator's own bus",
-                                Lan.BusSet->Token, Lan.BusSet->Byte));
+    P.Warnings.push_back(TextFormat("the bus set's chosen byte (token %llu, byte %u) is zero: the "
+                                    "bridge stays on the locator's own bus",
+                                    Lan.BusSet->Token, Lan.BusSet->Byte));
   }
   if (Lan.Bridge && !Lan.BridgePresent) {
-    P.Warnings.push_back(Format("bridge %s does not answer: its secondary and subordinate buses "
-                                "read 0x%02X",
-                                ToString(*Lan.Bridge).c_str(), Lan.Subordinate.value_or(0xFF)));
+    P.Warnings.push_back(
+        TextFormat("bridge %s does not answer: its secondary and subordinate buses "
+                   "read 0x%02X",
+                   ToString(*Lan.Bridge).c_str(), Lan.Subordinate.value_or(0xFF)));
   }
   if (Lan.Functions.size() == 2) {
     const LanFunctionPrediction &F0 = Lan.Functions[0];
     const LanFunctionPrediction &F1 = Lan.Functions[1];
     if (!F0.Present && !F1.Present) {
-      P.Warnings.push_back(Format("no device below the bridge: nothing answers at %s or %s",
-                                  ToString(F0.At).c_str(), ToString(F1.At).c_str()));
+      P.Warnings.push_back(TextFormat("no device below the bridge: nothing answers at %s or %s",
+                                      ToString(F0.At).c_str(), ToString(F1.At).c_str()));
     } else {
       for (const LanFunctionPrediction *F : {&F0, &F1}) {
         if (!F->Present) {
-          P.Warnings.push_back(Format("function %u (%s) absent: its record's presence byte is 0",
-                                      F->At.Function, ToString(F->At).c_str()));
+          P.Warnings.push_back(
+              TextFormat("function %u (%s) absent: its record's presence byte is 0", F->At.Function,
+                         ToString(F->At).c_str()));
         }
       }
     }
     for (const LanFunctionPrediction *F : {&F0, &F1}) {
       if (F->Present && F->Bar0 && (*F->Bar0 & 1) != 0) {
-        P.Warnings.push_back(Format("%s: BAR0 (0x%08X) is an I/O BAR: no address is read",
-                                    ToString(F->At).c_str(), *F->Bar0));
+        P.Warnings.push_back(TextFormat("%s: BAR0 (0x%08X) is an I/O BAR: no address is read",
+                                        ToString(F->At).c_str(), *F->Bar0));
       } else if (F->Present && F->Bar0 && F->Copies.empty()) {
-        P.Warnings.push_back(Format("%s: BAR0 (0x%08X) is unassigned: no address is read",
-                                    ToString(F->At).c_str(), *F->Bar0));
+        P.Warnings.push_back(TextFormat("%s: BAR0 (0x%08X) is unassigned: no address is read",
+                                        ToString(F->At).c_str(), *F->Bar0));
       }
     }
   }
@@ -266,14 +260,14 @@ Prediction Predict(const BoardPlatform &Platform, const DriverRun &Run) {
   std::vector<std::string> MissingWarnings;
   for (const MissingToken &M : P.Missing) {
     MissingWarnings.push_back(
-        Format("token %llu (%u-bit) is read by the driver but not given in %s: the "
-               "%s stops at that read",
-               M.Token, M.Width, P.TokenPath.c_str(), PhaseName(M.When)));
+        TextFormat("token %llu (%u-bit) is read by the driver but not given in %s: the "
+                   "%s stops at that read",
+                   M.Token, M.Width, P.TokenPath.c_str(), PhaseName(M.When)));
   }
   P.Warnings.insert(P.Warnings.begin(), MissingWarnings.begin(), MissingWarnings.end());
   if (Run.Loaded && EFI_ERROR(Run.EntryStatus)) {
-    P.Warnings.push_back(
-        Format("the driver's entry returned 0x%llX: nothing it armed would run", Run.EntryStatus));
+    P.Warnings.push_back(TextFormat(
+        "the driver's entry returned 0x%llX: nothing it armed would run", Run.EntryStatus));
   }
   // A token number the driver has no use for is often a mistyped one.
   std::string Unknown;

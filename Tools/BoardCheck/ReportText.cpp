@@ -1,19 +1,8 @@
 #include "Report.h"
-
-#include <cstdarg>
-#include <cstdio>
+#include "TextFormat.h"
 
 namespace BoardCheck {
 namespace {
-
-std::string F(const char *Text, ...) {
-  char Out[512];
-  va_list Args;
-  va_start(Args, Text);
-  std::vsnprintf(Out, sizeof(Out), Text, Args);
-  va_end(Args);
-  return Out;
-}
 
 std::string Named(const ConfigSpace &Space, PciLocation At) {
   return ToString(At) + " (" + FunctionName(Space, At) + ")";
@@ -22,7 +11,8 @@ std::string Named(const ConfigSpace &Space, PciLocation At) {
 std::string Stopped(const Prediction &P, Phase Which) {
   for (const MissingToken &M : P.Missing) {
     if (M.When == Which) {
-      return F("  stopped: token %llu (%u-bit) is not in the token file\n", M.Token, M.Width);
+      return TextFormat("  stopped: token %llu (%u-bit) is not in the token file\n", M.Token,
+                        M.Width);
     }
   }
   return {};
@@ -31,14 +21,14 @@ std::string Stopped(const Prediction &P, Phase Which) {
 void PrintStartup(const Prediction &P, const ConfigSpace &Space, std::ostream &Out) {
   Out << "start-up\n";
   if (P.Startup.TokenRead) {
-    Out << F("  token 107 (PcdPcieConfigBase) = 0x%016llX\n", P.Startup.ConfigBase);
+    Out << TextFormat("  token 107 (PcdPcieConfigBase) = 0x%016llX\n", P.Startup.ConfigBase);
   }
   Out << Stopped(P, Phase::Load);
   if (const auto &C = P.Startup.Control) {
     Out << "  ACPI control register: "
-        << (C->InSpace ? Named(Space, C->At) + F(" register 0x%02X", C->Register)
-                       : F("0x%llX, outside the configuration space", C->Address))
-        << F(" = 0x%02llX\n", C->Value);
+        << (C->InSpace ? Named(Space, C->At) + TextFormat(" register 0x%02X", C->Register)
+                       : TextFormat("0x%llX, outside the configuration space", C->Address))
+        << TextFormat(" = 0x%02llX\n", C->Value);
     if (!C->InSpace) {
       Out << "  (not configuration space: taken as all ones here; on the board, whatever answers "
              "there decides)\n";
@@ -49,14 +39,14 @@ void PrintStartup(const Prediction &P, const ConfigSpace &Space, std::ostream &O
       Out << "  ACPI decode off: the driver would write (reported, not performed)\n";
     }
     for (const Step &W : P.Startup.Writes) {
-      Out << F("    0x%0*llX (%u-bit) to ", W.Width * 2, W.Value, W.Width * 8)
-          << (W.InSpace ? ToString(W.At) + F(" register 0x%02X", W.Register)
-                        : F("0x%llX (outside the configuration space)", W.Address))
+      Out << TextFormat("    0x%0*llX (%u-bit) to ", W.Width * 2, W.Value, W.Width * 8)
+          << (W.InSpace ? ToString(W.At) + TextFormat(" register 0x%02X", W.Register)
+                        : TextFormat("0x%llX (outside the configuration space)", W.Address))
           << "\n";
     }
   }
   if (P.Loaded && EFI_ERROR(P.EntryStatus)) {
-    Out << F("  the entry returned 0x%llX\n", P.EntryStatus);
+    Out << TextFormat("  the entry returned 0x%llX\n", P.EntryStatus);
   }
 }
 
@@ -66,12 +56,13 @@ void PrintUplink(const Prediction &P, const ConfigSpace &Space, std::ostream &Ou
     return;
   }
   Out << "uplink " << Named(Space, Link->At) << "\n";
-  Out << F("  link status (register 0x%02X) = 0x%02llX: speed code %llu\n", Link->Register,
-           Link->Value, Link->Value & 0xF);
+  Out << TextFormat("  link status (register 0x%02X) = 0x%02llX: speed code %llu\n", Link->Register,
+                    Link->Value, Link->Value & 0xF);
   if (const auto &Reset = P.Uplink.Reset) {
-    Out << F("  entry 4 writes 0x%02llX to port 0x%llX: the platform resets (reported, not "
-             "performed); the call carries on until the reset takes effect\n",
-             Reset->Value, Reset->Address);
+    Out << TextFormat(
+        "  entry 4 writes 0x%02llX to port 0x%llX: the platform resets (reported, not "
+        "performed); the call carries on until the reset takes effect\n",
+        Reset->Value, Reset->Address);
   } else {
     Out << "  entry 4 does not reset the platform\n";
   }
@@ -83,21 +74,21 @@ void PrintFunction(const LanFunctionPrediction &Fn, const Prediction &P, const C
     Out << "  function " << ToString(Fn.At) << ": absent (record presence 0)\n";
     return;
   }
-  Out << "  function " << Named(Space, Fn.At) << F(": present (id 0x%08X)\n", Fn.Id);
+  Out << "  function " << Named(Space, Fn.At) << TextFormat(": present (id 0x%08X)\n", Fn.Id);
   if (Fn.Command && Fn.CommandWritten) {
-    Out << F("    command 0x%04X: would write 0x%04X (reported, not performed)\n", *Fn.Command,
-             *Fn.CommandWritten);
+    Out << TextFormat("    command 0x%04X: would write 0x%04X (reported, not performed)\n",
+                      *Fn.Command, *Fn.CommandWritten);
   } else if (Fn.Command) {
-    Out << F("    command 0x%04X: left as it is\n", *Fn.Command);
+    Out << TextFormat("    command 0x%04X: left as it is\n", *Fn.Command);
   }
   if (Fn.Bar0) {
-    Out << F("    BAR0 0x%08X", *Fn.Bar0);
+    Out << TextFormat("    BAR0 0x%08X", *Fn.Bar0);
     if (Fn.Bar1) {
-      Out << F(", BAR1 0x%08X", *Fn.Bar1);
+      Out << TextFormat(", BAR1 0x%08X", *Fn.Bar1);
     }
     if ((*Fn.Bar0 & 1) == 0) {
       const UINT64 Base = ((static_cast<UINT64>(Fn.Bar1.value_or(0)) << 32) | *Fn.Bar0) & ~0xFull;
-      Out << F(": base 0x%016llX", Base);
+      Out << TextFormat(": base 0x%016llX", Base);
     }
     Out << "\n";
   }
@@ -109,12 +100,12 @@ void PrintFunction(const LanFunctionPrediction &Fn, const Prediction &P, const C
   bool AllRead = true;
   for (size_t I = 0; I < Fn.Copies.size(); I++) {
     Out << (I == 0 ? " " : " and ")
-        << F("0x%llX (%llu bytes)", Fn.Copies[I].Address, Fn.Copies[I].Length);
+        << TextFormat("0x%llX (%llu bytes)", Fn.Copies[I].Address, Fn.Copies[I].Length);
     AllRead = AllRead && Fn.Copies[I].Read;
   }
   if (AllRead) {
     const UINT8 *M = Fn.Record + 1;
-    Out << F(": %02x:%02x:%02x:%02x:%02x:%02x\n", M[0], M[1], M[2], M[3], M[4], M[5]);
+    Out << TextFormat(": %02x:%02x:%02x:%02x:%02x:%02x\n", M[0], M[1], M[2], M[3], M[4], M[5]);
   } else {
     Out << (P.DeviceMemoryRead ? ": not read (see notes)\n"
                                : ": not read (--read-device-memory reads them on a live system)\n");
@@ -124,39 +115,43 @@ void PrintFunction(const LanFunctionPrediction &Fn, const Prediction &P, const C
 void PrintLan(const Prediction &P, const ConfigSpace &Space, std::ostream &Out) {
   const LanPrediction &Lan = P.Lan;
   if (const auto &L = Lan.Locator) {
-    Out << F("  locator: token 96 = 0x%08X: bridge %s, byte index %u, bus-set selector %u\n",
-             L->Value, ToString(L->Bridge).c_str(), L->Index, L->Selector);
+    Out << TextFormat(
+        "  locator: token 96 = 0x%08X: bridge %s, byte index %u, bus-set selector %u\n", L->Value,
+        ToString(L->Bridge).c_str(), L->Index, L->Selector);
   }
   if (const auto &Set = Lan.BusSet) {
-    Out << F("  bus set: token %llu = 0x%016llX, byte %u -> bus 0x%02X\n", Set->Token, Set->Value,
-             Set->Byte, Set->Bus);
+    Out << TextFormat("  bus set: token %llu = 0x%016llX, byte %u -> bus 0x%02X\n", Set->Token,
+                      Set->Value, Set->Byte, Set->Bus);
     if (Set->Alternate) {
-      Out << F("    alternate layout (bit 56 set, index 1): the bus comes from byte 3; bits "
-               "48-55 = %llu\n",
-               (Set->Value >> 48) & 0xFF);
+      Out << TextFormat(
+          "    alternate layout (bit 56 set, index 1): the bus comes from byte 3; bits "
+          "48-55 = %llu\n",
+          (Set->Value >> 48) & 0xFF);
     }
     if (Set->Swap) {
-      Out << F("    device swap: device %u becomes %u\n", Set->Swap->first, Set->Swap->second);
+      Out << TextFormat("    device swap: device %u becomes %u\n", Set->Swap->first,
+                        Set->Swap->second);
     }
   } else if (Lan.Locator && Lan.Bridge) {
     Out << "  bus set: none read; the bridge is the locator's own low 16 bits\n";
   }
   if (Lan.Bridge) {
     Out << "  bridge " << Named(Space, *Lan.Bridge)
-        << F(": secondary bus 0x%02X, subordinate bus 0x%02X\n", Lan.Secondary.value_or(0xFF),
-             Lan.Subordinate.value_or(0xFF));
+        << TextFormat(": secondary bus 0x%02X, subordinate bus 0x%02X\n",
+                      Lan.Secondary.value_or(0xFF), Lan.Subordinate.value_or(0xFF));
   }
   for (const auto &[Bus, Value] : Lan.Probes) {
-    Out << F("  probe bus 0x%02X, device 0: 0x%02X (%s)\n", Bus, Value,
-             Value == 0xFF ? "nothing" : "found");
+    Out << TextFormat("  probe bus 0x%02X, device 0: 0x%02X (%s)\n", Bus, Value,
+                      Value == 0xFF ? "nothing" : "found");
   }
   if (!Lan.Functions.empty()) {
     const UINT8 Bus = Lan.Functions[0].At.Bus;
     const bool Probed =
         !Lan.Probes.empty() && Lan.Probes.back().first == Bus && Lan.Probes.back().second != 0xFF;
-    Out << F("  bus chosen: 0x%02X (%s)\n", Bus,
-             Probed ? "the highest bus that answered"
-                    : "no bus above the secondary answered; the secondary itself is not probed");
+    Out << TextFormat(
+        "  bus chosen: 0x%02X (%s)\n", Bus,
+        Probed ? "the highest bus that answered"
+               : "no bus above the secondary answered; the secondary itself is not probed");
   }
   for (const LanFunctionPrediction &Fn : Lan.Functions) {
     PrintFunction(Fn, P, Space, Out);
@@ -167,9 +162,9 @@ void PrintLan(const Prediction &P, const ConfigSpace &Space, std::ostream &Out) 
 
 void PrintText(const Prediction &P, const ConfigSpace &Space, std::ostream &Out) {
   Out << "board-check: tokens from " << P.TokenPath << "; configuration space from "
-      << P.SpaceSource << F(" (%llu functions)\n", P.FunctionCount);
+      << P.SpaceSource << TextFormat(" (%llu functions)\n", P.FunctionCount);
   if (P.EcamBase) {
-    Out << F("configuration space at 0x%llX\n", *P.EcamBase);
+    Out << TextFormat("configuration space at 0x%llX\n", *P.EcamBase);
   } else {
     Out << "configuration space base " << P.EcamNote
         << ": token 107 is not checked, its value is taken as the base\n";
@@ -189,7 +184,7 @@ void PrintText(const Prediction &P, const ConfigSpace &Space, std::ostream &Out)
     Out << "  none hidden\n";
   }
   for (const auto &[Form, Item] : P.Hidden) {
-    Out << "  hide " << Form << F(" item %u (0x%X)\n", Item, Item);
+    Out << "  hide " << Form << TextFormat(" item %u (0x%X)\n", Item, Item);
   }
   Out << "\nSMBIOS clean-up (when the clean-up trigger is installed)\n";
   Out << Stopped(P, Phase::Cleanup);
@@ -197,7 +192,7 @@ void PrintText(const Prediction &P, const ConfigSpace &Space, std::ostream &Out)
     Out << "  runs: reads";
     for (size_t I = 0; I < P.SmbiosReads.size(); I++) {
       Out << (I == 0 ? " " : " and ")
-          << F("type %u instance %u", P.SmbiosReads[I].first, P.SmbiosReads[I].second);
+          << TextFormat("type %u instance %u", P.SmbiosReads[I].first, P.SmbiosReads[I].second);
     }
     Out << ", and deletes each structure a read returns\n";
   } else if (P.CleanupPassRan) {
@@ -217,8 +212,8 @@ void PrintText(const Prediction &P, const ConfigSpace &Space, std::ostream &Out)
       Out << "  - " << N << "\n";
     }
   }
-  Out << F("\nresult: %llu warning%s, exit %d\n", P.Warnings.size(),
-           P.Warnings.size() == 1 ? "" : "s", P.ExitStatus());
+  Out << TextFormat("\nresult: %zu warning%s, exit %d\n", P.Warnings.size(),
+                    P.Warnings.size() == 1 ? "" : "s", P.ExitStatus());
 }
 
 } // namespace BoardCheck

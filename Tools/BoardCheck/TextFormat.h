@@ -1,0 +1,9 @@
+// printf-style formatting into a std::string, for the report's lines.
+#pragma once
+#include <string>
+
+namespace BoardCheck {
+
+std::string TextFormat(const char *Text, ...) __attribute__((format(printf, 1, 2)));
+
+} // namespace BoardCheck
