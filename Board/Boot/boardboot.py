@@ -98,13 +98,13 @@ def boot(image: str, config: str | None = None, commands=(), until: str = "shell
     one human-monitor command) while it waits at the prompt, then shuts the machine down;
     until="banner" stops the machine at the shell's banner; until="exit" only waits for QEMU to
     end. work names the boot's folder (default: a temporary one)."""
-    spec = launcher.BoardSpec(work="", code=image, qmp=inspect is not None,
+    plan = launcher.BootPlan(work="", code=image, qmp=inspect is not None,
                               fw_cfg={} if config is None else {CONFIG_ITEM: config})
     if work is not None:
-        spec.work = work
-        with launcher.launch(spec) as machine:
+        plan.work = work
+        with launcher.launch(plan) as machine:
             return _run(machine, commands, until, timeout, inspect)
     with tempfile.TemporaryDirectory(prefix="board-boot-") as tmp:
-        spec.work = tmp + "/boot"
-        with launcher.launch(spec) as machine:
+        plan.work = tmp + "/boot"
+        with launcher.launch(plan) as machine:
             return _run(machine, commands, until, timeout, inspect)

@@ -58,7 +58,7 @@ def clean(raw: bytes) -> str:
 
 
 @dataclass
-class BoardSpec:
+class BootPlan:
     """One boot of the board. Only work is required; everything else has the board's default."""
     work: str                               # the boot's own folder, emptied first
     code: str = OVMF_CODE_FD                # flash code image
@@ -76,39 +76,39 @@ class BoardSpec:
         return os.path.join(self.work, "serial.log")
 
 
-def command(spec: BoardSpec, vars_copy: str) -> list[str]:
-    """The QEMU command line for spec, its variable store at vars_copy."""
+def command(plan: BootPlan, vars_copy: str) -> list[str]:
+    """The QEMU command line for plan, its variable store at vars_copy."""
     args = [QEMU, *MACHINE, "-serial", "stdio",
-            "-drive", f"if=pflash,format=raw,readonly=on,file={spec.code}",
+            "-drive", f"if=pflash,format=raw,readonly=on,file={plan.code}",
             "-drive", f"if=pflash,format=raw,file={vars_copy}",
             "-device", EXIT_DEVICE]
     for device in DEVICES:
         args += ["-device", device]
-    if spec.esp is not None:
-        args += ["-drive", f"format=raw,file=fat:rw:{spec.esp}"]
-    for name, value in spec.fw_cfg.items():
+    if plan.esp is not None:
+        args += ["-drive", f"format=raw,file=fat:rw:{plan.esp}"]
+    for name, value in plan.fw_cfg.items():
         args += ["-fw_cfg", f"name={name},string={value}"]
-    if spec.qmp:
-        args += ["-qmp", f"unix:{spec.qmp_socket},server=on,wait=off"]
-    return args + spec.extra
+    if plan.qmp:
+        args += ["-qmp", f"unix:{plan.qmp_socket},server=on,wait=off"]
+    return args + plan.extra
 
 
 class Machine:
     """A running board: its serial output as it arrives, keys for its serial input."""
 
-    def __init__(self, spec: BoardSpec):
-        for path, what in ((spec.code, "flash code image"), (OVMF_VARS_FD, "variable store")):
+    def __init__(self, plan: BootPlan):
+        for path, what in ((plan.code, "flash code image"), (OVMF_VARS_FD, "variable store")):
             if not os.path.isfile(path):
                 raise FileNotFoundError(f"no {what} at {path}")
         if shutil.which(QEMU) is None:
             raise FileNotFoundError(f"{QEMU} is not installed")
-        self.spec = spec
-        vars_copy = os.path.join(spec.work, "vars.fd")
+        self.plan = plan
+        vars_copy = os.path.join(plan.work, "vars.fd")
         shutil.copyfile(OVMF_VARS_FD, vars_copy)
-        self.args = command(spec, vars_copy)
+        self.args = command(plan, vars_copy)
         self._raw = bytearray()
         self._lock = threading.Lock()
-        self._log = open(spec.serial_log, "wb")
+        self._log = open(plan.serial_log, "wb")
         self.start = time.monotonic()
         self.process = subprocess.Popen(self.args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE)
@@ -173,7 +173,7 @@ class Machine:
             pump.join(timeout=5)  # the last bytes QEMU wrote
         if not self._log.closed:
             self._log.close()
-            with open(os.path.join(self.spec.work, "qemu.out"), "wb") as f:
+            with open(os.path.join(self.plan.work, "qemu.out"), "wb") as f:
                 f.write(self._stderr)
 
     @contextlib.contextmanager
@@ -182,7 +182,7 @@ class Machine:
         human-monitor command and returns QEMU's answer."""
         with socket.socket(socket.AF_UNIX) as s:
             s.settimeout(timeout)
-            s.connect(self.spec.qmp_socket)
+            s.connect(self.plan.qmp_socket)
             stream = s.makefile("rwb")
 
             def call(execute: str, **arguments) -> object:
@@ -210,8 +210,8 @@ class Machine:
         return self._stderr.decode("latin-1")
 
 
-def launch(spec: BoardSpec) -> Machine:
-    """Starts the board for spec in a fresh work folder."""
-    shutil.rmtree(spec.work, ignore_errors=True)
-    os.makedirs(spec.work)
-    return Machine(spec)
+def launch(plan: BootPlan) -> Machine:
+    """Starts the board for plan in a fresh work folder."""
+    shutil.rmtree(plan.work, ignore_errors=True)
+    os.makedirs(plan.work)
+    return Machine(plan)

@@ -66,7 +66,7 @@ def run(app: str, boot: str, work: str, units: str | None, timeout: float,
         print(f"no application image at {app}", file=sys.stderr)
         return 1
     esp = os.path.join(work, "esp")
-    spec = launcher.BoardSpec(work=work, esp=esp)
+    plan = launcher.BootPlan(work=work, esp=esp)
     units = DEFAULT_UNITS[boot] if units is None else units
     try:
         shutil.rmtree(work, ignore_errors=True)
@@ -75,7 +75,7 @@ def run(app: str, boot: str, work: str, units: str | None, timeout: float,
         if units:
             with open(os.path.join(esp, "units.txt"), "w") as f:
                 f.write(units + "\n")
-        machine = launcher.Machine(spec)
+        machine = launcher.Machine(plan)
     except OSError as e:
         print(f"Firmware boot '{boot}' could not start: {e}")
         return 1
@@ -93,7 +93,7 @@ def run(app: str, boot: str, work: str, units: str | None, timeout: float,
     except Failed as e:
         print(f"Firmware boot '{boot}' FAILED after {seconds}: {e}")
         print("\n".join(line for line in text.split("\n") if line.startswith("FAIL")))
-        print(f"--- last lines of {spec.serial_log}:")
+        print(f"--- last lines of {plan.serial_log}:")
         print("\n".join(text.rstrip("\n").split("\n")[-15:]))
         if machine.stderr():
             print("--- qemu:\n" + machine.stderr())
