@@ -58,10 +58,6 @@ EFI_STATUS RegisterAccessInstall(EFI_BOOT_SERVICES *BootServices, UINT64 EcamBas
                                       &Protocol);
 }
 
-EFI_STATUS RegisterAccessUninstall() {
-  return Bs->UninstallProtocolInterface(Handle, &Facts::Guid::RegisterAccess, &Protocol);
-}
-
 UINTN RegisterAccessAddressOf(UINT32 Word0) {
   const Override *O = FindOverride(Word0);
   return O != nullptr ? O->Address : static_cast<UINTN>(Ecam + Word0);

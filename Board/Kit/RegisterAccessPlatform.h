@@ -8,7 +8,6 @@
 
 // Installs the protocol on a new handle, mapping requests onto EcamBase.
 EFI_STATUS RegisterAccessInstall(EFI_BOOT_SERVICES *BootServices, UINT64 EcamBase);
-EFI_STATUS RegisterAccessUninstall();
 
 // Packs bus/device/function/register as the request record's word 0 does.
 constexpr UINT32 RegisterWord0(UINT8 Bus, UINT8 Device, UINT8 Function, UINT32 Register) {

@@ -98,10 +98,6 @@ EFI_STATUS SmbiosStoreInstall(EFI_BOOT_SERVICES *BootServices) {
                                       &Protocol);
 }
 
-EFI_STATUS SmbiosStoreUninstall() {
-  return Bs->UninstallProtocolInterface(Handle, &Facts::Guid::SmbiosEdit, &Protocol);
-}
-
 bool SmbiosStoreAdd(const UINT8 *Structure, UINTN Length) {
   if (Length < sizeof(SmbiosStructureHeader) || EntryCount == EntryCapacity ||
       ArenaUsed + Length > ArenaSize) {
@@ -127,14 +123,6 @@ bool SmbiosStoreHas(UINT16 StructureHandle) {
     }
   }
   return false;
-}
-
-UINTN SmbiosStoreCount() {
-  UINTN Live = 0;
-  for (UINTN I = 0; I < EntryCount; I++) {
-    Live += Entries[I].Live ? 1 : 0;
-  }
-  return Live;
 }
 
 const SmbiosStoreLog &SmbiosStoreActivity() { return Log; }

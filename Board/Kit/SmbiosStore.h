@@ -6,14 +6,12 @@
 #include <Uefi/UefiTables.h>
 
 EFI_STATUS SmbiosStoreInstall(EFI_BOOT_SERVICES *BootServices);
-EFI_STATUS SmbiosStoreUninstall();
 
 // Adds one structure of Length bytes (header, formatted area, strings and the
 // closing double zero). Returns false when it does not fit.
 bool SmbiosStoreAdd(const UINT8 *Structure, UINTN Length);
 void SmbiosStoreClear();
 bool SmbiosStoreHas(UINT16 Handle);
-UINTN SmbiosStoreCount(); // live structures
 
 inline constexpr UINTN SmbiosLogCapacity = 8;
 struct SmbiosStoreLog {

@@ -44,11 +44,6 @@ PciFunction &PciFunction::SetBars(UINT32 Bar0, UINT32 Bar1) {
   return Set32(0x10, Bar0).Set32(0x14, Bar1);
 }
 
-PciFunction &PciFunction::SetMemoryBar32(UINT32 Base) {
-  Config.erase(0x14), Config.erase(0x15), Config.erase(0x16), Config.erase(0x17);
-  return Set32(0x10, Base & ~0xFu);
-}
-
 PciFunction &PciFunction::SetMemoryBar64(UINT64 Base) {
   return SetBars((static_cast<UINT32>(Base) & ~0xFu) | 0x4, static_cast<UINT32>(Base >> 32));
 }

@@ -51,7 +51,6 @@ public:
   UINT32 Get(UINT16 Register, UINT8 Width) const;
 
   PciFunction &SetBars(UINT32 Bar0, UINT32 Bar1); // raw values, for odd cases
-  PciFunction &SetMemoryBar32(UINT32 Base);
   PciFunction &SetMemoryBar64(UINT64 Base);
   // Where BAR0 (with BAR1 for a 64-bit BAR) currently decodes memory, if anywhere.
   std::optional<UINT64> MemoryBase() const;

@@ -20,7 +20,6 @@ public:
 private:
   VOID Apply(const Op &O);
   VOID Load();
-  VOID CheckStartupFailure(size_t Calls);
   VOID CheckEntryStatus(size_t Calls);
   VOID CheckPublishedTable(size_t Calls);
   VOID CheckWithdrawn(size_t Calls);

@@ -27,7 +27,6 @@ EFI_STATUS FakePool::Allocate(EFI_MEMORY_TYPE Type, UINTN Size, VOID **Buffer) {
   }
   Live.insert(Block);
   Released.erase(Block); // the allocator may hand an address out again
-  Allocations++;
   *Buffer = Block;
   return EFI_SUCCESS;
 }
@@ -42,7 +41,6 @@ EFI_STATUS FakePool::Free(VOID *Buffer) {
     return EFI_INVALID_PARAMETER;
   }
   Released.insert(Buffer);
-  Frees++;
   std::free(Buffer);
   return EFI_SUCCESS;
 }
