@@ -2,12 +2,10 @@
 
 namespace {
 
-constexpr UINTN RecordSize = 7; // presence byte, then 6 address bytes
-
 bool GuardsOutside(const UINT8 *Buffer, UINTN Size, UINTN RecordAt) {
   bool Ok = true;
   for (UINTN I = 0; I < Size; I++) {
-    Ok = Ok && (I - RecordAt < RecordSize || Buffer[I] == LanGuard);
+    Ok = Ok && (I - RecordAt < Facts::Lan::RecordSize || Buffer[I] == LanGuard);
   }
   return Ok;
 }

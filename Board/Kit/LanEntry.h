@@ -2,15 +2,16 @@
 // board would: buffers with room around the two records, which must stay as
 // they were.
 #pragma once
+#include <BoardFacts.h>
 #include <Protocol/BoardServices.h>
 
 inline constexpr UINT8 LanGuard = 0xC3;
 
 struct LanBuffers {
-  UINT8 First[16];  // function 0 record at +3; the bytes around it are guards
+  UINT8 First[16];  // function 0 record inside; the bytes around it are guards
   UINT8 Second[16]; // function 1 record at +0
 
-  const UINT8 *Record0() const { return First + 3; }
+  const UINT8 *Record0() const { return First + Facts::Lan::FirstRecordOffset; }
   const UINT8 *Record1() const { return Second; }
 };
 
