@@ -2,6 +2,7 @@
 firmware's shell when asked to."""
 from __future__ import annotations
 
+import contextlib
 import tempfile
 from dataclasses import dataclass, field
 
@@ -98,13 +99,10 @@ def boot(image: str, config: str | None = None, commands=(), until: str = "shell
     one human-monitor command) while it waits at the prompt, then shuts the machine down;
     until="banner" stops the machine at the shell's banner; until="exit" only waits for QEMU to
     end. work names the boot's folder (default: a temporary one)."""
-    plan = launcher.BootPlan(work="", code=image, qmp=inspect is not None,
-                              fw_cfg={} if config is None else {CONFIG_ITEM: config})
-    if work is not None:
-        plan.work = work
-        with launcher.launch(plan) as machine:
-            return _run(machine, commands, until, timeout, inspect)
-    with tempfile.TemporaryDirectory(prefix="board-boot-") as tmp:
-        plan.work = tmp + "/boot"
-        with launcher.launch(plan) as machine:
-            return _run(machine, commands, until, timeout, inspect)
+    with contextlib.ExitStack() as stack:
+        if work is None:
+            work = stack.enter_context(tempfile.TemporaryDirectory(prefix="board-boot-")) + "/boot"
+        plan = launcher.BootPlan(work=work, code=image, qmp=inspect is not None,
+                                 fw_cfg={} if config is None else {CONFIG_ITEM: config})
+        machine = stack.enter_context(launcher.launch(plan))
+        return _run(machine, commands, until, timeout, inspect)
