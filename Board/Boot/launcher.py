@@ -1,6 +1,7 @@
 """The emulated board, described once, and the one way to start it in QEMU.
 
-Every boot goes through launch(): the in-firmware test application, the boots of board.fd, the
+Every boot starts a Machine: the in-firmware test application (in a work folder it fills with its
+boot drive first), and through launch(), which empties the work folder, the boots of board.fd, the
 demo and the packer's boot of a board made from loose files. The board is a q35 machine with
 256 MiB, no network and no display; its devices:
 
