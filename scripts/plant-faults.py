@@ -117,12 +117,11 @@ def apply(src, edits):
     for path, old, new in edits:
         full = os.path.join(src, path)
         if not os.path.isfile(full):
+            restore(src, originals)
             return None, f"{path}: no such file"
-        text = originals.get(path)
-        if text is None:
-            with open(full, encoding="utf-8") as f:
-                text = originals[path] = f.read()
-        current = open(full, encoding="utf-8").read()
+        with open(full, encoding="utf-8") as f:
+            current = f.read()
+        originals.setdefault(path, current)
         count = current.count(old)
         if count != 1:
             restore(src, originals)
@@ -178,12 +177,12 @@ def main():
         sys.exit(f"plant-faults: {src} exists; pass another --scratch, or --reuse")
     os.makedirs(args.scratch, exist_ok=True)
     # The working tree as it is (committed or not), without its build or git data.
-    shutil.copytree(ROOT, src, ignore=shutil.ignore_patterns("build", ".git", "__pycache__"),
+    shutil.copytree(ROOT, src,
+                    ignore=shutil.ignore_patterns("build", "build-*", ".git", "__pycache__"),
                     copy_function=copy_if_changed, dirs_exist_ok=True)
     print(f"scratch copy {src}; log {log}", flush=True)
 
-    if run(["cmake", "-S", src, "-B", build, "-G", "Ninja", "-DCMAKE_CXX_COMPILER=clang++",
-            "-DCMAKE_BUILD_TYPE=Debug"], src, log) != 0:
+    if run(["cmake", "--preset", "default"], src, log) != 0:  # into src/build
         sys.exit("plant-faults: configure failed (see the log)")
     if run(["ninja", "-C", build], src, log) != 0:
         sys.exit("plant-faults: the unplanted tree does not build (see the log)")
