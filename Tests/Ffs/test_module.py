@@ -12,7 +12,6 @@ import edk2form
 
 PROTOCOLS = [PCD_PROTOCOL, REGISTER_ACCESS_PROTOCOL]
 DESCRIPTION = "Driver/BoardServicesDxe.json"
-EFI_SECTION_DXE_DEPEX = 0x13
 
 
 def read_inf(text):
@@ -48,7 +47,7 @@ class MadeFilesTest(unittest.TestCase):
         self.assertEqual(len(depex), 36)
         ffs = built(f"{DRIVER_NAME}.ffs")
         size = int.from_bytes(ffs[24:27], "little")  # the first section, right after the header
-        self.assertEqual(ffs[27], EFI_SECTION_DXE_DEPEX)
+        self.assertEqual(ffs[27], edk2form.EFI_SECTION_DXE_DEPEX)
         self.assertEqual(ffs[28:24 + size], depex)
 
     def test_inf_is_a_binary_module_of_the_driver(self):
