@@ -1,5 +1,6 @@
 // Event groups and protocols of the firmware's boot flow that the board
-// watches (the ready-to-boot group is the driver's own, in Include/).
+// watches (the ready-to-boot group, which the driver uses too, is in the
+// facts file, BoardFacts.h).
 #pragma once
 #include <Uefi/UefiBaseType.h>
 
