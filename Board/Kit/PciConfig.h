@@ -18,7 +18,6 @@ void ConfigWrite16(UINT64 Ecam, PciLocation At, UINT32 Register, UINT16 Value);
 
 inline constexpr UINT32 PciCommandRegister = 0x04;
 inline constexpr UINT16 PciCommandMemory = 0x0002;
-inline constexpr UINT16 PciCommandMaster = 0x0004;
 inline constexpr UINT32 PciBar0 = 0x10;
 inline constexpr UINT32 PciBar1 = 0x14;
 inline constexpr UINT32 PciSecondaryBus = 0x19;   // of a bridge
