@@ -8,7 +8,6 @@ from fwlib import ffsfile, layout, sections, volume
 from uefiextract import extract
 import edk2form
 
-STOCK = os.environ.get("OVMF_CODE_FD", "/usr/share/OVMF/OVMF_CODE_4M.fd")
 FFS_FILES = [p for p in os.environ.get("BOARD_FFS_FILES", "").split(os.pathsep) if p]
 
 
@@ -21,7 +20,6 @@ def first_difference(a, b, step=4096):
 
 EFI_FV_FILETYPE_RAW = 0x01
 EFI_FV_FILETYPE_FFS_PAD = 0xF0
-EFI_SECTION_PE32 = 0x10
 EFI_SECTION_FIRMWARE_VOLUME_IMAGE = 0x17
 PEI_RUNS_AT = 0x820000  # where OVMF's PEI volume sits in memory
 
@@ -32,7 +30,7 @@ def pe32_images(data, vol):
         if f.type in (EFI_FV_FILETYPE_RAW, EFI_FV_FILETYPE_FFS_PAD):
             continue
         for s in sections.iter_sections(data, f.offset + 24, f.offset + f.size):
-            if s.type == EFI_SECTION_PE32:
+            if s.type == edk2form.EFI_SECTION_PE32:
                 yield s.offset + s.header_size
 
 
