@@ -4,7 +4,7 @@ import re
 import unittest
 
 from board import (ABSENT, BUS_SETS, CONFIG_BASE, ECAM, LAN_BARS, LAN_LOCATOR, LINK_STATUS,
-                   SETUP_ROWS, VARIANT_FLAG, Board)
+                   VARIANT_FLAG, Board)
 from dumps import Function, dump, tokens
 
 MAC_LOW, MAC_HIGH = 0x1E4440, 0x1E44C0
