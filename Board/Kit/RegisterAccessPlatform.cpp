@@ -13,8 +13,6 @@ constexpr UINTN OverrideCapacity = 4;
 Override Overrides[OverrideCapacity];
 UINTN OverrideCount;
 
-EFI_BOOT_SERVICES *Bs;
-EFI_HANDLE Handle;
 UINT64 Ecam;
 RegisterAccessStats Stats;
 
@@ -51,11 +49,10 @@ RegisterAccessProtocol Protocol = {{nullptr, nullptr, nullptr}, GetRegisterAddre
 } // namespace
 
 EFI_STATUS RegisterAccessInstall(EFI_BOOT_SERVICES *BootServices, UINT64 EcamBase) {
-  Bs = BootServices;
   Ecam = EcamBase;
-  Handle = nullptr;
-  return Bs->InstallProtocolInterface(&Handle, &Facts::Guid::RegisterAccess, EFI_NATIVE_INTERFACE,
-                                      &Protocol);
+  EFI_HANDLE Handle = nullptr;
+  return BootServices->InstallProtocolInterface(&Handle, &Facts::Guid::RegisterAccess,
+                                                EFI_NATIVE_INTERFACE, &Protocol);
 }
 
 UINTN RegisterAccessAddressOf(UINT32 Word0) {

@@ -18,7 +18,6 @@ Entry Entries[EntryCapacity];
 UINTN EntryCount;
 
 EFI_BOOT_SERVICES *Bs;
-EFI_HANDLE Handle;
 SmbiosStoreLog Log;
 SmbiosStoreObserver Observer;
 
@@ -93,7 +92,7 @@ SmbiosEditProtocol Protocol = {{nullptr, nullptr, nullptr, nullptr, nullptr, nul
 
 EFI_STATUS SmbiosStoreInstall(EFI_BOOT_SERVICES *BootServices) {
   Bs = BootServices;
-  Handle = nullptr;
+  EFI_HANDLE Handle = nullptr;
   return Bs->InstallProtocolInterface(&Handle, &Facts::Guid::SmbiosEdit, EFI_NATIVE_INTERFACE,
                                       &Protocol);
 }
