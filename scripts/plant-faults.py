@@ -23,8 +23,10 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # ctest selections by label: quick = everything but the boots, the packer's
-# tests and the fuzz sessions; slow = the boots and the short fuzz sessions.
-QUICK = ["-LE", "firmware|board|qemu|ffs|session|long|release"]
+# tests, the fuzz sessions and the format check (a planted line need not be
+# formatted, and that says nothing of the fault); slow = the boots and the
+# short fuzz sessions.
+QUICK = ["-LE", "firmware|board|qemu|ffs|session|long|release|format"]
 SLOW = ["-L", "firmware|board|qemu|session", "-LE", "long"]
 QUICK_TARGETS = ["host_tests", "fuzz_driver", "fuzz_lan", "fuzz_seeds", "image_check_tests",
                  "BoardServicesDxe"]
