@@ -11,6 +11,7 @@ namespace {
 
 constexpr UINTN LocatorToken = Facts::Token::LanBridgeLocator;
 using Facts::Token::LanBusSets;
+namespace Locator = Facts::Locator;
 
 struct Recorder {
   LanExpectation &E;
@@ -61,8 +62,8 @@ VOID ReadFunction(Recorder &R, Topology &Images, PciLocation At, UINT8 (&Record)
 
 BridgeLookup ReferenceBridge(const LanTokens &Tokens) {
   BridgeLookup Out{static_cast<UINT16>(Tokens.Locator & 0xFFFF), std::nullopt};
-  const unsigned Index = (Tokens.Locator >> 16) % 16;
-  const unsigned Selector = (Tokens.Locator >> 20) % 16;
+  const unsigned Index = (Tokens.Locator >> Locator::IndexShift) % 16;
+  const unsigned Selector = (Tokens.Locator >> Locator::SelectorShift) % 16;
   if (Selector < 1 || Selector > 4 || Index >= 6) {
     return Out;
   }
@@ -72,9 +73,10 @@ BridgeLookup ReferenceBridge(const LanTokens &Tokens) {
   for (unsigned I = 0; I < 8; I++) {
     Bytes[I] = static_cast<UINT8>(Set >> (8 * I));
   }
-  const bool Alternate = (Bytes[7] & 1) != 0 && Index == 1;
-  unsigned Bus = Alternate ? Bytes[3] : Bytes[Index];
-  if (Alternate && Bytes[6] < 4) {
+  const bool Alternate =
+      (Set >> Locator::AlternateFlagBit) % 2 != 0 && Index == Locator::AlternateIndex;
+  unsigned Bus = Alternate ? Bytes[Locator::AlternateBusByte] : Bytes[Index];
+  if (Alternate && static_cast<UINT8>(Set >> Locator::AlternateFieldShift) < 4) {
     switch (Out.Bdf) { // devices 0 and 2, 1 and 3 trade places
     case 0x0000:
       Out.Bdf = 0x0010;

@@ -8,6 +8,7 @@
 
 using namespace Fake::Board;
 using Fake::PciLocation;
+namespace Locator = Facts::Locator;
 
 namespace {
 
@@ -78,8 +79,11 @@ struct LocatorCase {
 constexpr UINT64 Bytes = 0x0000060504030201ULL; // byte k names bus k + 1
 constexpr UINT64 Decoy = 0x00EEEEEEEEEEEEEEULL;
 constexpr UINT64 Alternate(UINT8 Field, UINT8 Bus) {
-  return 1ULL << 56 | static_cast<UINT64>(Field) << 48 | static_cast<UINT64>(Bus) << 24 | 0x9900;
+  return 1ULL << Locator::AlternateFlagBit |
+         static_cast<UINT64>(Field) << Locator::AlternateFieldShift |
+         static_cast<UINT64>(Bus) << 8 * Locator::AlternateBusByte | 0x9900;
 }
+constexpr UINT64 AboveFlag = 2ULL << Locator::AlternateFlagBit; // bit 57
 
 class BridgeLocationTest : public LanTest, public ::testing::WithParamInterface<LocatorCase> {};
 
@@ -133,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
         // compared field is all 8 bits of 48-55.
         LocatorCase{"FlagWithIndex0IsNormal", 0x00100000, Alternate(3, 0x42) | 0x07, 0, {7, 0, 0}},
         LocatorCase{"FlagWithIndex3IsNormal", 0x00130000, Alternate(3, 0x42), 0, {0x42, 0, 0}},
-        LocatorCase{"Bit57IsNotTheFlag", 0x00110000, 2ULL << 56 | 0x42000500, 0, {5, 0, 0}},
+        LocatorCase{"Bit57IsNotTheFlag", 0x00110000, AboveFlag | 0x42000500, 0, {5, 0, 0}},
         LocatorCase{"AlternateField10NoSwap", 0x00110000, Alternate(0x10, 0x42), 0, {0x42, 0, 0}}),
     [](const auto &Info) { return std::string(Info.param.Name); });
 
