@@ -109,10 +109,10 @@ LanExpectation ReferenceQuery(const LanTokens &Tokens, Topology &Images) {
     E.Ports.push_back({Facts::Uplink::ResetPort, Facts::Uplink::HardReset});
   }
 
-  E.PcdReads.push_back({LocatorToken, 32});
+  E.PcdReads.push_back({LocatorToken, Facts::Token::LanBridgeLocatorWidth});
   const BridgeLookup Bridge = ReferenceBridge(Tokens);
   if (Bridge.SetToken) {
-    E.PcdReads.push_back({*Bridge.SetToken, 64});
+    E.PcdReads.push_back({*Bridge.SetToken, Facts::Token::LanBusSetWidth});
   }
   const PciLocation BridgeAt = LocationOf(Bridge.Bdf);
   const FunctionImage *B = Images.Find(BridgeAt);

@@ -25,7 +25,8 @@ TEST_F(LanAddressTest, StandardBoard_ReportsBothAddressesLeavingFirstThreeBytesA
                                                           {LanBar[1] + MacLowOffset, 4},
                                                           {LanBar[1] + MacHighOffset, 2}}));
   EXPECT_TRUE(Fw.Ports.Writes.empty());
-  EXPECT_EQ(Fw.Pcd.ReadCount(Facts::Token::LanBridgeLocator, 32), 1u);
+  EXPECT_EQ(Fw.Pcd.ReadCount(Facts::Token::LanBridgeLocator, Facts::Token::LanBridgeLocatorWidth),
+            1u);
 }
 
 TEST_F(LanAddressTest, ResetSpeedCode_WritesOncePerCallAndCarriesOn) {
@@ -100,7 +101,8 @@ TEST_P(BridgeLocationTest, Locator_PutsTheBridgeWhereItsFieldsSay) {
   EXPECT_EQ(Fw.Pci.AccessCount(Case.Bridge, Facts::Lan::SubordinateBusRegister, false), 1u);
   EXPECT_EQ(Fw.Pci.AccessCount(Case.Bridge, Facts::Lan::SecondaryBusRegister, false), 1u);
   for (int I = 0; I < 4; I++) {
-    EXPECT_EQ(Fw.Pcd.ReadCount(Facts::Token::LanBusSets[I], 64), I == Case.SetIndex ? 1u : 0u)
+    EXPECT_EQ(Fw.Pcd.ReadCount(Facts::Token::LanBusSets[I], Facts::Token::LanBusSetWidth),
+              I == Case.SetIndex ? 1u : 0u)
         << "set " << I;
   }
   EXPECT_EQ(FirstRecord(), Record(true, LanMac[0]));

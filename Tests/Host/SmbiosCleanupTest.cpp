@@ -69,7 +69,8 @@ TEST_F(SmbiosCleanupTest, FlagClear_LocatesTheProtocolButNeverCallsIt) {
   Fw.InstallCleanupTrigger();
 
   EXPECT_EQ(Fw.Boot.CallCount(Service::LocateProtocol, Facts::Guid::SmbiosEdit), 1u);
-  EXPECT_EQ(Fw.Pcd.ReadCount(Facts::Token::BoardVariantFlag, 8), 1u);
+  EXPECT_EQ(Fw.Pcd.ReadCount(Facts::Token::BoardVariantFlag, Facts::Token::BoardVariantFlagWidth),
+            1u);
   EXPECT_TRUE(Fw.Smbios.Reads.empty());
   EXPECT_TRUE(Fw.Smbios.Deletes.empty());
 }
