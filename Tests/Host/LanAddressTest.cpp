@@ -158,7 +158,9 @@ class BusScanTest : public LanTest, public ::testing::WithParamInterface<ScanCas
 
 TEST_P(BusScanTest, Scan_ProbesDownFromSubordinateAndStopsAtFirstAnswer) {
   const ScanCase &Case = GetParam();
-  Fw.Pci.Find(LanBridge)->Set8(0x19, Case.Secondary).Set8(0x1A, Case.Subordinate);
+  Fw.Pci.Find(LanBridge)
+      ->Set8(Facts::Lan::SecondaryBusRegister, Case.Secondary)
+      .Set8(Facts::Lan::SubordinateBusRegister, Case.Subordinate);
   PlaceLanDevice(std::nullopt);
   for (UINT8 Bus : Case.DeviceBuses) {
     for (UINT8 Function : {0, 1}) {
@@ -169,13 +171,15 @@ TEST_P(BusScanTest, Scan_ProbesDownFromSubordinateAndStopsAtFirstAnswer) {
   EXPECT_EQ(Query(), EFI_SUCCESS);
   std::vector<UINT8> Probed;
   for (const Fake::ConfigAccess &A : Fw.Pci.Accesses) {
-    if (A.Register == 0 && A.Width == 1) {
+    if (A.Register == Facts::Lan::VendorDeviceRegister && A.Width == 1) {
       Probed.push_back(A.At.Bus);
     }
   }
   EXPECT_EQ(Probed, Case.Probed);
-  EXPECT_EQ(Fw.Pci.AccessCount({Case.Chosen, 0, 0}, 0, false) - ProbeReads(Case.Chosen), 1u);
-  EXPECT_EQ(Fw.Pci.AccessCount({Case.Chosen, 0, 1}, 0, false), 1u);
+  EXPECT_EQ(Fw.Pci.AccessCount({Case.Chosen, 0, 0}, Facts::Lan::VendorDeviceRegister, false) -
+                ProbeReads(Case.Chosen),
+            1u);
+  EXPECT_EQ(Fw.Pci.AccessCount({Case.Chosen, 0, 1}, Facts::Lan::VendorDeviceRegister, false), 1u);
   EXPECT_EQ(FirstRecord(), Case.Present ? Record(true, LanMac[0]) : AbsentRecord());
   EXPECT_EQ(Second, Case.Present ? Record(true, LanMac[1]) : AbsentRecord());
 }
@@ -198,8 +202,8 @@ TEST_F(LanAddressTest, MissingBridge_TriesBus0xFFAndReportsBothAbsent) {
   EXPECT_EQ(FirstRecord(), AbsentRecord());
   EXPECT_EQ(Second, AbsentRecord());
   EXPECT_EQ(std::vector<UINT8>(First.begin(), First.begin() + 3), std::vector<UINT8>(3, FirstFill));
-  EXPECT_EQ(Fw.Pci.AccessCount({0xFF, 0, 0}, 0, false), 1u);
-  EXPECT_EQ(Fw.Pci.AccessCount({0xFF, 0, 1}, 0, false), 1u);
+  EXPECT_EQ(Fw.Pci.AccessCount({0xFF, 0, 0}, Facts::Lan::VendorDeviceRegister, false), 1u);
+  EXPECT_EQ(Fw.Pci.AccessCount({0xFF, 0, 1}, Facts::Lan::VendorDeviceRegister, false), 1u);
   EXPECT_TRUE(Fw.Pci.Copies.empty());
 }
 
