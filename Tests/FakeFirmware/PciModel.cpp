@@ -41,7 +41,7 @@ UINT32 PciFunction::Get(UINT16 Register, UINT8 Width) const {
 }
 
 PciFunction &PciFunction::SetBars(UINT32 Bar0, UINT32 Bar1) {
-  return Set32(0x10, Bar0).Set32(0x14, Bar1);
+  return Set32(Facts::Lan::Bar0Register, Bar0).Set32(Facts::Lan::Bar1Register, Bar1);
 }
 
 PciFunction &PciFunction::SetMemoryBar64(UINT64 Base) {
@@ -49,13 +49,14 @@ PciFunction &PciFunction::SetMemoryBar64(UINT64 Base) {
 }
 
 std::optional<UINT64> PciFunction::MemoryBase() const {
-  if (!Defined(0x10, 4) || (Get(0x10, 4) & 1) != 0) {
+  using namespace Facts::Lan;
+  if (!Defined(Bar0Register, 4) || (Get(Bar0Register, 4) & 1) != 0) {
     return std::nullopt;
   }
-  const UINT32 Bar0 = Get(0x10, 4);
+  const UINT32 Bar0 = Get(Bar0Register, 4);
   UINT64 Base = Bar0 & ~0xFull;
-  if ((Bar0 & 0x6) == 0x4 && Defined(0x14, 4)) {
-    Base |= static_cast<UINT64>(Get(0x14, 4)) << 32;
+  if ((Bar0 & 0x6) == 0x4 && Defined(Bar1Register, 4)) {
+    Base |= static_cast<UINT64>(Get(Bar1Register, 4)) << 32;
   }
   return Base != 0 ? std::optional<UINT64>(Base) : std::nullopt;
 }
@@ -74,12 +75,14 @@ std::optional<UINT8> PciFunction::DeviceByte(UINT64 Offset) const {
 
 PciFunction &PciModel::Add(PciLocation At, UINT32 VendorDevice) {
   PciFunction &Function = Functions[At];
-  Function.Set32(0x00, VendorDevice);
+  Function.Set32(Facts::Lan::VendorDeviceRegister, VendorDevice);
   return Function;
 }
 
 PciFunction &PciModel::AddBridge(PciLocation At, UINT8 Secondary, UINT8 Subordinate) {
-  return Add(At, 0x7A388086).Set8(0x19, Secondary).Set8(0x1A, Subordinate);
+  return Add(At, 0x7A388086)
+      .Set8(Facts::Lan::SecondaryBusRegister, Secondary)
+      .Set8(Facts::Lan::SubordinateBusRegister, Subordinate);
 }
 
 PciFunction *PciModel::Find(PciLocation At) {

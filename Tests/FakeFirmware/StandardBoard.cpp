@@ -7,7 +7,7 @@ using namespace Facts::Token;
 PciFunction &AddLanFunction(FakeFirmware &Firmware, PciLocation At, UINT64 Base,
                             const UINT8 (&Mac)[6]) {
   return Firmware.Pci.Add(At, 0x15338086)
-      .Set16(0x04, 0x0000)
+      .Set16(Facts::Lan::CommandRegister, 0x0000)
       .SetMemoryBar64(Base)
       .SetDeviceBytes(MacLowOffset, {Mac[0], Mac[1], Mac[2], Mac[3]})
       .SetDeviceBytes(MacHighOffset, {Mac[4], Mac[5], 0x00, 0x80});

@@ -23,13 +23,13 @@ std::string Describe(const Fake::ConfigAccess &A) {
 const char *OutsideQueryLane(const Fake::ConfigAccess &A) {
   const bool LanFunction = A.At.Device == 0 && A.At.Function <= 1;
   switch (A.Register) {
-  case 0xA2:
+  case Facts::Uplink::LinkStatusRegister:
     return A.At == UplinkAt && A.Width == 1 && !A.Write ? nullptr
                                                         : "link status is an 8-bit read at 17:00.0";
-  case 0x19:
-  case 0x1A:
+  case Facts::Lan::SecondaryBusRegister:
+  case Facts::Lan::SubordinateBusRegister:
     return A.Width == 1 && !A.Write ? nullptr : "bus numbers are 8-bit reads";
-  case 0x00:
+  case Facts::Lan::VendorDeviceRegister:
     if (A.Write) {
       return "identifiers are never written";
     }
@@ -39,10 +39,10 @@ const char *OutsideQueryLane(const Fake::ConfigAccess &A) {
                  : "the bus scan probes device 0 function 0 only";
     }
     return A.Width == 4 && LanFunction ? nullptr : "identifiers of LAN functions are 32-bit reads";
-  case 0x04:
+  case Facts::Lan::CommandRegister:
     return A.Width == 2 && LanFunction ? nullptr : "command is a 16-bit access at a LAN function";
-  case 0x10:
-  case 0x14:
+  case Facts::Lan::Bar0Register:
+  case Facts::Lan::Bar1Register:
     return A.Width == 4 && !A.Write && LanFunction ? nullptr
                                                    : "BARs are 32-bit reads at a LAN function";
   default:

@@ -43,7 +43,8 @@ VOID DriverSession::InstallTrigger() {
   std::vector<const VOID *> Buffers;
   for (size_t I = 0; I < NewReads; I++) {
     const Fake::SmbiosRead &R = Fw.Smbios.Reads[Reads + I];
-    Require(R.Type == (I == 0 ? 9 : 40) && R.Instance == 1 && R.Tpl == TPL_CALLBACK,
+    const UINT8 Type = I == 0 ? Facts::Smbios::SystemSlots : Facts::Smbios::AdditionalInformation;
+    Require(R.Type == Type && R.Instance == Facts::Smbios::Instance && R.Tpl == TPL_CALLBACK,
             "SMBIOS read %zu is type %u instance %u at TPL %llu", I, R.Type, R.Instance, R.Tpl);
     if (!EFI_ERROR(R.Status) && R.Buffer != nullptr) {
       Handles.push_back(R.Handle);

@@ -11,6 +11,8 @@ namespace {
 
 constexpr UINTN LocatorToken = Facts::Token::LanBridgeLocator;
 using Facts::Token::LanBusSets;
+namespace Locator = Facts::Locator;
+using namespace Facts::Lan;
 
 struct Recorder {
   LanExpectation &E;
@@ -26,23 +28,23 @@ VOID ReadFunction(Recorder &R, Topology &Images, PciLocation At, UINT8 (&Record)
   std::memset(Record, 0, sizeof(Record));
   FunctionImage *F = Images.Find(At);
   const UINT32 Id = F != nullptr ? F->VendorDevice : 0xFFFFFFFF;
-  R.Read(At, 0x00, 4, Id);
+  R.Read(At, VendorDeviceRegister, 4, Id);
   if (Id == 0xFFFFFFFF) {
     return;
   }
   Record[0] = 1;
-  R.Read(At, 0x04, 2, F->Command);
-  if ((F->Command & 0x2) == 0 && (F->Command & 0x4) == 0) {
-    F->Command |= 0x6;
-    R.Write(At, 0x04, 2, F->Command);
+  R.Read(At, CommandRegister, 2, F->Command);
+  if ((F->Command & CommandDecodeBits) == 0) {
+    F->Command |= CommandDecodeBits;
+    R.Write(At, CommandRegister, 2, F->Command);
   }
-  R.Read(At, 0x10, 4, F->Bar0);
+  R.Read(At, Bar0Register, 4, F->Bar0);
   if (F->Bar0 & 0x1) {
     return; // I/O space: no address to report
   }
   UINT64 Base = F->Bar0;
   if (F->Bar0 & 0x4) {
-    R.Read(At, 0x14, 4, F->Bar1);
+    R.Read(At, Bar1Register, 4, F->Bar1);
     Base += static_cast<UINT64>(F->Bar1) * 0x100000000ULL;
   }
   Base -= Base % 16;
@@ -61,8 +63,8 @@ VOID ReadFunction(Recorder &R, Topology &Images, PciLocation At, UINT8 (&Record)
 
 BridgeLookup ReferenceBridge(const LanTokens &Tokens) {
   BridgeLookup Out{static_cast<UINT16>(Tokens.Locator & 0xFFFF), std::nullopt};
-  const unsigned Index = (Tokens.Locator >> 16) % 16;
-  const unsigned Selector = (Tokens.Locator >> 20) % 16;
+  const unsigned Index = (Tokens.Locator >> Locator::IndexShift) % 16;
+  const unsigned Selector = (Tokens.Locator >> Locator::SelectorShift) % 16;
   if (Selector < 1 || Selector > 4 || Index >= 6) {
     return Out;
   }
@@ -72,9 +74,10 @@ BridgeLookup ReferenceBridge(const LanTokens &Tokens) {
   for (unsigned I = 0; I < 8; I++) {
     Bytes[I] = static_cast<UINT8>(Set >> (8 * I));
   }
-  const bool Alternate = (Bytes[7] & 1) != 0 && Index == 1;
-  unsigned Bus = Alternate ? Bytes[3] : Bytes[Index];
-  if (Alternate && Bytes[6] < 4) {
+  const bool Alternate =
+      (Set >> Locator::AlternateFlagBit) % 2 != 0 && Index == Locator::AlternateIndex;
+  unsigned Bus = Alternate ? Bytes[Locator::AlternateBusByte] : Bytes[Index];
+  if (Alternate && static_cast<UINT8>(Set >> Locator::AlternateFieldShift) < 4) {
     switch (Out.Bdf) { // devices 0 and 2, 1 and 3 trade places
     case 0x0000:
       Out.Bdf = 0x0010;
@@ -107,24 +110,24 @@ LanExpectation ReferenceQuery(const LanTokens &Tokens, Topology &Images) {
     E.Ports.push_back({Facts::Uplink::ResetPort, Facts::Uplink::HardReset});
   }
 
-  E.PcdReads.push_back({LocatorToken, 32});
+  E.PcdReads.push_back({LocatorToken, Facts::Token::LanBridgeLocatorWidth});
   const BridgeLookup Bridge = ReferenceBridge(Tokens);
   if (Bridge.SetToken) {
-    E.PcdReads.push_back({*Bridge.SetToken, 64});
+    E.PcdReads.push_back({*Bridge.SetToken, Facts::Token::LanBusSetWidth});
   }
   const PciLocation BridgeAt = LocationOf(Bridge.Bdf);
   const FunctionImage *B = Images.Find(BridgeAt);
   const UINT8 Subordinate = B != nullptr ? B->Subordinate : 0xFF;
   const UINT8 Secondary = B != nullptr ? B->Secondary : 0xFF;
-  R.Read(BridgeAt, 0x1A, 1, Subordinate);
-  R.Read(BridgeAt, 0x19, 1, Secondary);
+  R.Read(BridgeAt, SubordinateBusRegister, 1, Subordinate);
+  R.Read(BridgeAt, SecondaryBusRegister, 1, Secondary);
 
   unsigned Bus = Subordinate;
   for (; Bus > Secondary; Bus--) {
     const PciLocation Probe = {static_cast<UINT8>(Bus), 0, 0};
     const FunctionImage *P = Images.Find(Probe);
     const UINT8 Low = P != nullptr ? static_cast<UINT8>(P->VendorDevice) : 0xFF;
-    R.Read(Probe, 0x00, 1, Low);
+    R.Read(Probe, VendorDeviceRegister, 1, Low);
     if (Low != 0xFF) {
       break;
     }

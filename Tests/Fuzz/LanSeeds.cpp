@@ -1,5 +1,7 @@
 #include "SeedScenarios.h"
 
+#include <BoardFacts.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <tuple>
@@ -10,6 +12,7 @@ using Fuzz::BarKind;
 using Fuzz::LanInputs;
 using Fuzz::LanScenario;
 using Fuzz::OpCode;
+namespace Locator = Facts::Locator;
 
 LanInputs StandardLan() {
   LanInputs L;
@@ -49,9 +52,10 @@ LanScenario With(LanInputs L, std::vector<Fuzz::Op> Ops = {}) {
 // from byte 3 and the device number may be swapped.
 LanInputs Alternate(UINT16 Bdf, UINT8 Field) {
   LanInputs L = StandardLan();
-  L.Locator = 0x00210000u | Bdf;
-  L.BusSets[1] =
-      (1ULL << 56) | (static_cast<UINT64>(Field) << 48) | (0x05ULL << 24) | (0x09ULL << 8);
+  L.Locator = 2u << Locator::SelectorShift | Locator::AlternateIndex << Locator::IndexShift | Bdf;
+  L.BusSets[1] = (1ULL << Locator::AlternateFlagBit) |
+                 (static_cast<UINT64>(Field) << Locator::AlternateFieldShift) |
+                 (0x05ULL << 8 * Locator::AlternateBusByte) | (0x09ULL << 8);
   return L;
 }
 
@@ -87,7 +91,8 @@ Named<LanScenario> LanSeeds() {
   Out.push_back({"alternate-field-4-no-swap", With(Alternate(0x0008, 4))});
   Out.push_back({"alternate-function-1-no-swap", With(Alternate(0x0001, 0))});
   L = Alternate(0x00E0, 0);
-  L.Locator = 0x00220000u | 0x00E0; // flag set but byte index 2: the plain layout
+  // Flag set but byte index 2: the plain layout.
+  L.Locator = 2u << Locator::SelectorShift | 2u << Locator::IndexShift | 0x00E0;
   Out.push_back({"alternate-flag-other-index", With(L)});
 
   L = StandardLan();

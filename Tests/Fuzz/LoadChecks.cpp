@@ -63,8 +63,9 @@ VOID DriverSession::Load() {
                     ExpectedAcpiAccesses(Scenario.AcpiControl));
     Require(Fw.Pci.Requests.size() == Requests,
             "the ACPI registers were reached through the register-access protocol");
-    Require(Fw.Pcd.Reads().size() == Reads + 1 && Fw.Pcd.Reads().back().Token == 107 &&
-                Fw.Pcd.Reads().back().Width == 64,
+    Require(Fw.Pcd.Reads().size() == Reads + 1 &&
+                Fw.Pcd.Reads().back().Token == Facts::Token::PcieConfigBase &&
+                Fw.Pcd.Reads().back().Width == Facts::Token::PcieConfigBaseWidth,
             "the load reads token 107 at 64 bits and nothing else");
     CheckEntryStatus(Calls);
   }

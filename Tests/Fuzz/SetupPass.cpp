@@ -63,9 +63,9 @@ VOID DriverSession::InstallSetupItem(UINTN Instance) {
       Expected.push_back(R);
     }
     for (const SetupRow &Row : SetupRows) {
-      ExpectedReads.push_back({Row.Token, 32});
+      ExpectedReads.push_back({Row.Token, Facts::Token::ResourceLocatorWidth});
     }
-    ExpectedReads.push_back({131, 8});
+    ExpectedReads.push_back({Facts::Token::BoardVariantFlag, Facts::Token::BoardVariantFlagWidth});
   }
 
   const auto &Made = Fw.SetupItems.Requests;

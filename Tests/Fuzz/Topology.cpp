@@ -135,12 +135,12 @@ Topology BuildTopology(const LanInputs &In, std::optional<PciLocation> BridgeAt,
 VOID Topology::Load(Fake::PciModel &Pci) const {
   for (const auto &[At, F] : Functions) {
     Fake::PciFunction &P = Pci.Add(At, F.VendorDevice);
-    P.Set16(0x04, F.Command)
+    P.Set16(Facts::Lan::CommandRegister, F.Command)
         .SetBars(F.Bar0, F.Bar1)
-        .Set8(0x19, F.Secondary)
-        .Set8(0x1A, F.Subordinate);
+        .Set8(Facts::Lan::SecondaryBusRegister, F.Secondary)
+        .Set8(Facts::Lan::SubordinateBusRegister, F.Subordinate);
     if (F.LinkStatus) {
-      P.Set8(0xA2, *F.LinkStatus);
+      P.Set8(Facts::Uplink::LinkStatusRegister, *F.LinkStatus);
     }
     if (F.AcpiBase) {
       P.Set16(0x40, *F.AcpiBase).Set8(0x44, *F.AcpiControl);

@@ -8,6 +8,7 @@
 
 using namespace Fake::Board;
 using Fake::PciLocation;
+namespace Locator = Facts::Locator;
 
 namespace {
 
@@ -24,7 +25,8 @@ TEST_F(LanAddressTest, StandardBoard_ReportsBothAddressesLeavingFirstThreeBytesA
                                                           {LanBar[1] + MacLowOffset, 4},
                                                           {LanBar[1] + MacHighOffset, 2}}));
   EXPECT_TRUE(Fw.Ports.Writes.empty());
-  EXPECT_EQ(Fw.Pcd.ReadCount(Facts::Token::LanBridgeLocator, 32), 1u);
+  EXPECT_EQ(Fw.Pcd.ReadCount(Facts::Token::LanBridgeLocator, Facts::Token::LanBridgeLocatorWidth),
+            1u);
 }
 
 TEST_F(LanAddressTest, ResetSpeedCode_WritesOncePerCallAndCarriesOn) {
@@ -78,8 +80,11 @@ struct LocatorCase {
 constexpr UINT64 Bytes = 0x0000060504030201ULL; // byte k names bus k + 1
 constexpr UINT64 Decoy = 0x00EEEEEEEEEEEEEEULL;
 constexpr UINT64 Alternate(UINT8 Field, UINT8 Bus) {
-  return 1ULL << 56 | static_cast<UINT64>(Field) << 48 | static_cast<UINT64>(Bus) << 24 | 0x9900;
+  return 1ULL << Locator::AlternateFlagBit |
+         static_cast<UINT64>(Field) << Locator::AlternateFieldShift |
+         static_cast<UINT64>(Bus) << 8 * Locator::AlternateBusByte | 0x9900;
 }
+constexpr UINT64 AboveFlag = 2ULL << Locator::AlternateFlagBit; // bit 57
 
 class BridgeLocationTest : public LanTest, public ::testing::WithParamInterface<LocatorCase> {};
 
@@ -96,7 +101,8 @@ TEST_P(BridgeLocationTest, Locator_PutsTheBridgeWhereItsFieldsSay) {
   EXPECT_EQ(Fw.Pci.AccessCount(Case.Bridge, Facts::Lan::SubordinateBusRegister, false), 1u);
   EXPECT_EQ(Fw.Pci.AccessCount(Case.Bridge, Facts::Lan::SecondaryBusRegister, false), 1u);
   for (int I = 0; I < 4; I++) {
-    EXPECT_EQ(Fw.Pcd.ReadCount(Facts::Token::LanBusSets[I], 64), I == Case.SetIndex ? 1u : 0u)
+    EXPECT_EQ(Fw.Pcd.ReadCount(Facts::Token::LanBusSets[I], Facts::Token::LanBusSetWidth),
+              I == Case.SetIndex ? 1u : 0u)
         << "set " << I;
   }
   EXPECT_EQ(FirstRecord(), Record(true, LanMac[0]));
@@ -133,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         // compared field is all 8 bits of 48-55.
         LocatorCase{"FlagWithIndex0IsNormal", 0x00100000, Alternate(3, 0x42) | 0x07, 0, {7, 0, 0}},
         LocatorCase{"FlagWithIndex3IsNormal", 0x00130000, Alternate(3, 0x42), 0, {0x42, 0, 0}},
-        LocatorCase{"Bit57IsNotTheFlag", 0x00110000, 2ULL << 56 | 0x42000500, 0, {5, 0, 0}},
+        LocatorCase{"Bit57IsNotTheFlag", 0x00110000, AboveFlag | 0x42000500, 0, {5, 0, 0}},
         LocatorCase{"AlternateField10NoSwap", 0x00110000, Alternate(0x10, 0x42), 0, {0x42, 0, 0}}),
     [](const auto &Info) { return std::string(Info.param.Name); });
 
@@ -152,7 +158,9 @@ class BusScanTest : public LanTest, public ::testing::WithParamInterface<ScanCas
 
 TEST_P(BusScanTest, Scan_ProbesDownFromSubordinateAndStopsAtFirstAnswer) {
   const ScanCase &Case = GetParam();
-  Fw.Pci.Find(LanBridge)->Set8(0x19, Case.Secondary).Set8(0x1A, Case.Subordinate);
+  Fw.Pci.Find(LanBridge)
+      ->Set8(Facts::Lan::SecondaryBusRegister, Case.Secondary)
+      .Set8(Facts::Lan::SubordinateBusRegister, Case.Subordinate);
   PlaceLanDevice(std::nullopt);
   for (UINT8 Bus : Case.DeviceBuses) {
     for (UINT8 Function : {0, 1}) {
@@ -163,13 +171,15 @@ TEST_P(BusScanTest, Scan_ProbesDownFromSubordinateAndStopsAtFirstAnswer) {
   EXPECT_EQ(Query(), EFI_SUCCESS);
   std::vector<UINT8> Probed;
   for (const Fake::ConfigAccess &A : Fw.Pci.Accesses) {
-    if (A.Register == 0 && A.Width == 1) {
+    if (A.Register == Facts::Lan::VendorDeviceRegister && A.Width == 1) {
       Probed.push_back(A.At.Bus);
     }
   }
   EXPECT_EQ(Probed, Case.Probed);
-  EXPECT_EQ(Fw.Pci.AccessCount({Case.Chosen, 0, 0}, 0, false) - ProbeReads(Case.Chosen), 1u);
-  EXPECT_EQ(Fw.Pci.AccessCount({Case.Chosen, 0, 1}, 0, false), 1u);
+  EXPECT_EQ(Fw.Pci.AccessCount({Case.Chosen, 0, 0}, Facts::Lan::VendorDeviceRegister, false) -
+                ProbeReads(Case.Chosen),
+            1u);
+  EXPECT_EQ(Fw.Pci.AccessCount({Case.Chosen, 0, 1}, Facts::Lan::VendorDeviceRegister, false), 1u);
   EXPECT_EQ(FirstRecord(), Case.Present ? Record(true, LanMac[0]) : AbsentRecord());
   EXPECT_EQ(Second, Case.Present ? Record(true, LanMac[1]) : AbsentRecord());
 }
@@ -192,8 +202,8 @@ TEST_F(LanAddressTest, MissingBridge_TriesBus0xFFAndReportsBothAbsent) {
   EXPECT_EQ(FirstRecord(), AbsentRecord());
   EXPECT_EQ(Second, AbsentRecord());
   EXPECT_EQ(std::vector<UINT8>(First.begin(), First.begin() + 3), std::vector<UINT8>(3, FirstFill));
-  EXPECT_EQ(Fw.Pci.AccessCount({0xFF, 0, 0}, 0, false), 1u);
-  EXPECT_EQ(Fw.Pci.AccessCount({0xFF, 0, 1}, 0, false), 1u);
+  EXPECT_EQ(Fw.Pci.AccessCount({0xFF, 0, 0}, Facts::Lan::VendorDeviceRegister, false), 1u);
+  EXPECT_EQ(Fw.Pci.AccessCount({0xFF, 0, 1}, Facts::Lan::VendorDeviceRegister, false), 1u);
   EXPECT_TRUE(Fw.Pci.Copies.empty());
 }
 

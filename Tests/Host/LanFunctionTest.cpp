@@ -4,6 +4,8 @@
 
 #include "BoardServicesDxe.h"
 
+#include <BoardFacts.h>
+
 using namespace Fake::Board;
 using Fake::PciLocation;
 
@@ -25,7 +27,7 @@ protected:
     for (const Fake::ConfigAccess &A : Fw.Pci.Accesses) {
       if (A.Write) {
         EXPECT_EQ(A.At, Function0);
-        EXPECT_EQ(A.Register, 0x04);
+        EXPECT_EQ(A.Register, Facts::Lan::CommandRegister);
         EXPECT_EQ(A.Width, 2);
         Out.push_back(static_cast<UINT16>(A.Value));
       }
@@ -55,7 +57,7 @@ class CommandRegisterTest : public LanFunctionTest,
                             public ::testing::WithParamInterface<CommandCase> {};
 
 TEST_P(CommandRegisterTest, DecodeBits_EnabledOnlyWhenBothAreClear) {
-  Fw.Pci.Find(Function0)->Set16(0x04, GetParam().Initial);
+  Fw.Pci.Find(Function0)->Set16(Facts::Lan::CommandRegister, GetParam().Initial);
 
   EXPECT_EQ(ReadFunction0(), Record(true, LanMac[0]));
   EXPECT_EQ(CommandWrites(), GetParam().Writes);
@@ -83,8 +85,10 @@ protected:
   std::vector<UINT8> ReadWithBars() {
     Fw.Pci.Find(Function0)->SetBars(GetParam().Bar0, GetParam().Bar1);
     std::vector<UINT8> Got = ReadFunction0();
-    EXPECT_EQ(Fw.Pci.AccessCount(Function0, 0x14, false), GetParam().Bar1Read ? 1u : 0u);
-    EXPECT_EQ(CommandWrites(), std::vector<UINT16>{0x0006}) << "decoding is enabled either way";
+    EXPECT_EQ(Fw.Pci.AccessCount(Function0, Facts::Lan::Bar1Register, false),
+              GetParam().Bar1Read ? 1u : 0u);
+    EXPECT_EQ(CommandWrites(), std::vector<UINT16>{Facts::Lan::CommandDecodeBits})
+        << "decoding is enabled either way";
     return Got;
   }
 };

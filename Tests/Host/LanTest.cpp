@@ -2,6 +2,8 @@
 
 #include "BoardServicesDxe.h"
 
+#include <BoardFacts.h>
+
 using namespace Fake::Board;
 
 void LanTest::SetUp() {
@@ -34,6 +36,7 @@ void LanTest::PlaceLanDevice(std::optional<UINT8> Bus) {
 UINTN LanTest::ProbeReads(UINT8 Bus) const {
   return std::count_if(
       Fw.Pci.Accesses.begin(), Fw.Pci.Accesses.end(), [Bus](const Fake::ConfigAccess &A) {
-        return A.At == Fake::PciLocation{Bus, 0, 0} && A.Register == 0 && A.Width == 1 && !A.Write;
+        return A.At == Fake::PciLocation{Bus, 0, 0} &&
+               A.Register == Facts::Lan::VendorDeviceRegister && A.Width == 1 && !A.Write;
       });
 }

@@ -134,9 +134,9 @@ TEST_F(SetupItemsTest, Install_OnePassAtTplCallbackReadingEachTokenAtItsWidth) {
     Reads.push_back({Fw.Pcd.Reads()[I].Token, Fw.Pcd.Reads()[I].Width});
   }
   for (const Row &R : Rows) {
-    Expected.push_back({R.Token, 32});
+    Expected.push_back({R.Token, Facts::Token::ResourceLocatorWidth});
   }
-  Expected.push_back({Facts::Token::BoardVariantFlag, 8});
+  Expected.push_back({Facts::Token::BoardVariantFlag, Facts::Token::BoardVariantFlagWidth});
   EXPECT_EQ(Reads, Expected);
 }
 

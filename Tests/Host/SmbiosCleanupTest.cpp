@@ -12,6 +12,7 @@ namespace {
 
 constexpr UINT8 Slots = Facts::Smbios::SystemSlots;
 constexpr UINT8 AdditionalInfo = Facts::Smbios::AdditionalInformation;
+constexpr UINT8 First = Facts::Smbios::Instance;
 // Handles with distinct bytes, so a byte-order slip names another handle.
 constexpr UINT16 FirstSlot = 0x0901, SecondSlot = 0x0902, FirstInfo = 0x2801, Memory = 0x1100;
 
@@ -43,7 +44,7 @@ protected:
     return Out;
   }
   UINTN Frees() const { return Fw.Boot.CallCount(Service::FreePool); }
-  const std::vector<Read> OnePass = {{Slots, 1}, {AdditionalInfo, 1}};
+  const std::vector<Read> OnePass = {{Slots, First}, {AdditionalInfo, First}};
 };
 
 TEST_F(SmbiosCleanupTest, FlagSet_DeletesFirstSlotAndFirstInfoRecordsAndFreesBoth) {
@@ -69,7 +70,8 @@ TEST_F(SmbiosCleanupTest, FlagClear_LocatesTheProtocolButNeverCallsIt) {
   Fw.InstallCleanupTrigger();
 
   EXPECT_EQ(Fw.Boot.CallCount(Service::LocateProtocol, Facts::Guid::SmbiosEdit), 1u);
-  EXPECT_EQ(Fw.Pcd.ReadCount(Facts::Token::BoardVariantFlag, 8), 1u);
+  EXPECT_EQ(Fw.Pcd.ReadCount(Facts::Token::BoardVariantFlag, Facts::Token::BoardVariantFlagWidth),
+            1u);
   EXPECT_TRUE(Fw.Smbios.Reads.empty());
   EXPECT_TRUE(Fw.Smbios.Deletes.empty());
 }

@@ -47,7 +47,7 @@ TEST_F(StartupTest, Load_RunsTheFixedSequenceAndArmsThreeNotifications) {
   EXPECT_EQ(RegisterAccess, Fw.Pci.Protocol());
   EXPECT_EQ(PcdInterface, Fw.Pcd.Protocol());
   EXPECT_EQ(PcieConfigBase, Fake::FakeConfigBase);
-  EXPECT_EQ(Fw.Pcd.ReadCount(Facts::Token::PcieConfigBase, 64), 1u);
+  EXPECT_EQ(Fw.Pcd.ReadCount(Facts::Token::PcieConfigBase, Facts::Token::PcieConfigBaseWidth), 1u);
   EXPECT_EQ(Fw.Pcd.Reads().size(), 1u) << "only the configuration base is read at load";
 
   for (EFI_EVENT_NOTIFY Notify : {OnReadyToBoot, OnSetupItemProtocol, OnCleanupTrigger}) {

@@ -45,7 +45,8 @@ void UnitLanDirect() {
   CheckEq(CallLanEntry(Buffers), EFI_SUCCESS, "entry 4 returns success");
   CheckLanRecords(Buffers, &B, "bridge 00:03.0");
   ReportLanRecords(Buffers, "bridge 00:03.0");
-  CheckEq(BoardLanCommand(B, 0), 0x0006, "function 0: memory and bus master turned on");
+  CheckEq(BoardLanCommand(B, 0), Facts::Lan::CommandDecodeBits,
+          "function 0: memory and bus master turned on");
   CheckEq(BoardLanCommand(B, 1), 0x0406, "function 1: memory and bus master on, other bits kept");
   CheckEq(RegisterAccessStatistics().Malformed, 0, "every request well formed");
 
@@ -54,7 +55,7 @@ void UnitLanDirect() {
   CheckEq(CallLanEntry(Buffers), EFI_SUCCESS, "entry 4 again, function 1 bus master only");
   CheckEq(BoardLanCommand(B, 1), 0x0004, "function 1 command left alone");
   CheckEq(Buffers.Second[0], 1, "function 1 still reported present");
-  BoardSetLanCommand(B, 1, 0x0006);
+  BoardSetLanCommand(B, 1, Facts::Lan::CommandDecodeBits);
 }
 
 void UnitLanBusSet() {
@@ -81,7 +82,7 @@ void UnitLanBusSet() {
       {"set 3 alternate layout, field 4: no swap", 0x00310010, 2, 0x0104000017000000ull},
   };
   BoardSetLanCommand(B, 0, 0x0002);
-  BoardSetLanCommand(B, 1, 0x0006);
+  BoardSetLanCommand(B, 1, Facts::Lan::CommandDecodeBits);
   for (const Case &C : Cases) {
     BoardDefaultTokens();
     ConfigTokenSet(Facts::Token::LanBridgeLocator, 4, C.Locator);
