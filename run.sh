@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything, then boots the emulated board's flash image (board.fd) and reports what the
 # driver did during the normal boot. BOARD_CONFIG=variant-clear|uplink-gen2 picks another board.
+# A failed build prints its errors once and stops here.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
-"$root/scripts/configure.sh" | grep -v '^\[' || true
+"$root/scripts/configure.sh"
 echo
-bash "$root/scripts/run-board-image.sh" "$root/build"
+exec bash "$root/scripts/run-board-image.sh" "$root/build"

@@ -2,6 +2,7 @@
 # Runs every test in parallel, one job per core: host tests, image checks, packer, fuzz replay and
 # short sessions, the in-firmware tests and the board boots (the full preset). Arguments go to
 # ctest, e.g. ./test.sh -L unit. The long fuzzing sessions run with ctest --preset extended.
+# A failed build prints its errors once and stops here.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/configure.sh" >/dev/null

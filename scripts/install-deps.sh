@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when missing.
+# Installs the Debian packages the build and the tests need, when missing: root is needed only
+# then.
 set -euo pipefail
 packages=(clang lld clang-format cmake ninja-build libgtest-dev googletest libclang-rt-14-dev python3
           qemu-system-x86 ovmf uefitool-cli mtools pkg-config libpci-dev pci.ids gdb
@@ -9,6 +10,10 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "install-deps.sh: missing Debian packages: ${missing[*]}; run as root to install them" >&2
+    exit 1
+  fi
   echo "installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq

@@ -14,7 +14,7 @@ cmake --build "$build" --target BoardServicesDxe BoardFirmwareTests >/dev/null
 
 app=$build/Tests/Firmware/BoardFirmwareTests.efi
 work=$build/board-demo
-if ! result=$(PYTHONPATH=$root/Board/Boot python3 -B "$root/Tests/Firmware/firmwareboot.py" "$app" main "$work"); then
+if ! result=$(PYTHONPATH=$build/Facts:$root/Board/Boot python3 -B "$root/Tests/Firmware/firmwareboot.py" "$app" main "$work"); then
   echo "$result"
   exit 1
 fi
@@ -28,8 +28,8 @@ awk -v result="${result#*: }" '
   /^report: ACPI decode turned off/ { acpi2 = after("^report: ACPI decode turned off before load: ") }
   /^report: ACPI decode after load/ { acpi3 = after("^report: ACPI decode after load: ") }
   /^report: board services protocol found/ { protocol = after("^report: board services protocol ") }
-  /^report: bridge 00:03.0 LAN 0:/ { lan0 = after("^report: bridge 00:03.0 LAN 0: ") }
-  /^report: bridge 00:03.0 LAN 1:/ { lan1 = after("^report: bridge 00:03.0 LAN 1: ") }
+  /^report: bridge [0-9a-f:.]+ LAN 0:/ && lan0 == "" { lan0 = after("^report: bridge [0-9a-f:.]+ LAN 0: ") }
+  /^report: bridge [0-9a-f:.]+ LAN 1:/ && lan1 == "" { lan1 = after("^report: bridge [0-9a-f:.]+ LAN 1: ") }
   /^report: setup item hidden/ {
     item = after("^report: setup item hidden: form "); sub(/, item /, "/", item); gsub(/"/, "", item)
     items = items (count % 8 == 0 ? "\n                   " : ", ") item; count++

@@ -8,11 +8,14 @@
 #   BOARD_CONFIG=variant-clear scripts/run-board-image.sh
 #
 # BOARD_CONFIG picks the board's configuration at power-on, with no rebuild (QEMU's
-# -fw_cfg name=opt/board/config): variant-set (the default), variant-clear, uplink-gen2.
+# -fw_cfg name=opt/board/config): variant-set (the default), variant-clear, uplink-gen2 (the
+# names in Facts/BoardFacts.json); report.py stops on any other name, before booting, with the
+# list and status 2.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 
+export PYTHONPATH=$build/Facts:$root/Board/Boot${PYTHONPATH:+:$PYTHONPATH}
 if [ ! -f "$build/CMakeCache.txt" ]; then
   (cd "$root" && cmake --preset default -B "$build" >/dev/null)
 fi

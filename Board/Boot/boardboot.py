@@ -13,6 +13,7 @@ SHELL_BANNER = "UEFI Interactive Shell"
 SHELL_COUNTDOWN = "to skip startup.nsh"
 SHELL_PROMPT = "Shell> "
 CONFIG_ITEM = launcher.CONFIG_ITEM
+CONFIGURATIONS = launcher.CONFIGURATIONS
 
 
 @dataclass

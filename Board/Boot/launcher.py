@@ -10,6 +10,8 @@ demo and the packer's boot of a board made from loose files. The board is a q35 
   17:00.0  the uplink root port (ioh3420: link status at 0xA2), nothing below it
   17:02.0  a root port that reserves three more buses, with another two-function display device
 
+(the numbers come from the facts file, Facts/BoardFacts.json, as boardfacts.Board).
+
 Flash is a code image (read-only) and a private copy of the variable store; the serial port is
 QEMU's stdio, copied to serial.log in the boot's work folder as it arrives; an isa-debug-exit
 device at port 0xF4 lets a test application leave with a status ((value << 1) | 1). Each boot
@@ -29,25 +31,39 @@ import time
 from dataclasses import dataclass, field
 from typing import Callable, Iterator
 
+from boardfacts import Board, Uplink
+
 QEMU = os.environ.get("QEMU", "qemu-system-x86_64")
 OVMF_CODE_FD = os.environ.get("OVMF_CODE_FD") or "/usr/share/OVMF/OVMF_CODE_4M.fd"
 OVMF_VARS_FD = os.environ.get("OVMF_VARS_FD") or "/usr/share/OVMF/OVMF_VARS_4M.fd"
 
 MACHINE = ["-machine", "q35", "-m", "256", "-nodefaults", "-display", "none", "-no-reboot",
            "-net", "none", "-monitor", "none"]
-DEVICES = [
-    "pcie-root-port,id=lan0,bus=pcie.0,addr=0x3,chassis=1",
-    "VGA,bus=lan0,addr=0.0,multifunction=on",
-    "secondary-vga,bus=lan0,addr=0.1",
-    "pxb-pcie,id=pxb17,bus_nr=0x17,bus=pcie.0,addr=0x5",
-    "ioh3420,id=uplink,bus=pxb17,addr=0.0,chassis=2",
-    "pcie-root-port,id=lan1,bus=pxb17,addr=0x2,chassis=3,bus-reserve=3",
-    "secondary-vga,bus=lan1,addr=0.0,multifunction=on",
-    "secondary-vga,bus=lan1,addr=0.1",
-]
+
+
+def _devices() -> list[str]:
+    """The board's PCI devices, placed where the facts file puts them."""
+    root_port, expander_port = Board.LanPorts
+    if (root_port.Bus, expander_port.Bus) != (0, Uplink.Bus):
+        raise ValueError("the facts file must put the LAN ports on bus 0 and the uplink's bus")
+    return [
+        f"pcie-root-port,id=lan0,bus=pcie.0,addr={root_port.Device:#x},chassis=1",
+        "VGA,bus=lan0,addr=0.0,multifunction=on",
+        "secondary-vga,bus=lan0,addr=0.1",
+        f"pxb-pcie,id=pxb,bus_nr={Uplink.Bus:#x},bus=pcie.0,addr={Board.ExpanderDevice:#x}",
+        f"ioh3420,id=uplink,bus=pxb,addr={Uplink.Device}.{Uplink.Function},chassis=2",
+        f"pcie-root-port,id=lan1,bus=pxb,addr={expander_port.Device:#x},chassis=3,"
+        f"bus-reserve={Board.ExpanderPortBusReserve}",
+        "secondary-vga,bus=lan1,addr=0.0,multifunction=on",
+        "secondary-vga,bus=lan1,addr=0.1",
+    ]
+
+
+DEVICES = _devices()
 EXIT_DEVICE = "isa-debug-exit,iobase=0xf4,iosize=0x04"
-# The board's configuration item, read by its platform driver at power-on.
-CONFIG_ITEM = "opt/board/config"
+# The board's configuration item, read by its platform driver at power-on, and the names it takes.
+CONFIG_ITEM = Board.ConfigItem
+CONFIGURATIONS = Board.Configurations
 
 # Terminal controls: colours, cursor moves, screen clears, mode sets.
 _CONTROLS = re.compile(r"\x1b\[[0-9;?=]*[A-Za-z]")

@@ -11,9 +11,10 @@ import sys
 import textwrap
 
 import boardboot
+from boardfacts import Guid
 from boardboot import board_check_input, write_board_check_input
 
-BOARD_SERVICES_PROTOCOL = "6B588D7C-C72E-4A78-8858-77E1DA8FC7F7"
+BOARD_SERVICES_PROTOCOL = Guid.BoardServices
 # Asked of the shell at the end: who carries the protocol, and which images are loaded.
 SHELL_COMMANDS = (f"dh -p {BOARD_SERVICES_PROTOCOL}", "dh -p LoadedImage")
 
@@ -90,9 +91,14 @@ def shell_view(boot):
 def main(argv=None):
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawTextHelpFormatter)
     p.add_argument("image")
-    p.add_argument("--config", help=f"board configuration, passed as {boardboot.CONFIG_ITEM}")
+    p.add_argument("--config", help=f"board configuration, passed as {boardboot.CONFIG_ITEM}: "
+                   + ", ".join(boardboot.CONFIGURATIONS))
     p.add_argument("--work", help="the boot's work folder (default: a temporary one)")
     args = p.parse_args(argv)
+    if args.config is not None and args.config not in boardboot.CONFIGURATIONS:
+        print(f"report.py: unknown board configuration {args.config!r}; the board has "
+              f"{', '.join(boardboot.CONFIGURATIONS)}", file=sys.stderr)
+        return 2
     resets = args.config == "uplink-gen2"
     boot = boardboot.boot(args.image, config=args.config, commands=() if resets else SHELL_COMMANDS,
                           until="exit" if resets else "shell", work=args.work)

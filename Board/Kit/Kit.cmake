@@ -1,7 +1,7 @@
 # The board kit: what the board's platform driver and the in-firmware test application both
 # build. Include this file and add BOARD_KIT_SOURCES to the image; the include root for
-# "Kit/..." is Board/; the facts the board shares with the tests are in Tests/Facts.
-set(BOARD_KIT_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/.. ${CMAKE_CURRENT_LIST_DIR}/../../Tests/Facts)
+# "Kit/..." is Board/; the facts the board shares with the tests are generated from Facts/.
+set(BOARD_KIT_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/.. ${BOARD_FACTS_DIR})
 set(BOARD_KIT_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/BootServiceHooks.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CleanupTrigger.cpp

@@ -12,22 +12,23 @@ constexpr UINT32 LanBelowRootPort3 = 0x00000018;     // 00:03.0
 constexpr UINT32 LanBelowExpanderPort2 = 0x00120010; // 00:02.0 rebased on set 1, byte 2
 constexpr UINT64 BusSets[4] = {0x0000000000170000, 0x0000000000000100, 0, 0};
 
+// In the facts file's order, under its names: the first is the default.
 const BoardConfig Configs[] = {
-    {"variant-set",
+    {Facts::Board::Configurations[0],
      "variant flag set, every resource present, LAN below 00:03.0",
      1,
      LanBelowRootPort3,
      {BusSets[0], BusSets[1], BusSets[2], BusSets[3]},
      0,
      0},
-    {"variant-clear",
+    {Facts::Board::Configurations[1],
      "variant flag clear, ten resources absent, LAN below 17:02.0 (bus set 1)",
      0,
      LanBelowExpanderPort2,
      {BusSets[0], BusSets[1], BusSets[2], BusSets[3]},
      0,
      1},
-    {"uplink-gen2",
+    {Facts::Board::Configurations[2],
      "as variant-set, but the uplink 17:00.0 reports link speed code 2",
      1,
      LanBelowRootPort3,
@@ -35,6 +36,8 @@ const BoardConfig Configs[] = {
      0x12,
      0},
 };
+static_assert(sizeof(Configs) / sizeof(Configs[0]) ==
+              sizeof(Facts::Board::Configurations) / sizeof(Facts::Board::Configurations[0]));
 
 // Resource locators, one pair (per configuration column) for each setup-item
 // row, in the rows' order: 0 and the marker mean absent. The LAN locator's row

@@ -3,6 +3,8 @@
 #pragma once
 #include <Uefi/UefiBaseType.h>
 
+#include <BoardFacts.h>
+
 struct BoardConfig {
   const char *Name;
   const char *Summary;
@@ -14,7 +16,7 @@ struct BoardConfig {
 };
 
 // The firmware configuration item that names the configuration.
-inline constexpr char BoardConfigItem[] = "opt/board/config";
+inline constexpr const char *BoardConfigItem = Facts::Board::ConfigItem;
 
 const BoardConfig &DefaultBoardConfig();
 

@@ -1,5 +1,5 @@
 // The board's two network ports are modelled by the display devices below
-// root ports 00:03.0 and 17:02.0: each function gets an address planted where
+// the board's two LAN root ports (00:03.0 and 17:02.0): each function gets an address planted where
 // a network controller keeps its own (BAR0 + 0x1E4440, 4 bytes, and
 // + 0x1E44C0, 2 bytes). Planted once enumeration has assigned the BARs and
 // before any display driver is bound to the devices.
@@ -19,14 +19,22 @@ struct Port {
   UINT8 Mac[2][6]; // function 0, function 1
   UINT8 Bus;       // below the bridge, once read
 };
-Port Ports[] = {
-    {{0x00, 0x03, 0},
-     {{0x02, 0xB5, 0x03, 0x00, 0x00, 0x10}, {0x02, 0xB5, 0x03, 0x00, 0x00, 0x11}},
-     0},
-    {{0x17, 0x02, 0},
-     {{0x02, 0xB5, 0x17, 0x02, 0x00, 0x20}, {0x02, 0xB5, 0x17, 0x02, 0x00, 0x21}},
-     0},
-};
+constexpr UINTN PortCount = sizeof(Facts::Board::LanPorts) / sizeof(Facts::Board::LanPorts[0]);
+Port Ports[PortCount];
+
+// The ports and the addresses to plant, from the facts file.
+void DescribePorts() {
+  for (UINTN P = 0; P < PortCount; P++) {
+    const Facts::Board::Location &At = Facts::Board::LanPorts[P];
+    Ports[P].Bridge = {At.Bus, At.Device, At.Function};
+    for (UINTN Fn = 0; Fn < 2; Fn++) {
+      const UINT64 Mac = Facts::Board::PlantedMacs[P * 2 + Fn];
+      for (UINTN I = 0; I < 6; I++) {
+        Ports[P].Mac[Fn][I] = static_cast<UINT8>(Mac >> (8 * (5 - I)));
+      }
+    }
+  }
+}
 
 UINT64 MemoryBar(PciLocation F) {
   const UINT32 Low = ConfigRead32(PlatformEcamBase, F, PciBar0);
@@ -56,6 +64,7 @@ bool Plant(UINT64 Base, const UINT8 *Mac) {
 } // namespace
 
 void PlantLanAddresses() {
+  DescribePorts();
   for (Port &P : Ports) {
     P.Bus = ConfigRead8(PlatformEcamBase, P.Bridge, PciSecondaryBus);
     for (UINT8 Fn = 0; Fn < 2; Fn++) {

@@ -5,16 +5,17 @@ import re
 import unittest
 
 from boardcase import BoardBootCase
+from boardfacts import Board
 from prediction import PredictsTheDriver
 from test_image_protection import PROTECTED, DriverPageChecks
 from testkit import (DRIVER_GUID as BOARD_SERVICES_FILE, PLATFORM_GUID as PLATFORM_FILE,
                      dxe_file_names)
 
 ECAM = 0xB0000000
-MAC = {  # what the board plants, by root port and function
-    ("00:03.0", 0): "02:b5:03:00:00:10", ("00:03.0", 1): "02:b5:03:00:00:11",
-    ("17:02.0", 0): "02:b5:17:02:00:20", ("17:02.0", 1): "02:b5:17:02:00:21",
-}
+PORTS = [f"{p.Bus:02x}:{p.Device:02x}.{p.Function:x}" for p in Board.LanPorts]
+# What the board plants, by root port and function.
+MAC = {(PORTS[i // 2], i % 2): ":".join(f"{m:012x}"[j:j + 2] for j in range(0, 12, 2))
+       for i, m in enumerate(Board.PlantedMacs)}
 
 
 class FullBoardChecks:
@@ -135,7 +136,7 @@ class VariantSetBoot(FullBoardChecks, DriverPageChecks, PredictsTheDriver, Board
     EFI = "BoardServicesDxe.efi"
     PAGES = PROTECTED  # the DXE core protects the shipped image
     BOARD_CHECK_EXIT = 1  # its locator names no bus set: selector 0 is out of range
-    LAN_PORT = "00:03.0"
+    LAN_PORT = PORTS[0]
     HIDDEN = [("Setup", 1445)]
     SMBIOS_CALLS = ["smbios: read type 9 instance 1: handle 0x0009",
                     "smbios: delete handle 0x0009: removed",
@@ -150,7 +151,7 @@ class VariantSetBoot(FullBoardChecks, DriverPageChecks, PredictsTheDriver, Board
 
 class VariantClearBoot(FullBoardChecks, PredictsTheDriver, BoardBootCase):
     CONFIG = "variant-clear"
-    LAN_PORT = "17:02.0"
+    LAN_PORT = PORTS[1]
     # Absent resources in the driver's table order (0 or the marker), then the variant's item.
     HIDDEN = [("Setup", 1449), ("Setup", 1455), ("Setup", 1459), ("Setup", 1478), ("Setup", 1480),
               ("Setup", 1501), ("Setup", 1509), ("Setup", 1513), ("Setup", 1517), ("Setup", 1495),

@@ -1,7 +1,8 @@
 """What the Python tests share: the build tree CTest names, the packer, a work folder per test,
-and the facts the tests check against, written here once on the test side.
+and the module facts the tests check against (from the generated facts module).
 
-CTest sets PYTHONPATH (this folder, the packer's, the board launcher's) and BUILD_DIR.
+CTest sets PYTHONPATH (this folder, the generated facts, the packer's, the board launcher's) and
+BUILD_DIR.
 """
 from __future__ import annotations
 
@@ -9,6 +10,7 @@ import os
 import subprocess
 import sys
 
+from boardfacts import Guid, Module
 from launcher import OVMF_CODE_FD as STOCK_CODE_FD
 
 BUILD_DIR = os.environ.get("BUILD_DIR", "")
@@ -16,15 +18,15 @@ SOURCE_DIR = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__fil
 BOARD_BUILT = os.environ.get("BUILD_BOARD", "ON").upper() not in ("OFF", "0", "FALSE", "")
 FFSPACK = os.path.join(SOURCE_DIR, "Tools", "FfsPack", "ffspack.py")
 
-# The tests' own copy of the modules' facts: the build makes its copies from the module
-# descriptions, and a slip there must show up as a difference here.
-DRIVER_NAME = "BoardServicesDxe"
-DRIVER_VERSION = "1.0"
-DRIVER_GUID = "727E67C6-0846-4EBF-BE56-D446E305C957"
-PLATFORM_GUID = "0DEE646E-B386-4D6E-951E-768B8B2FFF5A"
-PCD_PROTOCOL = "11B34006-D85B-4D0A-A290-D5A571310EF7"
-REGISTER_ACCESS_PROTOCOL = "FD480A76-B134-4EF7-ADFE-B0E054639807"
-BOARD_SERVICES_PROTOCOL = "6B588D7C-C72E-4A78-8858-77E1DA8FC7F7"
+# The tests' own copy of the modules' facts, from the facts file: the build makes its copies
+# from the module descriptions, and a slip there must show up as a difference here.
+DRIVER_NAME = Module.DriverName
+DRIVER_VERSION = Module.DriverVersion
+DRIVER_GUID = Module.DriverFile
+PLATFORM_GUID = Module.PlatformFile
+PCD_PROTOCOL = Guid.Pcd
+REGISTER_ACCESS_PROTOCOL = Guid.RegisterAccess
+BOARD_SERVICES_PROTOCOL = Guid.BoardServices
 
 
 def read(path: str) -> bytes:

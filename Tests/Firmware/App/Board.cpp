@@ -5,20 +5,22 @@
 #include "Kit/Uefi/PciIo.h"
 #include "PciConfig.h"
 
+#include <BoardFacts.h>
+
 namespace {
 
 constexpr UINT8 Guard = 0xEE;
 
 LanBridge Bridges[BridgeCount] = {
     {"direct",
-     0x00,
-     0x03,
+     Facts::Board::LanPorts[BridgeDirect].Bus,
+     Facts::Board::LanPorts[BridgeDirect].Device,
      0,
      0,
      {{0, 0, {0x02, 0xA0, 0x11, 0x22, 0x33, 0x44}}, {1, 0, {0x02, 0xA1, 0x55, 0x66, 0x77, 0x88}}}},
     {"expander",
-     0x17,
-     0x02,
+     Facts::Board::LanPorts[BridgeExpander].Bus,
+     Facts::Board::LanPorts[BridgeExpander].Device,
      0,
      0,
      {{0, 0, {0x02, 0xB0, 0x99, 0xAA, 0xBB, 0xCC}}, {1, 0, {0x02, 0xB1, 0xDD, 0xEE, 0xF0, 0x0F}}}},
