@@ -1,6 +1,6 @@
 // pe-report IMAGE [--subsystem N] [--budget BYTES] [--check]
-// Prints the image's size and section table; with --check, exits 1 when the
-// image breaks a hardening or shape rule.
+// Prints the image's size and section table; exits 1 when the image is over
+// BYTES and, with --check, when it breaks a hardening or shape rule.
 #include "PeImage.h"
 
 #include <cstdio>
@@ -50,6 +50,12 @@ int main(int Argc, char **Argv) {
                 S.RawOffset, S.RawSize, (S.Characteristics & PeSectionRead) ? 'R' : '-',
                 (S.Characteristics & PeSectionWrite) ? 'W' : '-',
                 (S.Characteristics & PeSectionExecute) ? 'X' : '-');
+  }
+  if (Budget != 0 && Image.FileSize > Budget) {
+    std::fprintf(stderr, "%s: %llu bytes, over the budget of %lu by %llu\n", Path,
+                 static_cast<unsigned long long>(Image.FileSize), Budget,
+                 static_cast<unsigned long long>(Image.FileSize - Budget));
+    return 1; // the build fails: an image over its budget is not shipped
   }
   if (!Check) {
     return 0;
