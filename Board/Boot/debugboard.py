@@ -109,9 +109,9 @@ def session(build: str, image: str, work: str, breakpoint: str, batch: list[str]
                 signal.signal(signal.SIGINT, previous)
             output = None
         else:
-            run = subprocess.run(command, capture_output=True, text=True,
-                                 timeout=max(10, timeout - machine.elapsed()))
-            output = run.stdout + run.stderr
+            run = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                 text=True, timeout=max(10, timeout - machine.elapsed()))
+            output = run.stdout
         return boardboot.follow(machine, timeout=timeout), output, stop
 
 
