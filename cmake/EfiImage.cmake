@@ -7,14 +7,22 @@ set(EFI_CXX_FLAGS
     --target=x86_64-unknown-windows -std=c++20 -ffreestanding -fno-builtin
     -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-stack-protector
     -fno-asynchronous-unwind-tables -fno-unwind-tables -mno-red-zone
-    -mno-stack-arg-probe -Oz -flto -Wall -Wextra -Werror)
+    -mno-stack-arg-probe -Oz -flto -Wall -Wextra -Werror
+    # DWARF for the symbol files. It changes no byte of the code; source paths are written
+    # relative to the source tree and the build folder is left out, so the symbols are the same
+    # from any build folder.
+    -gdwarf -fdebug-compilation-dir=. -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
 
 # add_efi_image(<target> SUBSYSTEM efi_boot_service_driver|efi_application
 #               ENTRY <symbol> OUTPUT <file name> SOURCES ... [INCLUDES ...]
 #               [LINK_OPTIONS ...])
-# Every undefined symbol fails the link: the image links no library. The
-# linked image then has its relocations folded into the code section's spare
-# file bytes when they fit (pe-fold, from Tools/).
+# Every undefined symbol fails the link: the image links no library. One link
+# at base 0, as the firmware's own images carry, with DWARF and a map; the
+# explicit /opt:ref /opt:icf keep the code what it is without /debug, which
+# otherwise turns them off. The post-link step (pe-fold, from Tools/) then
+# writes, beside the image, its symbol file <name>.debug, which the image's
+# CodeView entry names, and folds the relocations into the code section's
+# spare file bytes when they fit. <name>.map sits beside them.
 function(add_efi_image TARGET)
   cmake_parse_arguments(EFI "" "SUBSYSTEM;ENTRY;OUTPUT" "SOURCES;INCLUDES;DEPENDS;LINK_OPTIONS"
                         ${ARGN})
@@ -40,15 +48,21 @@ function(add_efi_image TARGET)
     list(APPEND objects ${obj})
   endforeach()
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${EFI_OUTPUT})
-  set(linked ${objdir}/linked.efi)
+  get_filename_component(stem ${EFI_OUTPUT} NAME_WLE)
+  set(symbols ${CMAKE_CURRENT_BINARY_DIR}/${stem}.debug)
+  set(map ${CMAKE_CURRENT_BINARY_DIR}/${stem}.map)
+  set(linked ${objdir}/${EFI_OUTPUT})
   add_custom_command(
-    OUTPUT ${out}
+    OUTPUT ${out} ${symbols} ${map}
     COMMAND ${EFI_LINK} /nologo /subsystem:${EFI_SUBSYSTEM} /entry:${EFI_ENTRY} /nodefaultlib
-            /timestamp:0 /merge:.rdata=.text ${EFI_LINK_OPTIONS} /out:${linked} ${objects}
-    COMMAND pe-fold ${linked} ${out}
+            /timestamp:0 /merge:.rdata=.text /base:0 /debug:dwarf /opt:ref /opt:icf /map:${map}
+            ${EFI_LINK_OPTIONS} /out:${linked} ${objects}
+    COMMAND pe-fold ${linked} ${out} ${symbols}
     DEPENDS ${objects} pe-fold
     COMMENT "EFI link ${EFI_OUTPUT}"
     VERBATIM)
   add_custom_target(${TARGET} ALL DEPENDS ${out})
-  set_target_properties(${TARGET} PROPERTIES EFI_IMAGE ${out} EFI_LINKED_IMAGE ${linked})
+  set_target_properties(${TARGET} PROPERTIES EFI_IMAGE ${out} EFI_LINKED_IMAGE ${linked}
+                        EFI_SYMBOLS ${symbols} EFI_MAP ${map} EFI_OBJECTS "${objects}")
+  set_property(GLOBAL APPEND PROPERTY EFI_IMAGE_TARGETS ${TARGET})
 endfunction()

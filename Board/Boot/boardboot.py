@@ -93,6 +93,12 @@ def _run(machine: launcher.Machine, commands, until: str, timeout: float, inspec
                 marks.get("prompt"), replies, inspected)
 
 
+def follow(machine: launcher.Machine, commands=(), until: str = "shell",
+           timeout: float = 90) -> Boot:
+    """Follows a board that is already running to the end boot() would, and shuts it down."""
+    return _run(machine, commands, until, timeout, None)
+
+
 def boot(image: str, config: str | None = None, commands=(), until: str = "shell",
          timeout: float = 90, work: str | None = None, inspect=None) -> Boot:
     """Boots image. until="shell" drives the shell: ends its countdown, runs the commands, calls

@@ -15,7 +15,9 @@ demo and the packer's boot of a board made from loose files. The board is a q35 
 Flash is a code image (read-only) and a private copy of the variable store; the serial port is
 QEMU's stdio, copied to serial.log in the boot's work folder as it arrives; an isa-debug-exit
 device at port 0xF4 lets a test application leave with a status ((value << 1) | 1). Each boot
-has a work folder of its own, so boots run side by side.
+has a work folder of its own, so boots run side by side. On request QEMU's gdbstub listens on a
+socket in the work folder, and the board stops before the board services driver runs until a
+debugger releases it (see debugboard.py).
 """
 from __future__ import annotations
 
@@ -64,6 +66,8 @@ EXIT_DEVICE = "isa-debug-exit,iobase=0xf4,iosize=0x04"
 # The board's configuration item, read by its platform driver at power-on, and the names it takes.
 CONFIG_ITEM = Board.ConfigItem
 CONFIGURATIONS = Board.Configurations
+# Present: the platform driver waits for a debugger once the board services driver is loaded.
+DEBUG_WAIT_ITEM = Board.DebugWaitItem
 
 # Terminal controls: colours, cursor moves, screen clears, mode sets.
 _CONTROLS = re.compile(r"\x1b\[[0-9;?=]*[A-Za-z]")
@@ -82,11 +86,16 @@ class BootPlan:
     esp: str | None = None                  # folder served as a FAT drive (EFI/BOOT/BOOTX64.EFI)
     fw_cfg: dict[str, str] = field(default_factory=dict)  # extra items: name -> string
     qmp: bool = False                       # a QMP socket at work/qmp.sock
+    gdbstub: bool = False                   # QEMU's gdbstub on work/gdb.sock
     extra: list[str] = field(default_factory=list)        # further QEMU arguments
 
     @property
     def qmp_socket(self) -> str:
         return os.path.join(self.work, "qmp.sock")
+
+    @property
+    def gdb_socket(self) -> str:
+        return os.path.join(self.work, "gdb.sock")
 
     @property
     def serial_log(self) -> str:
@@ -107,6 +116,9 @@ def command(plan: BootPlan, vars_copy: str) -> list[str]:
         args += ["-fw_cfg", f"name={name},string={value}"]
     if plan.qmp:
         args += ["-qmp", f"unix:{plan.qmp_socket},server=on,wait=off"]
+    if plan.gdbstub:
+        args += ["-chardev", f"socket,id=gdbstub,path={plan.gdb_socket},server=on,wait=off",
+                 "-gdb", "chardev:gdbstub"]
     return args + plan.extra
 
 
@@ -127,8 +139,9 @@ class Machine:
         self._lock = threading.Lock()
         self._log = open(plan.serial_log, "wb")
         self.start = time.monotonic()
+        # With a debugger on the terminal, its Ctrl-C must reach the debugger alone.
         self.process = subprocess.Popen(self.args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                        stderr=subprocess.PIPE)
+                                        stderr=subprocess.PIPE, start_new_session=plan.gdbstub)
         self._stderr = b""
         self._pumps = [threading.Thread(target=self._pump, daemon=True),
                        threading.Thread(target=self._pump_stderr, daemon=True)]

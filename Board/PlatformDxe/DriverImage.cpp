@@ -2,7 +2,9 @@
 // that the dispatcher installs names the firmware file it came from.
 #include "BoardServicesFile.h" // made from the driver's module description
 #include "Chipset.h"
+#include "DebugWait.h"
 #include "Kit/ImageLoads.h"
+#include "ModuleName.h"
 #include "PlatformDxe.h"
 #include "SerialLog.h"
 
@@ -28,8 +30,17 @@ bool OnImage(EFI_HANDLE, const EFI_LOADED_IMAGE_PROTOCOL *Image) {
   const AcpiDecodeState Acpi = ReadAcpiDecode(PlatformEcamBase);
   Log("dispatch: BoardServicesDxe loaded by the dispatcher at 0x%lx, 0x%lx bytes", ImageStart,
       ImageEnd - ImageStart);
+  // The DXE core's debug log names the module after its CodeView entry;
+  // this firmware writes no debug log, so the board says it instead.
+  ModuleName Name;
+  if (ReadModuleName(static_cast<const UINT8 *>(Image->ImageBase), Image->ImageSize, &Name)) {
+    Log("dispatch: its CodeView entry names %s: a debug log calls it %s", Name.Path, Name.Name);
+  } else {
+    Log("dispatch: its image has no CodeView entry: a debug log gives it no name");
+  }
   Log("acpi: before its start: base 0x%04x, decode %s", Acpi.Base, Acpi.Decoded() ? "on" : "off");
-  return false; // one driver image to find
+  WaitForDebugger(ImageStart); // its entry has not run yet
+  return false;                // one driver image to find
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // platform provides to the board services driver: the register-access
 // protocol, the board's configuration values, and at end of DXE the setup,
 // SMBIOS and clean-up components. It writes an account of all of it to COM1.
+#include "DebugWait.h"
 #include "FwCfg.h"
 #include "Kit/RegisterAccessPlatform.h"
 #include "PlatformDxe.h"
@@ -58,11 +59,11 @@ EFI_STATUS NotifyOnInstall(const EFI_GUID &Protocol, EFI_EVENT_NOTIFY Notify, VO
 
 extern "C" EFI_STATUS EFIAPI PlatformEntryPoint(EFI_HANDLE ImageHandle,
                                                 EFI_SYSTEM_TABLE *SystemTable) {
-  (void)ImageHandle;
   PlatformSystemTable = SystemTable;
   PlatformBootServices = SystemTable->BootServices;
   Log("platform: BoardPlatformDxe started by the dispatcher");
   PlatformConfig = &ChooseConfig();
+  ReadDebugWaitOption(ImageHandle);
   PlatformEcamBase = Q35EcamBase();
   if (PlatformEcamBase == 0) {
     // Without it there is no register access to offer: the board services

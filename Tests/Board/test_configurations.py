@@ -8,8 +8,8 @@ from boardcase import BoardBootCase
 from boardfacts import Board
 from prediction import PredictsTheDriver
 from test_image_protection import PROTECTED, DriverPageChecks
-from testkit import (DRIVER_GUID as BOARD_SERVICES_FILE, PLATFORM_GUID as PLATFORM_FILE,
-                     dxe_file_names)
+from testkit import (DRIVER_GUID as BOARD_SERVICES_FILE, DRIVER_NAME,
+                     PLATFORM_GUID as PLATFORM_FILE, dxe_file_names)
 
 ECAM = 0xB0000000
 PORTS = [f"{p.Bus:02x}:{p.Device:02x}.{p.Function:x}" for p in Board.LanPorts]
@@ -46,6 +46,13 @@ class FullBoardChecks:
             r"acpi: after its start: base 0x0601, decode on",
             r"events: BoardServicesDxe created a ready-to-boot event \(TPL 8\)",
         ])
+
+    def test_the_loaded_driver_carries_the_name_a_debug_log_gives_it(self):
+        # Read from the image in memory, the way the DXE core reads it for its log line.
+        loaded = self.index(r"dispatch: BoardServicesDxe loaded by the dispatcher at .*")
+        self.assertEqual(self.board[loaded + 1],
+                         f"dispatch: its CodeView entry names {DRIVER_NAME}.debug: "
+                         f"a debug log calls it {DRIVER_NAME}.efi")
 
     def test_board_values_reach_the_driver_only(self):
         reads = [line for line in self.lines("pcd")

@@ -9,23 +9,32 @@ import tarfile
 import tempfile
 import unittest
 
-from testkit import DRIVER_NAME, DRIVER_VERSION, SOURCE_DIR, built, made_block, source
+from testkit import DRIVER_NAME, DRIVER_VERSION, SOURCE_DIR, built, made_block, read, source
 
 RELEASE = f"{DRIVER_NAME}-{DRIVER_VERSION}"
 ARCHIVE = f"{RELEASE}.tar.gz"
 FILES = [f"{DRIVER_NAME}.depex", f"{DRIVER_NAME}.efi", f"{DRIVER_NAME}.ffs",
          f"{DRIVER_NAME}.inf", "README.md", "SHA256SUMS"]
+SYMBOLS = f"{RELEASE}-symbols"
+SYMBOLS_ARCHIVE = f"{SYMBOLS}.tar.gz"
+SYMBOL_FILES = [f"{DRIVER_NAME}.debug", f"{DRIVER_NAME}.map", "SHA256SUMS"]
 GZIP_FNAME = 0x08
+
+
+def unpack(archive, folder):
+    """The archive's members, and its files by name inside folder."""
+    with tarfile.open(fileobj=io.BytesIO(archive)) as tar:
+        members = tar.getmembers()
+        files = {m.name.removeprefix(folder + "/"): tar.extractfile(m).read()
+                 for m in members if m.isfile()}
+    return members, files
 
 
 class ReleaseTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.archive = built(ARCHIVE)
-        with tarfile.open(fileobj=io.BytesIO(cls.archive)) as tar:
-            cls.members = tar.getmembers()
-            cls.files = {m.name.removeprefix(RELEASE + "/"): tar.extractfile(m).read()
-                         for m in cls.members if m.isfile()}
+        cls.members, cls.files = unpack(cls.archive, RELEASE)
 
     def test_holds_the_build_outputs_in_one_folder(self):
         self.assertEqual([m.name for m in self.members], [RELEASE] +
@@ -51,6 +60,28 @@ class ReleaseTest(unittest.TestCase):
         self.assertEqual(len(gzip.decompress(self.archive)) % 512, 0)
 
 
+class SymbolsArchiveTest(unittest.TestCase):
+    """The symbol file and the map, beside the release, with sums of their own."""
+
+    def test_holds_the_symbol_file_and_the_map_with_their_sums(self):
+        archive = built(SYMBOLS_ARCHIVE)
+        members, files = unpack(archive, SYMBOLS)
+        self.assertEqual([m.name for m in members],
+                         [SYMBOLS] + [f"{SYMBOLS}/{name}" for name in SYMBOL_FILES])
+        for name in SYMBOL_FILES[:-1]:
+            self.assertEqual(files[name], built(name), name)
+        self.assertEqual(files["SHA256SUMS"].decode().splitlines(),
+                         [f"{hashlib.sha256(files[n]).hexdigest()}  {n}"
+                          for n in SYMBOL_FILES[:-1]])
+        for m in members:
+            self.assertEqual((m.mtime, m.uid, m.gid, m.uname, m.gname), (0, 0, 0, "", ""), m.name)
+
+    def test_the_map_is_of_the_shipped_image_at_base_0(self):
+        text = built(f"{DRIVER_NAME}.map").decode("ascii")
+        self.assertIn("Preferred load address is 0000000000000000", text)
+        self.assertRegex(text, r"\n\s*entry point at\s+0001:[0-9a-f]{8}\n")
+
+
 class ReproducibleTest(unittest.TestCase):
     """Two fresh build folders at different paths, building only the release."""
 
@@ -60,20 +91,21 @@ class ReproducibleTest(unittest.TestCase):
                      f"-DCMAKE_CXX_COMPILER={os.environ['CMAKE_CXX_COMPILER']}",
                      "-DBUILD_TESTING=OFF", "-DBUILD_BOARD=OFF"]
         build = [os.environ["CMAKE_COMMAND"], "--build", folder, "--target",
-                 f"{DRIVER_NAME}-bundle"]
+                 f"{DRIVER_NAME}-bundle", f"{DRIVER_NAME}-symbols"]
         for command in (configure, build):
             run = subprocess.run(command, capture_output=True, text=True, timeout=600)
             self.assertEqual(run.returncode, 0, run.stdout[-3000:] + run.stderr[-3000:])
-        with open(os.path.join(folder, ARCHIVE), "rb") as f:
-            return f.read()
+        return [read(os.path.join(folder, name)) for name in (ARCHIVE, SYMBOLS_ARCHIVE)]
 
     def test_two_build_folders_give_the_same_bytes(self):
         with tempfile.TemporaryDirectory(prefix="release-") as tmp:
             first = self.configure_and_build(os.path.join(tmp, "a"))
             second = self.configure_and_build(os.path.join(tmp, "another", "build-folder"))
-        self.assertEqual(first, second)
-        # and the same as this build's, made with the tests and the board configured too
-        self.assertEqual(first, built(ARCHIVE))
+        for name, one, other, this in zip((ARCHIVE, SYMBOLS_ARCHIVE), first, second,
+                                          (built(ARCHIVE), built(SYMBOLS_ARCHIVE))):
+            self.assertEqual(one, other, name)
+            # and the same as this build's, made with the tests and the board configured too
+            self.assertEqual(one, this, name)
 
 
 if __name__ == "__main__":

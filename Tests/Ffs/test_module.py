@@ -6,12 +6,19 @@ import re
 import tempfile
 import unittest
 
-from testkit import (DRIVER_GUID, DRIVER_NAME, DRIVER_VERSION, PCD_PROTOCOL,
-                     REGISTER_ACCESS_PROTOCOL, SOURCE_DIR, built, ffspack, made_block, source)
+from testkit import (BOARD_BUILT, DRIVER_GUID, DRIVER_NAME, DRIVER_VERSION, PCD_PROTOCOL,
+                     PLATFORM_GUID, REGISTER_ACCESS_PROTOCOL, SOURCE_DIR, built, ffspack,
+                     made_block, source)
 import edk2form
 
 PROTOCOLS = [PCD_PROTOCOL, REGISTER_ACCESS_PROTOCOL]
 DESCRIPTION = "Driver/BoardServicesDxe.json"
+# The modules whose INF and .depex the build writes beside their .efi: folder in the build tree,
+# name, file GUID, version, needed protocols. The board's platform driver is built with the board.
+MODULES = [("", DRIVER_NAME, DRIVER_GUID, DRIVER_VERSION, PROTOCOLS)]
+if BOARD_BUILT:
+    MODULES.append(("Board/PlatformDxe", "BoardPlatformDxe", PLATFORM_GUID, "1.0",
+                    [PCD_PROTOCOL]))
 
 
 def read_inf(text):
@@ -42,29 +49,34 @@ def table_rows(markdown):
 
 class MadeFilesTest(unittest.TestCase):
     def test_depex_is_the_expression_and_the_ffs_section_body(self):
-        depex = built(f"{DRIVER_NAME}.depex")
-        self.assertEqual(depex, edk2form.depex(PROTOCOLS))
-        self.assertEqual(len(depex), 36)
-        ffs = built(f"{DRIVER_NAME}.ffs")
-        size = int.from_bytes(ffs[24:27], "little")  # the first section, right after the header
-        self.assertEqual(ffs[27], edk2form.EFI_SECTION_DXE_DEPEX)
-        self.assertEqual(ffs[28:24 + size], depex)
+        for folder, name, _, _, protocols in MODULES:
+            with self.subTest(name):
+                depex = built(os.path.join(folder, f"{name}.depex"))
+                self.assertEqual(depex, edk2form.depex(protocols))
+                self.assertEqual(len(depex), 18 * len(protocols))  # PUSH GUID, AND between, END
+                ffs = built(f"{name}.ffs")
+                size = int.from_bytes(ffs[24:27], "little")  # the first section, after the header
+                self.assertEqual(ffs[27], edk2form.EFI_SECTION_DXE_DEPEX)
+                self.assertEqual(ffs[28:24 + size], depex)
+                built(os.path.join(folder, f"{name}.efi"))  # the INF names it beside them
 
     def test_inf_is_a_binary_module_of_the_driver(self):
-        sections = read_inf(built(f"{DRIVER_NAME}.inf").decode("ascii"))
-        self.assertEqual(list(sections), ["Defines", "Binaries.X64"])
-        defines = {}
-        for entry in sections["Defines"]:
-            key, equals, value = entry.partition("=")
-            self.assertTrue(equals, f"[Defines] entry without '=': {entry!r}")
-            defines[key.strip()] = value.strip()
-        self.assertEqual(defines, {"INF_VERSION": "0x00010005", "BASE_NAME": DRIVER_NAME,
-                                   "FILE_GUID": DRIVER_GUID, "MODULE_TYPE": "DXE_DRIVER",
-                                   "VERSION_STRING": DRIVER_VERSION})
-        binaries = [[field.strip() for field in entry.split("|")]
-                    for entry in sections["Binaries.X64"]]
-        self.assertEqual(binaries, [["PE32", f"{DRIVER_NAME}.efi", "*"],
-                                    ["DXE_DEPEX", f"{DRIVER_NAME}.depex", "*"]])
+        for folder, name, guid, version, _ in MODULES:
+            with self.subTest(name):
+                sections = read_inf(built(os.path.join(folder, f"{name}.inf")).decode("ascii"))
+                self.assertEqual(list(sections), ["Defines", "Binaries.X64"])
+                defines = {}
+                for entry in sections["Defines"]:
+                    key, equals, value = entry.partition("=")
+                    self.assertTrue(equals, f"[Defines] entry without '=': {entry!r}")
+                    defines[key.strip()] = value.strip()
+                self.assertEqual(defines, {"INF_VERSION": "0x00010005", "BASE_NAME": name,
+                                           "FILE_GUID": guid, "MODULE_TYPE": "DXE_DRIVER",
+                                           "VERSION_STRING": version})
+                binaries = [[field.strip() for field in entry.split("|")]
+                            for entry in sections["Binaries.X64"]]
+                self.assertEqual(binaries, [["PE32", f"{name}.efi", "*"],
+                                            ["DXE_DEPEX", f"{name}.depex", "*"]])
 
     def test_readme_table_holds_the_facts(self):
         module_part = made_block(source("README.md")).split("\n### ")[0]

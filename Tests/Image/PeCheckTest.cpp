@@ -9,6 +9,9 @@
 
 namespace {
 
+// The symbol file the driver's CodeView entry must name.
+constexpr char DriverSymbolFile[] = "BoardServicesDxe.debug";
+
 std::vector<uint8_t> LoadDriverImage() {
   std::ifstream In(BOARD_SERVICES_EFI, std::ios::binary);
   return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
@@ -22,6 +25,7 @@ uint32_t Get32(const std::vector<uint8_t> &B, size_t At) {
 
 void Put16(std::vector<uint8_t> &B, size_t At, uint16_t V) { std::memcpy(B.data() + At, &V, 2); }
 void Put32(std::vector<uint8_t> &B, size_t At, uint32_t V) { std::memcpy(B.data() + At, &V, 4); }
+void Put64(std::vector<uint8_t> &B, size_t At, uint64_t V) { std::memcpy(B.data() + At, &V, 8); }
 
 // Offsets of the headers inside the file, found the same way a loader does.
 struct Layout {
@@ -31,11 +35,20 @@ struct Layout {
         Sections(Optional + (B[Coff + 16] | (B[Coff + 17] << 8))) {}
 };
 
+// The debug directory's entry in the file (it sits in the first section) and
+// the CodeView record it points at.
+size_t DebugEntry(const std::vector<uint8_t> &B, const Layout &L) {
+  return Get32(B, L.Optional + 112 + 8 * 6) - Get32(B, L.Sections + 12) + Get32(B, L.Sections + 20);
+}
+size_t CodeViewRecord(const std::vector<uint8_t> &B, const Layout &L) {
+  return Get32(B, DebugEntry(B, L) + 24);
+}
+
 std::vector<std::string> Check(const std::vector<uint8_t> &Bytes) {
   PeImage Image;
   std::string Error;
   EXPECT_TRUE(ParsePeImage(Bytes, Image, Error)) << Error;
-  return CheckPeImage(Image, 11);
+  return CheckPeImage(Image, 11, DriverSymbolFile);
 }
 
 TEST(ImageCheck, BuiltDriver_PassesEveryRule) {
@@ -73,6 +86,21 @@ const Breakage Breakages[] = {
      [](auto &B, const Layout &L) { B[L.Optional + 70 + 1] &= static_cast<uint8_t>(~0x01); }},
     {"WritableCode", "writable and executable",
      [](auto &B, const Layout &L) { B[L.Sections + 36 + 3] |= 0x80; }},
+    // The linker's default base: the DXE core first tries to load the image there.
+    {"LinkerDefaultBase", "image base",
+     [](auto &B, const Layout &L) { Put64(B, L.Optional + 24, 0x140000000); }},
+    {"NoDebugDirectory", "no CodeView",
+     [](auto &B, const Layout &L) { Put32(B, L.Optional + 112 + 8 * 6 + 4, 0); }},
+    {"NotCodeView", "no CodeView",
+     [](auto &B, const Layout &L) { Put32(B, DebugEntry(B, L) + 12, 1); }},
+    // As the linker leaves it without a PDB: no signature, no path.
+    {"UnfilledRecord", "not RSDS",
+     [](auto &B, const Layout &L) { Put32(B, CodeViewRecord(B, L), 0xCCCCCCCC); }},
+    {"NamesAnotherFile", "not BoardServicesDxe.debug",
+     [](auto &B, const Layout &L) { B[CodeViewRecord(B, L) + 24] = 'X'; }},
+    // The firmware reads the record at its address, a file-based tool at its offset.
+    {"RecordOffsetAstray", "file offset",
+     [](auto &B, const Layout &L) { Put32(B, DebugEntry(B, L) + 24, CodeViewRecord(B, L) - 8); }},
 };
 
 // Failure messages name the case, not the record's bytes.

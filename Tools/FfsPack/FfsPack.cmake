@@ -21,3 +21,26 @@ function(add_ffs_file TARGET)
   add_custom_target(${TARGET} ALL DEPENDS ${FFS_OUTPUT})
   set_target_properties(${TARGET} PROPERTIES FFS_FILE ${FFS_OUTPUT})
 endfunction()
+
+# add_module_files(<target> MODULE <module description> DIRECTORY <folder>)
+# Writes what a platform build takes a prebuilt driver from into the folder, beside its .efi: the
+# raw dependency expression (<name>.depex) and the binary-module INF that names both
+# (<name>.inf). The target's MODULE_FILES property lists them.
+function(add_module_files TARGET)
+  cmake_parse_arguments(MOD "" "MODULE;DIRECTORY" "" ${ARGN})
+  file(READ ${MOD_MODULE} json)
+  string(JSON name GET "${json}" name)
+  set(outputs)
+  foreach(kind IN ITEMS depex inf)
+    set(output ${MOD_DIRECTORY}/${name}.${kind})
+    add_custom_command(
+      OUTPUT ${output}
+      COMMAND ${FFS_PYTHON} -B ${FFSPACK} ${kind} --module ${MOD_MODULE} -o ${output}
+      DEPENDS ${MOD_MODULE} ${FFSPACK_SOURCES}
+      COMMENT "Module ${name}.${kind}"
+      VERBATIM)
+    list(APPEND outputs ${output})
+  endforeach()
+  add_custom_target(${TARGET} ALL DEPENDS ${outputs})
+  set_target_properties(${TARGET} PROPERTIES MODULE_FILES "${outputs}")
+endfunction()

@@ -6,6 +6,7 @@
   ffspack.py depex --module X.json -o X.depex
   ffspack.py inf --module X.json -o X.inf
   ffspack.py bundle --module X.json -o X-VERSION.tar.gz X.efi X.ffs X.depex X.inf
+  ffspack.py symbols --module X.json -o X-VERSION-symbols.tar.gz X.debug X.map
   ffspack.py readme --module X.json README.md
   ffspack.py fv -o X.fv A.ffs [B.ffs ...]
   ffspack.py board --base CODE.fd -o board.fd A.ffs [B.ffs ...]
@@ -74,6 +75,16 @@ def cmd_bundle(args: argparse.Namespace) -> None:
     write(args.output, bundle.build(f"{m.name}-{m.version}", files))
 
 
+def cmd_symbols(args: argparse.Namespace) -> None:
+    m = module.load(args.module)
+    files = {os.path.basename(p): read(p) for p in args.files}
+    want = [f"{m.name}{ext}" for ext in (".debug", ".map")]
+    if sorted(files) != sorted(want):
+        raise ValueError(f"a symbols archive holds {', '.join(want)}; "
+                         f"given {', '.join(sorted(files))}")
+    write(args.output, bundle.build(f"{m.name}-{m.version}-symbols", files))
+
+
 def cmd_readme(args: argparse.Namespace) -> None:
     with open(args.readme, encoding="utf-8") as f:
         before = f.read()
@@ -125,6 +136,11 @@ def parse_args(argv: list[str] | None) -> argparse.Namespace:
     r.add_argument("-o", "--output", required=True)
     r.add_argument("files", nargs="+", help="the module's .efi, .ffs, .depex and .inf")
     r.set_defaults(run=cmd_bundle)
+    y = sub.add_parser("symbols", help="write the archive of a module's symbol file and map")
+    y.add_argument("--module", required=True)
+    y.add_argument("-o", "--output", required=True)
+    y.add_argument("files", nargs="+", help="the module's .debug and .map")
+    y.set_defaults(run=cmd_symbols)
     m = sub.add_parser("readme", help="rewrite the made block of a README from a module")
     m.add_argument("--module", required=True)
     m.add_argument("readme")

@@ -1,22 +1,47 @@
-// pe-fold IN OUT
-// Writes IN to OUT with its relocations folded into spare bytes of a
-// read-only section when they fit, unchanged when they do not.
+// pe-fold LINKED IMAGE SYMBOLS
+// The post-link step. LINKED is the linker's output with DWARF (base 0,
+// /debug:dwarf); IMAGE is what the firmware loads: the DWARF split off, the
+// CodeView record naming SYMBOLS' file name, and the relocations folded into
+// spare bytes of a read-only section when they fit. SYMBOLS is the symbol
+// file: the same loaded sections, byte for byte, with the DWARF.
+#include "PeDebug.h"
 #include "PeFold.h"
 
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 
+namespace {
+
+bool Write(const char *Path, const std::vector<uint8_t> &Bytes) {
+  std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
+  Out.write(reinterpret_cast<const char *>(Bytes.data()),
+            static_cast<std::streamsize>(Bytes.size()));
+  return static_cast<bool>(Out);
+}
+
+} // namespace
+
 int main(int Argc, char **Argv) {
-  if (Argc != 3) {
-    std::fprintf(stderr, "usage: pe-fold IN OUT\n");
+  if (Argc != 4) {
+    std::fprintf(stderr, "usage: pe-fold LINKED IMAGE SYMBOLS\n");
     return 2;
   }
   std::ifstream In(Argv[1], std::ios::binary);
-  std::vector<uint8_t> Bytes((std::istreambuf_iterator<char>(In)),
-                             std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> Linked((std::istreambuf_iterator<char>(In)),
+                                    std::istreambuf_iterator<char>());
+  const std::string SymbolPath = Argv[3];
+  const std::string SymbolFile = SymbolPath.substr(SymbolPath.find_last_of('/') + 1);
+  std::vector<uint8_t> Image;
+  std::vector<uint8_t> Symbols;
+  uint8_t Guid[16];
+  SymbolGuid(Linked, Guid);
   std::string Why;
-  const FoldResult Result = FoldRelocations(Bytes, Why);
+  if (!StripDebugSections(Linked, Image, Why) || !WriteCodeView(Image, SymbolFile, Guid, Why)) {
+    std::fprintf(stderr, "%s: %s\n", Argv[1], Why.c_str());
+    return 1;
+  }
+  const FoldResult Result = FoldRelocations(Image, Why);
   if (Result == FoldResult::Refused) {
     std::fprintf(stderr, "%s: %s\n", Argv[1], Why.c_str());
     return 1;
@@ -24,8 +49,9 @@ int main(int Argc, char **Argv) {
   if (Result == FoldResult::DoesNotFit) {
     std::printf("%s: relocations kept in their own section: %s\n", Argv[1], Why.c_str());
   }
-  std::ofstream Out(Argv[2], std::ios::binary | std::ios::trunc);
-  Out.write(reinterpret_cast<const char *>(Bytes.data()),
-            static_cast<std::streamsize>(Bytes.size()));
-  return Out ? 0 : 1;
+  if (!MakeSymbolFile(Linked, Image, Symbols, Why)) {
+    std::fprintf(stderr, "%s: %s\n", Argv[1], Why.c_str());
+    return 1;
+  }
+  return Write(Argv[2], Image) && Write(Argv[3], Symbols) ? 0 : 1;
 }

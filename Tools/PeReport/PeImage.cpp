@@ -1,6 +1,7 @@
 #include "PeImage.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -13,7 +14,74 @@ template <typename T> bool Read(const std::vector<uint8_t> &Bytes, uint64_t Offs
   return true;
 }
 
+// A section name longer than eight characters is "/N": offset N into the
+// string table that follows the COFF symbols.
+std::string LongName(const std::vector<uint8_t> &Bytes, const PeImage &Image,
+                     const std::string &Name) {
+  if (Name.size() < 2 || Name[0] != '/' || Image.SymbolTableOffset == 0 ||
+      Name.find_first_not_of("0123456789", 1) != std::string::npos) {
+    return Name;
+  }
+  const uint64_t Strings = Image.SymbolTableOffset + uint64_t{Image.SymbolCount} * 18;
+  std::string Long;
+  for (uint64_t At = Strings + std::strtoull(Name.c_str() + 1, nullptr, 10);
+       At < Bytes.size() && Bytes[At] != 0 && Long.size() < 256; At++) {
+    Long += static_cast<char>(Bytes[At]);
+  }
+  return Long.empty() ? Name : Long;
+}
+
+// The first CodeView entry of the debug directory, when the file holds it.
+void ParseCodeView(const std::vector<uint8_t> &Bytes, PeImage &Image) {
+  if (Image.Directories.size() <= PeDirDebug) {
+    return;
+  }
+  const PeDirectory Dir = Image.Directories[PeDirDebug];
+  uint64_t Table = 0;
+  if (Dir.Size == 0 || !PeFileOffset(Image, Dir.Rva, Dir.Size, Table)) {
+    return;
+  }
+  for (uint64_t Entry = Table; Entry + PeDebugEntrySize <= Table + Dir.Size;
+       Entry += PeDebugEntrySize) {
+    uint32_t Type = 0;
+    PeCodeView &Cv = Image.CodeView;
+    Read(Bytes, Entry + PeDebugType, Type);
+    Read(Bytes, Entry + PeDebugDataSize, Cv.Size);
+    Read(Bytes, Entry + PeDebugDataRva, Cv.Rva);
+    Read(Bytes, Entry + PeDebugDataOffset, Cv.FileOffset);
+    if (Type != PeDebugTypeCodeView) {
+      continue;
+    }
+    Cv.Present = true;
+    Cv.EntryOffset = static_cast<uint32_t>(Entry);
+    uint64_t Loaded = 0;
+    Cv.FileMatchesRva = PeFileOffset(Image, Cv.Rva, Cv.Size, Loaded) && Loaded == Cv.FileOffset;
+    const uint64_t At = Cv.FileOffset;
+    if (Cv.Size < PeCodeViewRsdsHeader || At + Cv.Size > Bytes.size() ||
+        !Read(Bytes, At, Cv.Signature)) {
+      return;
+    }
+    std::memcpy(Cv.Guid, Bytes.data() + At + 4, sizeof(Cv.Guid));
+    Read(Bytes, At + 20, Cv.Age);
+    for (uint64_t I = At + PeCodeViewRsdsHeader; I < At + Cv.Size && Bytes[I] != 0; I++) {
+      Cv.Path += static_cast<char>(Bytes[I]);
+    }
+    return;
+  }
+}
+
 } // namespace
+
+bool PeFileOffset(const PeImage &Image, uint32_t Rva, uint32_t Size, uint64_t &Offset) {
+  for (const PeSection &S : Image.Sections) {
+    const uint64_t End = uint64_t{S.VirtualAddress} + std::min(S.VirtualSize, S.RawSize);
+    if (Rva >= S.VirtualAddress && uint64_t{Rva} + Size <= End) {
+      Offset = uint64_t{S.RawOffset} + (Rva - S.VirtualAddress);
+      return Offset + Size <= Image.FileSize;
+    }
+  }
+  return false;
+}
 
 bool ParsePeImage(const std::vector<uint8_t> &Bytes, PeImage &Image, std::string &Error) {
   Image = PeImage{};
@@ -31,8 +99,10 @@ bool ParsePeImage(const std::vector<uint8_t> &Bytes, PeImage &Image, std::string
   uint16_t SectionCount = 0;
   uint16_t OptionalSize = 0;
   if (!Read(Bytes, Coff, Image.Machine) || !Read(Bytes, Coff + PeCoffSectionCount, SectionCount) ||
-      !Read(Bytes, Coff + 4, Image.TimeDateStamp) || !Read(Bytes, Coff + 16, OptionalSize) ||
-      !Read(Bytes, Coff + 18, Image.FileCharacteristics)) {
+      !Read(Bytes, Coff + 4, Image.TimeDateStamp) ||
+      !Read(Bytes, Coff + PeCoffSymbolTable, Image.SymbolTableOffset) ||
+      !Read(Bytes, Coff + PeCoffSymbolCount, Image.SymbolCount) ||
+      !Read(Bytes, Coff + 16, OptionalSize) || !Read(Bytes, Coff + 18, Image.FileCharacteristics)) {
     Error = "truncated COFF header";
     return false;
   }
@@ -47,7 +117,8 @@ bool ParsePeImage(const std::vector<uint8_t> &Bytes, PeImage &Image, std::string
       !Read(Bytes, Opt + 36, Image.FileAlignment) ||
       !Read(Bytes, Opt + PeOptSizeOfImage, Image.SizeOfImage) ||
       !Read(Bytes, Opt + PeOptInitializedData, Image.SizeOfInitializedData) ||
-      !Read(Bytes, Opt + 60, Image.SizeOfHeaders) || !Read(Bytes, Opt + 24, Image.ImageBase) ||
+      !Read(Bytes, Opt + PeOptSizeOfHeaders, Image.SizeOfHeaders) ||
+      !Read(Bytes, Opt + PeOptImageBase, Image.ImageBase) ||
       !Read(Bytes, Opt + 68, Image.Subsystem) || !Read(Bytes, Opt + 70, Image.DllCharacteristics) ||
       !Read(Bytes, Opt + 108, DirectoryCount)) {
     Error = "truncated optional header";
@@ -73,14 +144,15 @@ bool ParsePeImage(const std::vector<uint8_t> &Bytes, PeImage &Image, std::string
       return false;
     }
     std::memcpy(Name, Bytes.data() + At, 8);
-    S.Name = Name;
+    S.Name = LongName(Bytes, Image, Name);
     Read(Bytes, At + PeSecVirtualSize, S.VirtualSize);
     Read(Bytes, At + 12, S.VirtualAddress);
     Read(Bytes, At + 16, S.RawSize);
-    Read(Bytes, At + 20, S.RawOffset);
+    Read(Bytes, At + PeSecRawOffset, S.RawOffset);
     Read(Bytes, At + 36, S.Characteristics);
     Image.Sections.push_back(S);
   }
+  ParseCodeView(Bytes, Image);
   return true;
 }
 
@@ -138,7 +210,8 @@ bool MapPeImage(const std::vector<uint8_t> &Bytes, const PeImage &Image, uint64_
   return true;
 }
 
-std::vector<std::string> CheckPeImage(const PeImage &Image, uint16_t ExpectedSubsystem) {
+std::vector<std::string> CheckPeImage(const PeImage &Image, uint16_t ExpectedSubsystem,
+                                      const std::string &SymbolFile) {
   std::vector<std::string> Problems;
   auto Directory = [&](unsigned Index) {
     return Index < Image.Directories.size() ? Image.Directories[Index] : PeDirectory{};
@@ -179,6 +252,22 @@ std::vector<std::string> CheckPeImage(const PeImage &Image, uint16_t ExpectedSub
     if ((S.Characteristics & PeSectionWrite) && (S.Characteristics & PeSectionExecute)) {
       Problems.push_back("section " + S.Name + " is writable and executable");
     }
+  }
+  // A base at or above 1 MiB makes the DXE core try that address first, and
+  // log an error when it is taken, before it relocates the image.
+  if (Image.ImageBase != 0) {
+    Problems.push_back("image base is not 0");
+  }
+  const PeCodeView &Cv = Image.CodeView;
+  const std::string Name = Cv.Path.substr(Cv.Path.find_last_of("/\\") + 1);
+  if (!Cv.Present) {
+    Problems.push_back("no CodeView debug entry");
+  } else if (!Cv.FileMatchesRva) {
+    Problems.push_back("CodeView record: its file offset and its address disagree");
+  } else if (Cv.Signature != PeCodeViewRsds) {
+    Problems.push_back("CodeView record is not RSDS");
+  } else if (Name != SymbolFile) {
+    Problems.push_back("CodeView record names '" + Cv.Path + "', not " + SymbolFile);
   }
   return Problems;
 }

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Boots the emulated board's flash image (board.fd) with QEMU's gdbstub and starts gdb on the board
+# services driver: its symbols loaded where the dispatcher put it, a breakpoint on the first line of
+# entry 4 (the LAN query), hit during the boot. Quit gdb to let the boot go on to the shell.
+#
+#   scripts/debug-board.sh [--break FILE:LINE] [--config NAME] [--batch COMMAND...]
+#
+# --batch runs the gdb commands at the breakpoint (e.g. --batch bt "info args"), detaches and
+# prints what gdb and the board said. BUILD_DIR names another build folder (default: build/).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  (cd "$root" && cmake --preset default -B "$build" >/dev/null)
+fi
+if ! out=$(cmake --build "$build" --target board-fd 2>&1); then
+  echo "$out" >&2
+  exit 1
+fi
+export PYTHONPATH="$build/Facts:$root/Board/Boot${PYTHONPATH:+:$PYTHONPATH}"
+exec python3 -B "$root/Board/Boot/debugboard.py" --build "$build" "$@"
