@@ -96,7 +96,8 @@ class MadeFilesTest(unittest.TestCase):
 
     def test_readme_block_is_what_the_build_makes_now(self):
         from fwlib import integration, module
-        made = integration.text(module.load(os.path.join(SOURCE_DIR, DESCRIPTION)))
+        description = os.path.join(SOURCE_DIR, DESCRIPTION)
+        made = integration.text(module.load(description), integration.template_for(description))
         self.assertEqual(made_block(source("README.md")), made.rstrip(),
                          "README is stale: build the target integration-readme")
 

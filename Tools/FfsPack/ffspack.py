@@ -71,7 +71,8 @@ def cmd_bundle(args: argparse.Namespace) -> None:
     want = [f"{m.name}{ext}" for ext in (".efi", ".ffs", ".depex", ".inf")]
     if sorted(files) != sorted(want):
         raise ValueError(f"a release holds {', '.join(want)}; given {', '.join(sorted(files))}")
-    files["README.md"] = integration.release_readme(m).encode()
+    files["README.md"] = integration.release_readme(
+        m, integration.template_for(args.module)).encode()
     write(args.output, bundle.build(f"{m.name}-{m.version}", files))
 
 
@@ -88,7 +89,8 @@ def cmd_symbols(args: argparse.Namespace) -> None:
 def cmd_readme(args: argparse.Namespace) -> None:
     with open(args.readme, encoding="utf-8") as f:
         before = f.read()
-    after = integration.with_block(before, integration.text(module.load(args.module)))
+    after = integration.with_block(
+        before, integration.text(module.load(args.module), integration.template_for(args.module)))
     if after != before:
         write(args.readme, after.encode())
     print(f"{args.readme}: made block {'rewritten' if after != before else 'up to date'}")

@@ -7,9 +7,7 @@ import re
 
 from . import module as modules
 
-TEMPLATE = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
-                        "integration.md")
-BEGIN = ("<!-- made from the module description and Tools/FfsPack/integration.md by the build "
+BEGIN = ("<!-- made from the module description and Driver/integration.md by the build "
          "(target integration-readme): edit those, not this block -->")
 END = "<!-- end of the made block -->"
 _PLACEHOLDER = re.compile(r"@([A-Z_]+)@")
@@ -41,7 +39,12 @@ def values(module: modules.Module) -> dict[str, str]:
     }
 
 
-def text(module: modules.Module, template_path: str = TEMPLATE) -> str:
+def template_for(description_path: str) -> str:
+    """The integrator's text of a module lives beside its description, as integration.md."""
+    return os.path.join(os.path.dirname(os.path.abspath(description_path)), "integration.md")
+
+
+def text(module: modules.Module, template_path: str) -> str:
     """The template with every @KEY@ filled in; ValueError for a key it does not know."""
     with open(template_path, encoding="utf-8") as f:
         template = f.read()
@@ -52,8 +55,8 @@ def text(module: modules.Module, template_path: str = TEMPLATE) -> str:
     return _PLACEHOLDER.sub(lambda m: known[m[1]], template)
 
 
-def release_readme(module: modules.Module) -> str:
-    return f"# {module.name} {module.version}\n\n" + text(module)
+def release_readme(module: modules.Module, template_path: str) -> str:
+    return f"# {module.name} {module.version}\n\n" + text(module, template_path)
 
 
 def with_block(readme: str, block: str) -> str:
