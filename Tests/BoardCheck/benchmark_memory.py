@@ -1,0 +1,85 @@
+"""Benchmark, not a test: board-check's peak memory and time on the largest dump it accepts.
+
+    python3 Tests/BoardCheck/benchmark_memory.py [BUILD_DIR]     (default: build)
+
+Writes, under BUILD_DIR/Tests/BoardCheck, the ordinary test board padded with 4096-byte functions
+up to just below the dump limit (64 MiB), runs the field build of board-check on it, then on the
+same dump with its last line broken, and on the ordinary board alone; prints the peak resident
+memory and the wall time of each run. The files are removed afterwards.
+"""
+import os
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+BUILD_DIR = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
+os.environ.setdefault("BUILD_DIR", BUILD_DIR)
+sys.path.insert(0, HERE)
+
+from board import ECAM, Board  # noqa: E402
+from dumps import Function  # noqa: E402
+
+DUMP_LIMIT = 64 << 20
+BOARD_CHECK = os.path.join(BUILD_DIR, "board-check")
+
+
+def filler():
+    """4096-byte functions at places the board does not use (buses 0x20 up)."""
+    for bus in range(0x20, 0x100):
+        for device in range(32):
+            for function in range(8):
+                yield Function(bus, device, function, 0x10008086 | (device << 16), size=4096,
+                               class_code=0x0880).text()
+
+
+def measured(args):
+    """(exit status, peak resident KiB, seconds) of one board-check run."""
+    start = time.monotonic()
+    pid = os.posix_spawn(BOARD_CHECK, [BOARD_CHECK, *args], os.environ,
+                         file_actions=[(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0),
+                                       (os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0)])
+    _, status, usage = os.wait4(pid, 0)
+    return os.waitstatus_to_exitcode(status), usage.ru_maxrss, time.monotonic() - start
+
+
+def main():
+    board = Board()
+    base = board.dump_text()
+    with tempfile.TemporaryDirectory(dir=os.path.join(BUILD_DIR, "Tests", "BoardCheck"),
+                                     prefix="benchmark-") as folder:
+        tokens = os.path.join(folder, "board.tokens")
+        with open(tokens, "w") as f:
+            f.write(board.token_text())
+        small = os.path.join(folder, "small.dump")
+        with open(small, "w") as f:
+            f.write(base)
+        large = os.path.join(folder, "large.dump")
+        size, functions = len(base), len(board.functions)
+        with open(large, "w") as f:
+            f.write(base)
+            for text in filler():
+                if size + len(text) + 1 > DUMP_LIMIT:
+                    break
+                f.write("\n" + text)
+                size += len(text) + 1
+                functions += 1
+        broken = os.path.join(folder, "broken.dump")
+        with open(large) as f, open(broken, "w") as out:
+            text = f.read()
+            out.write(text[:text.rstrip("\n").rfind("\n") + 1] + "ff0: zz\n")
+
+        print(f"dump limit {DUMP_LIMIT} bytes; largest valid dump made: {size} bytes, "
+              f"{functions} functions")
+        print(f"{'run':48} {'exit':>4} {'peak RSS':>12} {'time':>8}")
+        for name, dump in (("the ordinary board alone", small),
+                           (f"the board and {functions - len(board.functions)} 4096-byte "
+                            "functions", large),
+                           ("the same with its last line broken", broken)):
+            status, peak, seconds = measured(["--tokens", tokens, "--dump", dump, "--ecam-base",
+                                              hex(ECAM), "--json"])
+            print(f"{name:48} {status:>4} {peak / 1024:>9.1f} MiB {seconds:>7.2f}s")
+
+
+if __name__ == "__main__":
+    main()
