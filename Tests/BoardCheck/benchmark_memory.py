@@ -5,12 +5,12 @@
 Writes, under BUILD_DIR/Tests/BoardCheck, the ordinary test board padded with 4096-byte functions
 up to just below the dump limit (64 MiB), runs the field build of board-check on it, then on the
 same dump with its last line broken, and on the ordinary board alone; prints the peak resident
-memory and the wall time of each run. The files are removed afterwards.
+memory and the wall time of each run (from /usr/bin/time). The files are removed afterwards.
 """
 import os
+import subprocess
 import sys
 import tempfile
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 BUILD_DIR = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
@@ -22,6 +22,7 @@ from dumps import Function  # noqa: E402
 
 DUMP_LIMIT = 64 << 20
 BOARD_CHECK = os.path.join(BUILD_DIR, "board-check")
+TIME = "/usr/bin/time"  # Debian's time package (scripts/install-deps.sh)
 
 
 def filler():
@@ -34,13 +35,13 @@ def filler():
 
 
 def measured(args):
-    """(exit status, peak resident KiB, seconds) of one board-check run."""
-    start = time.monotonic()
-    pid = os.posix_spawn(BOARD_CHECK, [BOARD_CHECK, *args], os.environ,
-                         file_actions=[(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0),
-                                       (os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0)])
-    _, status, usage = os.wait4(pid, 0)
-    return os.waitstatus_to_exitcode(status), usage.ru_maxrss, time.monotonic() - start
+    """(exit status, peak resident KiB, seconds) of one board-check run, through /usr/bin/time:
+    a child started from this process would count this process's memory as its own peak."""
+    with tempfile.NamedTemporaryFile("r", dir=os.path.join(BUILD_DIR, "Tests", "BoardCheck")) as out:
+        run = subprocess.run([TIME, "-f", "%M %e", "-o", out.name, BOARD_CHECK, *args],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        peak, seconds = out.read().split()[-2:]
+    return run.returncode, int(peak), float(seconds)
 
 
 def main():

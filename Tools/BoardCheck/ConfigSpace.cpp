@@ -11,6 +11,7 @@ extern "C" {
 #include <pci/pci.h>
 }
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdarg>
@@ -96,8 +97,9 @@ Scan RunLibpci(const std::string &DumpPath) {
                         Device->vendor_id, Device->device_id);
     F.Image.ClassName =
         pci_lookup_name(Access, Name, sizeof(Name), PCI_LOOKUP_CLASS, Device->device_class);
-    Result.Functions.insert(Result.Functions.begin(), std::move(F));
+    Result.Functions.push_back(std::move(F));
   }
+  std::reverse(Result.Functions.begin(), Result.Functions.end());
   pci_cleanup(Access);
   ErrorJump = nullptr;
   return Result;
@@ -113,15 +115,19 @@ public:
       Reject(Path, 0,
              std::string("cannot hold the checked dump in memory: ") + std::strerror(errno));
     }
+    constexpr char Hex[] = "0123456789abcdef";
     std::string Text;
     for (const CheckedFunction &F : Functions) {
       Text += TextFormat("%04x:%s -\n", F.Domain, ToString(F.At).c_str());
       for (size_t Row = 0; Row < F.Bytes.size(); Row += 16) {
-        Text += TextFormat("%03zx:", Row);
-        for (size_t I = Row; I < Row + 16; I++) {
-          Text += TextFormat(" %02x", F.Bytes[I]);
+        char Line[4 + 16 * 3 + 2] = {Hex[Row >> 8], Hex[(Row >> 4) & 0xF], Hex[Row & 0xF], ':'};
+        for (size_t I = 0; I < 16; I++) {
+          Line[4 + 3 * I] = ' ';
+          Line[5 + 3 * I] = Hex[F.Bytes[Row + I] >> 4];
+          Line[6 + 3 * I] = Hex[F.Bytes[Row + I] & 0xF];
         }
-        Text += "\n";
+        Line[sizeof(Line) - 2] = '\n';
+        Text.append(Line, sizeof(Line) - 1);
       }
       Text += "\n";
       if (Text.size() >= (1u << 20)) {
