@@ -2,10 +2,10 @@
 
     python3 Tests/BoardCheck/benchmark_memory.py [BUILD_DIR]     (default: build)
 
-Writes, under BUILD_DIR/Tests/BoardCheck, the ordinary test board padded with 4096-byte functions
-up to just below the dump limit (64 MiB), runs the field build of board-check on it, then on the
-same dump with its last line broken, and on the ordinary board alone; prints the peak resident
-memory and the wall time of each run (from /usr/bin/time). The files are removed afterwards.
+Writes, under BUILD_DIR/Tests/BoardCheck, the ordinary test board alone, then padded up to just
+below the dump limit (64 MiB) with 4096-byte functions (the most bytes) and with 256-byte ones
+(the most functions), and the first of those with its last line broken; runs the field build of
+board-check on each and prints its peak resident memory and wall time (from /usr/bin/time). The files are removed afterwards.
 """
 import os
 import subprocess
@@ -25,13 +25,15 @@ BOARD_CHECK = os.path.join(BUILD_DIR, "board-check")
 TIME = "/usr/bin/time"  # Debian's time package (scripts/install-deps.sh)
 
 
-def filler():
-    """4096-byte functions at places the board does not use (buses 0x20 up)."""
-    for bus in range(0x20, 0x100):
-        for device in range(32):
-            for function in range(8):
-                yield Function(bus, device, function, 0x10008086 | (device << 16), size=4096,
-                               class_code=0x0880).text()
+def filler(size):
+    """Functions of size bytes at places the board does not use: buses 0x20 up of segment 0,
+    then other segments (whose functions are checked, then left out)."""
+    for domain in range(0x10000):
+        for bus in range(0x20 if domain == 0 else 0, 0x100):
+            for device in range(32):
+                for function in range(8):
+                    yield Function(bus, device, function, 0x10008086 | (device << 16), size=size,
+                                   class_code=0x0880).text(domain=domain)
 
 
 def measured(args):
@@ -55,31 +57,34 @@ def main():
         small = os.path.join(folder, "small.dump")
         with open(small, "w") as f:
             f.write(base)
-        large = os.path.join(folder, "large.dump")
-        size, functions = len(base), len(board.functions)
-        with open(large, "w") as f:
-            f.write(base)
-            for text in filler():
-                if size + len(text) + 1 > DUMP_LIMIT:
-                    break
-                f.write("\n" + text)
-                size += len(text) + 1
-                functions += 1
+        runs = [("the ordinary board alone", small)]
+        for function_size in (4096, 256):
+            large = os.path.join(folder, f"large-{function_size}.dump")
+            size, functions = len(base), 0
+            with open(large, "w") as f:
+                f.write(base)
+                for text in filler(function_size):
+                    if size + len(text) + 1 > DUMP_LIMIT:
+                        break
+                    f.write("\n" + text)
+                    size += len(text) + 1
+                    functions += 1
+            runs.append((f"+ {functions} functions of {function_size} bytes ({size} bytes)",
+                         large))
         broken = os.path.join(folder, "broken.dump")
-        with open(large) as f, open(broken, "w") as out:
+        with open(runs[1][1]) as f, open(broken, "w") as out:
             text = f.read()
             out.write(text[:text.rstrip("\n").rfind("\n") + 1] + "ff0: zz\n")
+        runs.append(("the first large one with its last line broken", broken))
 
-        print(f"dump limit {DUMP_LIMIT} bytes; largest valid dump made: {size} bytes, "
-              f"{functions} functions")
-        print(f"{'run':48} {'exit':>4} {'peak RSS':>12} {'time':>8}")
-        for name, dump in (("the ordinary board alone", small),
-                           (f"the board and {functions - len(board.functions)} 4096-byte "
-                            "functions", large),
-                           ("the same with its last line broken", broken)):
+        print(f"dump limit {DUMP_LIMIT} bytes")
+        print(f"{'run':56} {'exit':>4} {'peak RSS':>12} {'time':>8}")
+        for name, dump in runs:
             status, peak, seconds = measured(["--tokens", tokens, "--dump", dump, "--ecam-base",
                                               hex(ECAM), "--json"])
-            print(f"{name:48} {status:>4} {peak / 1024:>9.1f} MiB {seconds:>7.2f}s")
+            print(f"{name:56} {status:>4} {peak / 1024:>9.1f} MiB {seconds:>7.2f}s")
+    print("(besides RSS: libpci reads the checked dump from an in-memory file about as large as "
+          "the dump)")
 
 
 if __name__ == "__main__":
