@@ -5,7 +5,8 @@
 Writes, under BUILD_DIR/Tests/BoardCheck, the ordinary test board alone, then padded up to just
 below the dump limit (64 MiB) with 4096-byte functions (the most bytes) and with 256-byte ones
 (the most functions), and the first of those with its last line broken; runs the field build of
-board-check on each and prints its peak resident memory and wall time (from /usr/bin/time). The files are removed afterwards.
+board-check on each and prints its peak resident memory and wall time (from /usr/bin/time). The
+files are removed afterwards.
 """
 import os
 import subprocess
@@ -39,7 +40,8 @@ def filler(size):
 def measured(args):
     """(exit status, peak resident KiB, seconds) of one board-check run, through /usr/bin/time:
     a child started from this process would count this process's memory as its own peak."""
-    with tempfile.NamedTemporaryFile("r", dir=os.path.join(BUILD_DIR, "Tests", "BoardCheck")) as out:
+    work = os.path.join(BUILD_DIR, "Tests", "BoardCheck")
+    with tempfile.NamedTemporaryFile("r", dir=work) as out:
         run = subprocess.run([TIME, "-f", "%M %e", "-o", out.name, BOARD_CHECK, *args],
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         peak, seconds = out.read().split()[-2:]

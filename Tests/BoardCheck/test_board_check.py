@@ -308,15 +308,17 @@ class BadInput(unittest.TestCase):
         cut = "\n".join(good.split("\n")[:lan1 + 9]) + "\n"  # at a line boundary, mid-function
         named = "PcdPcieConfigBase = 0x1\nPcdBoardVariantFlag = 1\nPcdLanBridgeLocator = 0x00120000\n"
         last = lines(good_tokens) + 1
-        root_only = os.geteuid() == 0 and shutil.which("setpriv") and os.listdir("/sys/bus/pci/devices")
+        can_drop_root = (os.geteuid() == 0 and shutil.which("setpriv")
+                         and os.listdir("/sys/bus/pci/devices"))
         # (case, files ({name: content}) replacing the good ones, arguments (None: the usual),
         #  the file named (a name above, or a path), line (None: the whole file), message)
         dump_cases = (
             ("not a hex byte", {"board.dump": good.replace("20: 00 00", "20: 00 zz", 1)}, None,
              "board.dump", row_20, "expected 16 hex bytes (two digits each, one blank between) in "
              "row 0x20, found ` zz 00"),
-            ("a row of 15 bytes", {"board.dump": replace_line(good, row_20, "20: " + "00 " * 14 + "00")},
-             None, "board.dump", row_20, "expected 16 hex bytes in row 0x20, found 15"),
+            ("a row of 15 bytes",
+             {"board.dump": replace_line(good, row_20, "20: " + "00 " * 14 + "00")}, None,
+             "board.dump", row_20, "expected 16 hex bytes in row 0x20, found 15"),
             ("a row of 17 bytes", {"board.dump": replace_line(good, row_20, "20:" + " 00" * 17)},
              None, "board.dump", row_20, "expected 16 hex bytes in row 0x20, found more"),
             ("a row left out", {"board.dump": replace_line(good, row_20, None)}, None, "board.dump",
@@ -381,9 +383,9 @@ class BadInput(unittest.TestCase):
              "board.tokens", last, "control character 0x00 at column 8"),
             ("an escape in a comment", {"board.tokens": good_tokens + "# \x1b[2J\n"}, None,
              "board.tokens", last, "control character 0x1B at column 3"),
-            ("a 20-digit token number", {"board.tokens": good_tokens + "99999999999999999999 = 1\n"},
-             None, "board.tokens", last, "token number `99999999999999999999` is too long for any "
-             "token"),
+            ("a 20-digit token number",
+             {"board.tokens": good_tokens + "99999999999999999999 = 1\n"}, None, "board.tokens",
+             last, "token number `99999999999999999999` is too long for any token"),
             ("a folder as the token file", {"board.tokens": Folder()}, None, "board.tokens", None,
              "a directory: expected a token file as a regular file"),
         )
@@ -393,7 +395,7 @@ class BadInput(unittest.TestCase):
         )
         for case, files, args, named_file, line, message in dump_cases + token_cases + live_cases:
             with self.subTest(case):
-                if case.startswith("--live") and not root_only:
+                if case.startswith("--live") and not can_drop_root:
                     self.skipTest("needs root, setpriv and PCI functions in sysfs")
                 files = {"board.dump": good, "board.tokens": good_tokens, **files}
                 args = args or ["--tokens", "@board.tokens", "--dump", "@board.dump"]
@@ -421,7 +423,8 @@ class BadInput(unittest.TestCase):
             with self.subTest(folder=name):
                 args = ["--tokens", "@board.tokens", "--dump", "@board.dump", "--json"]
                 files = {"board.dump": board.dump_text(), "board.tokens": board.token_text()}
-                _, out, _, _ = run_board_check(args + ["--ecam-base", hex(ECAM)], files, prefix=name)
+                _, out, _, _ = run_board_check(args + ["--ecam-base", hex(ECAM)], files,
+                                               prefix=name)
                 self.assertIn(f"/{shown}/board.tokens", check_json(out)["input"]["tokens"])
                 files["board.dump"] = "garbage\n"
                 status, out, _, _ = run_board_check(args, files, prefix=name)
