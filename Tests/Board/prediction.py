@@ -5,10 +5,9 @@ import json
 import os
 import re
 import subprocess
-import tempfile
 
 from boardboot import write_board_check_input
-from testkit import built_path
+from testkit import built_path, work_folder
 
 HIDE = re.compile(r'setup: hide form "(.+)" item (\d+)')
 ASKED = re.compile(r"lan: entry 4 asked for (\w\w:\w\w\.\d) register (0x\w+)")
@@ -19,21 +18,27 @@ MCFG = re.compile(r"boot: end of DXE: .*configuration space at (0x[0-9a-f]+)\)")
 
 class PredictsTheDriver:
     """Mixed into a boot's test class. RESETS: whether entry 4 resets this board;
-    BOARD_CHECK_EXIT: board-check's exit status for it (1 when it warns)."""
+    BOARD_CHECK_WARNINGS and BOARD_CHECK_NOTES: the codes of what board-check finds on it, in
+    order (its exit status is 1 with a warning, else 0)."""
 
     RESETS = False
-    BOARD_CHECK_EXIT = 0
+    # q35 has no network device whose BAR0 is memory the board can plant the address bytes in:
+    # the board stands QEMU display functions (class 0380) in for the two LAN functions.
+    BOARD_CHECK_WARNINGS = ("lan-function-not-network", "lan-function-not-network")
+    # Token 107 reaches the ACPI registers of q35's LPC bridge at 00:1f.0, two functions low.
+    BOARD_CHECK_NOTES = ("token-107-offset",)
 
     @classmethod
     def board_check(cls):
         if not hasattr(cls, "_prediction"):
             ecam = next(m[1] for m in map(MCFG.fullmatch, cls.board) if m)
-            with tempfile.TemporaryDirectory(prefix="board-check-") as tmp:
-                paths = (os.path.join(tmp, "board.dump"), os.path.join(tmp, "board.tokens"))
-                write_board_check_input(cls.board, *paths)
-                run = subprocess.run([built_path("board-check"), "--tokens", paths[1], "--dump",
-                                      paths[0], "--ecam-base", ecam, "--json"],
-                                     capture_output=True, text=True, timeout=60)
+            # Beside the boot's own files in the build tree, for a look afterwards.
+            folder = work_folder("Board." + cls.__name__)
+            paths = (os.path.join(folder, "board.dump"), os.path.join(folder, "board.tokens"))
+            write_board_check_input(cls.board, *paths)
+            run = subprocess.run([built_path("board-check"), "--tokens", paths[1], "--dump",
+                                  paths[0], "--ecam-base", ecam, "--json"],
+                                 capture_output=True, text=True, timeout=60)
             cls._prediction = (run.returncode, run.stdout, run.stderr)
         status, out, err = cls._prediction
         if status == 2:
@@ -42,7 +47,10 @@ class PredictsTheDriver:
 
     def test_board_check_predicts_this_boot(self):
         status, p = self.board_check()
-        self.assertEqual(status, self.BOARD_CHECK_EXIT, p["warnings"])
+        self.assertEqual(tuple(w["code"] for w in p["warnings"]), self.BOARD_CHECK_WARNINGS,
+                         p["warnings"])
+        self.assertEqual(tuple(n["code"] for n in p["notes"]), self.BOARD_CHECK_NOTES, p["notes"])
+        self.assertEqual(status, 1 if self.BOARD_CHECK_WARNINGS else 0)
         # Start-up: the board reports the ACPI decode before and after the driver's start.
         decoded = "acpi: before its start: base 0x0601, decode on" in self.board
         self.assertEqual(p["startup"]["acpi_decode_on"], decoded)
@@ -50,7 +58,7 @@ class PredictsTheDriver:
             "acpi: after its start: base 0x0601, decode on") == 1)
         # Setup items and the reset decision.
         hidden = [(m[1], int(m[2])) for m in map(HIDE.fullmatch, self.board) if m]
-        self.assertEqual([(h["form"], h["item"]) for h in p["hidden"]], hidden)
+        self.assertEqual([(h["form"], h["item"]) for h in p["setup_items"]["hidden"]], hidden)
         self.assertEqual(p["uplink"]["reset"], self.RESETS)
         if self.RESETS:
             return  # the driver got no further than the reset

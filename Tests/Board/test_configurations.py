@@ -142,7 +142,8 @@ class VariantSetBoot(FullBoardChecks, DriverPageChecks, PredictsTheDriver, Board
     CONFIG = None  # no item: the board's default configuration
     EFI = "BoardServicesDxe.efi"
     PAGES = PROTECTED  # the DXE core protects the shipped image
-    BOARD_CHECK_EXIT = 1  # its locator names no bus set: selector 0 is out of range
+    # Its locator names no bus set: selector 0, the locator's own low 16 bits name the bridge.
+    BOARD_CHECK_NOTES = ("token-107-offset", "locator-selector-out-of-range")
     LAN_PORT = PORTS[0]
     HIDDEN = [("Setup", 1445)]
     SMBIOS_CALLS = ["smbios: read type 9 instance 1: handle 0x0009",

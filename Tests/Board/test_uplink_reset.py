@@ -9,7 +9,8 @@ from prediction import PredictsTheDriver
 class UplinkResetBoot(PredictsTheDriver, BoardBootCase):
     CONFIG = "uplink-gen2"
     RESETS = True
-    BOARD_CHECK_EXIT = 1  # its locator names no bus set: selector 0 is out of range
+    # Its locator names no bus set: selector 0, the locator's own low 16 bits name the bridge.
+    BOARD_CHECK_NOTES = ("token-107-offset", "locator-selector-out-of-range")
     UNTIL = "exit"
     COMMANDS = ()
 

@@ -1,16 +1,23 @@
 """A small board in dump form with its token values, and a runner for board-check on it.
 
 The facts (token numbers, registers, item numbers) are written here, from the driver's
-description, not taken from the driver's headers.
+description, not taken from the driver's headers. Every JSON board-check prints is checked
+against the schema shipped beside it; every file a run needs is written under the build tree and
+removed after the run.
 """
 import json
 import os
 import subprocess
 import tempfile
 
-from dumps import Function, dump, tokens
+import jsonschema
+
+from dumps import ETHERNET, OTHER_MEMORY_CONTROLLER, PCI_BRIDGE, Function, dump, tokens
 
 BOARD_CHECK = os.environ.get("BOARD_CHECK", "")
+BUILD_DIR = os.environ.get("BUILD_DIR", "")
+WORK = os.path.join(BUILD_DIR, "Tests", "BoardCheck")
+SCHEMA_PATH = os.environ.get("BOARD_CHECK_SCHEMA", "")
 
 CONFIG_BASE = 107
 LAN_LOCATOR = 96
@@ -26,21 +33,81 @@ ABSENT = 0x88888888
 
 ECAM = 0xE0000000
 LINK_STATUS = 0xA2
+ACPI_BASE, ACPI_CONTROL = 0x40, 0x44
+ACPI_DECODE = 0x80  # in the control register
 LAN_BARS = (0x60_0000_0000, 0x60_0040_0000)
 
 
+def check_json(out):
+    """board-check's JSON output, parsed and validated against the shipped schema."""
+    with open(SCHEMA_PATH, encoding="utf-8") as f:
+        schema = json.load(f)
+    report = json.loads(out)
+    jsonschema.validate(report, schema, cls=jsonschema.Draft202012Validator)
+    return report
+
+
+class Folder:
+    """A file given as a folder."""
+
+
+class Sparse:
+    """A file of size bytes, all zero, that takes no room on disk."""
+
+    def __init__(self, size):
+        self.size = size
+
+
+def run_board_check(args, files, prefix=None, as_user=False):
+    """board-check with args, after writing files ({file name: text or bytes}) into a fresh
+    folder of the build tree (in a subfolder named by the bytes prefix, if given); an argument
+    "@name" stands for the path of file name. (exit status, stdout, stderr, {name: path}); the
+    folder is gone afterwards."""
+    with tempfile.TemporaryDirectory(dir=WORK, prefix="run-") as folder:
+        if prefix is not None:  # a folder name of raw bytes, e.g. not UTF-8
+            folder = os.fsdecode(os.path.join(os.fsencode(folder), prefix))
+            os.mkdir(folder)
+        paths = {name: os.path.join(folder, name) for name in files}
+        for name, content in files.items():
+            if isinstance(content, Folder):
+                os.mkdir(paths[name])
+                continue
+            with open(paths[name], "wb") as f:
+                if isinstance(content, Sparse):
+                    f.truncate(content.size)  # no blocks written
+                else:
+                    f.write(content.encode() if isinstance(content, str) else content)
+        runner = [BOARD_CHECK]
+        if as_user:  # an ordinary user, who can read the folder but not all of sysfs
+            os.chmod(folder, 0o755)
+            runner = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                      BOARD_CHECK]
+        for a in args:  # a file the arguments name but that is not written: a missing one
+            if a.startswith("@"):
+                paths.setdefault(a[1:], os.path.join(folder, a[1:]))
+        command = [paths[a[1:]] if a.startswith("@") else a for a in args]
+        result = subprocess.run([*runner, *command], capture_output=True, timeout=60)
+    out = result.stdout.decode("utf-8")  # strictly: JSON output is UTF-8 throughout
+    if "--json" in args:
+        check_json(out)
+    return result.returncode, out, result.stderr.decode("utf-8", "replace"), paths
+
+
 class Board:
-    """An ordinary board: ACPI decoding off at 00:1f.2, the uplink at speed code 1, locator
-    selector 1 byte 2 (bus 0x01) over bridge 00:1c.0, so bridge 01:1c.0 with buses 2-4, and
-    the LAN device on bus 3 (bus 4 empty)."""
+    """An ordinary board: ACPI decoding off at 00:1f.2 (a PMC, class 0580), the uplink at speed
+    code 1, locator selector 1 byte 2 (bus 0x01) over bridge 00:1c.0, so bridge 01:1c.0 with
+    buses 2-4, and the LAN device (Ethernet, class 0200) on bus 3 (bus 4 empty)."""
 
     def __init__(self):
         self.functions = {
-            "pmc": Function(0, 0x1F, 2, 0xA0A48086).set(0x40, 2, 0).set(0x44, 1, 0x21),
-            "uplink": Function(0x17, 0, 0, 0x09A28086).set(LINK_STATUS, 1, 0x11),
+            "pmc": Function(0, 0x1F, 2, 0xA0A48086, class_code=OTHER_MEMORY_CONTROLLER)
+            .set(ACPI_BASE, 2, 0).set(ACPI_CONTROL, 1, 0x21),
+            "uplink": Function(0x17, 0, 0, 0x09A28086, class_code=PCI_BRIDGE)
+            .set(LINK_STATUS, 1, 0x11),
             "bridge": Function(1, 0x1C, 0, 0x7A388086).bridge(2, 4),
-            "lan0": Function(3, 0, 0, 0x15338086, size=4096).memory_bar64(LAN_BARS[0]),
-            "lan1": Function(3, 0, 1, 0x15338086).memory_bar64(LAN_BARS[1]),
+            "lan0": Function(3, 0, 0, 0x15338086, size=4096, class_code=ETHERNET)
+            .memory_bar64(LAN_BARS[0]),
+            "lan1": Function(3, 0, 1, 0x15338086, class_code=ETHERNET).memory_bar64(LAN_BARS[1]),
         }
         self.tokens = {CONFIG_BASE: ECAM, LAN_LOCATOR: 0x001200E0, BUS_SETS[0]: 0x013000,
                        BUS_SETS[1]: 0, BUS_SETS[2]: 0, BUS_SETS[3]: 0, VARIANT_FLAG: 1}
@@ -54,22 +121,23 @@ class Board:
         self.functions[name] = new
         return new
 
+    def dump_text(self):
+        return dump(self.functions.values())
+
+    def token_text(self):
+        return tokens(self.tokens)
+
     def run(self, *options, dump_text=None, token_text=None):
         """board-check on this board: (exit status, stdout, stderr, dump path, tokens path)."""
-        folder = tempfile.mkdtemp(prefix="board-check-test-")
-        dump_path = os.path.join(folder, "board.dump")
-        tokens_path = os.path.join(folder, "board.tokens")
-        with open(dump_path, "w") as f:
-            f.write(dump_text if dump_text is not None else dump(self.functions.values()))
-        with open(tokens_path, "w") as f:
-            f.write(token_text if token_text is not None else tokens(self.tokens))
-        result = subprocess.run([BOARD_CHECK, "--tokens", tokens_path, "--dump", dump_path,
-                                 *options], capture_output=True, text=True, timeout=60)
-        return result.returncode, result.stdout, result.stderr, dump_path, tokens_path
+        files = {"board.dump": dump_text if dump_text is not None else self.dump_text(),
+                 "board.tokens": token_text if token_text is not None else self.token_text()}
+        status, out, err, paths = run_board_check(
+            ["--tokens", "@board.tokens", "--dump", "@board.dump", *options], files)
+        return status, out, err, paths["board.dump"], paths["board.tokens"]
 
-    def predict(self, *options):
+    def predict(self, *options, **texts):
         """The JSON prediction and the exit status (which must not be 2)."""
-        status, out, err, _, _ = self.run("--json", "--ecam-base", hex(ECAM), *options)
+        status, out, err, _, _ = self.run("--json", "--ecam-base", hex(ECAM), *options, **texts)
         if status == 2:
             raise AssertionError(f"board-check refused the board: {err}")
         return json.loads(out), status

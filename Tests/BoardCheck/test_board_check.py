@@ -1,13 +1,17 @@
-"""board-check on small boards written as dumps: its prediction, its warnings, bad input."""
+"""board-check on small boards written as dumps: its prediction, its findings, bad input."""
 import json
-import re
+import os
+import shutil
 import unittest
 
-from board import (ABSENT, BUS_SETS, CONFIG_BASE, ECAM, LAN_BARS, LAN_LOCATOR, LINK_STATUS,
-                   VARIANT_FLAG, Board)
-from dumps import Function, dump, tokens
+from board import (ABSENT, ACPI_CONTROL, ACPI_DECODE, BUS_SETS, CONFIG_BASE, ECAM, LAN_BARS,
+                   LAN_LOCATOR, LINK_STATUS, VARIANT_FLAG, Board, Folder, Sparse, check_json,
+                   run_board_check)
+from dumps import HEADER_TYPE, ISA_BRIDGE, SATA, VGA, Function, dump, tokens
 
 MAC_LOW, MAC_HIGH = 0x1E4440, 0x1E44C0
+DUMP_LIMIT = 64 << 20  # bytes, as --help and the README give it
+LINE_LIMIT = 1024
 
 
 def where(board_json_function):
@@ -20,13 +24,14 @@ class OrdinaryBoard(unittest.TestCase):
         board = Board()
         board.tokens[112] = 0
         board.tokens[264] = ABSENT
+        cls.board = board
         cls.p, cls.status = board.predict()
         cls.text = board.run("--ecam-base", hex(ECAM))[1]
 
     def test_predicts_each_step_of_the_driver(self):
         p = self.p
         self.assertEqual(self.status, 0, p["warnings"])
-        self.assertEqual(p["warnings"], [])
+        self.assertEqual((p["warnings"], p["notes"]), ([], []))
         startup = p["startup"]
         self.assertEqual(startup["token_107"], ECAM)
         self.assertFalse(startup["acpi_decode_on"])
@@ -51,11 +56,11 @@ class OrdinaryBoard(unittest.TestCase):
                              [(base + MAC_LOW, 4, False), (base + MAC_HIGH, 2, False)])
             self.assertEqual(f["record"][0], 1)
 
-        self.assertEqual([(h["form"], h["item"]) for h in p["hidden"]],
+        self.assertEqual([(h["form"], h["item"]) for h in p["setup_items"]["hidden"]],
                          [("Setup", 1449), ("Setup", 1495), ("Setup", 1445)])
         self.assertEqual(p["smbios_cleanup"],
-                         {"runs": True, "reads": [{"type": 9, "instance": 1},
-                                                  {"type": 40, "instance": 1}]})
+                         {"evaluated": True, "runs": True,
+                          "reads": [{"type": 9, "instance": 1}, {"type": 40, "instance": 1}]})
 
     def test_text_report_follows_the_driver(self):
         headings = ["start-up", "uplink 17:00.0", "LAN query", "setup items", "SMBIOS clean-up"]
@@ -68,19 +73,36 @@ class OrdinaryBoard(unittest.TestCase):
         self.assertTrue(self.text.endswith("exit 0\n"), self.text)
 
     def test_json_has_every_member_with_its_type(self):
-        schema = {"input": dict, "startup": dict, "uplink": dict, "lan": dict, "hidden": list,
-                  "smbios_cleanup": dict, "missing_tokens": list, "warnings": list,
-                  "notes": list, "exit": int}
-        self.assertEqual(set(self.p), set(schema))
-        for key, kind in schema.items():
-            self.assertIsInstance(self.p[key], kind, key)
-        lan = {"called": bool, "locator": dict, "bus_set": dict, "bridge": dict, "secondary": int,
-               "subordinate": int, "probes": list, "bus": int, "functions": list,
-               "records_only": bool}
+        members = {"schema": int, "input": dict, "startup": dict, "uplink": dict, "lan": dict,
+                   "setup_items": dict, "smbios_cleanup": dict, "missing_tokens": list,
+                   "warnings": list, "notes": list, "exit": int}
+        self.assertEqual({k: type(v) for k, v in self.p.items()}, members)
+        self.assertEqual(self.p["schema"], 1)
+        lan = {"evaluated": bool, "called": bool, "locator": dict, "bus_set": dict,
+               "bridge": dict, "secondary": int, "subordinate": int, "probes": list, "bus": int,
+               "functions": list, "records_only": bool}
         self.assertEqual({k: type(v) for k, v in self.p["lan"].items()}, lan)
         function = {"function": dict, "present": bool, "command": int, "command_written": int,
                     "bar0": int, "bar1": int, "device_memory": list, "record": list}
         self.assertEqual({k: type(v) for k, v in self.p["lan"]["functions"][0].items()}, function)
+
+    def test_every_form_of_lspci_output_reads_as_the_same_board(self):
+        text = self.board.dump_text()
+        other_segment = Function(0, 0x1F, 2, 0x12345678, class_code=SATA).text(domain=1)
+        forms = (("CR LF line ends", text.replace("\n", "\r\n")),
+                 ("domain 0000 in every header", dump(self.board.functions.values(), domain=0)),
+                 ("upper-case hex", text.upper()),
+                 ("headers without a description", "\n".join(
+                     line.split(" ")[0] if "." in line else line for line in text.split("\n"))),
+                 ("no blank line between functions", text.replace("\n\n", "\n")),
+                 ("a function of segment 1 at the same place", text + "\n" + other_segment))
+        def but_input(p):
+            return {k: v for k, v in p.items() if k != "input"}
+
+        for form, dump_text in forms:
+            with self.subTest(form):
+                p, status = self.board.predict(dump_text=dump_text)
+                self.assertEqual(but_input(p), but_input(self.p))
 
 
 class Layouts(unittest.TestCase):
@@ -118,20 +140,22 @@ class Layouts(unittest.TestCase):
                 p, _ = board.predict()
                 self.assertEqual(p["uplink"]["reset"], reset)
                 writes = p["uplink"]["port_writes"]
-                self.assertEqual(writes, {"port": 0xCF9, "value": 0x06} if reset else None)
+                self.assertEqual(writes, [{"port": 0xCF9, "value": 0x06}] if reset else [])
                 self.assertEqual(p["lan"]["bus"], 3)  # the call carries on after the write
 
     def test_base_two_functions_low_reaches_the_registers_at_1f_0(self):
         # A board that keeps its ACPI registers at 00:1f.0 gives a base 0x2000 below the real one.
         board = Board()
         board.tokens[CONFIG_BASE] = 0xB0000000 - 0x2000
-        board.functions["lpc"] = Function(0, 0x1F, 0, 0x29188086).set(0x44, 1, 0x80)
+        board.functions["lpc"] = Function(0, 0x1F, 0, 0x29188086, class_code=ISA_BRIDGE).set(
+            ACPI_CONTROL, 1, ACPI_DECODE)
         status, out, err, _, _ = board.run("--json", "--ecam-base", "0xB0000000")
         p = json.loads(out)
         self.assertEqual(p["startup"]["acpi_control"]["at"], "00:1f.0")
         self.assertTrue(p["startup"]["acpi_decode_on"])
         self.assertEqual(p["startup"]["writes"], [])
         self.assertEqual(p["warnings"], [])
+        self.assertEqual([n["code"] for n in p["notes"]], ["token-107-offset"])
         self.assertEqual(status, 0)
 
 
@@ -139,48 +163,116 @@ def without(board, name):
     del board.functions[name]
 
 
-class Warnings(unittest.TestCase):
-    # (case, change to the ordinary board, warning expected, what else the prediction says)
+def bridge_on_bus_0(board):
+    """The bridge where the locator's own low 16 bits put it, 00:1c.0, over the same buses."""
+    board.move("bridge", 0, 0x1C, 0).bridge(2, 4)
+
+
+class Findings(unittest.TestCase):
+    # (case, change to the ordinary board, "warnings" or "notes" (None: nothing found), code,
+    #  the function it concerns, a fragment of its message, what else the prediction says)
     CASES = (
-        ("selector out of range", lambda b: b.tokens.update({LAN_LOCATOR: 0x005200E0}),
-         r"selector 5 is outside 1-4", lambda p: p["lan"]["bridge"]["at"] == "00:1c.0"),
         ("index out of range", lambda b: b.tokens.update({LAN_LOCATOR: 0x001600E0}),
-         r"byte index 6 is outside 0-5", lambda p: p["lan"]["bus_set"] is None),
-        ("chosen byte zero", lambda b: b.tokens.update({BUS_SETS[0]: 0x00FFFF}),
-         r"chosen byte \(token 111, byte 2\) is zero", lambda p: p["lan"]["bridge"]["at"] == "00:1c.0"),
-        ("bridge missing", lambda b: without(b, "bridge"), r"bridge 01:1c.0 does not answer",
+         "warnings", "locator-index-out-of-range", None, "byte index 6 is outside 0-5",
+         lambda p: p["lan"]["bus_set"] is None),
+        ("bridge missing", lambda b: without(b, "bridge"), "warnings", "bridge-absent", "01:1c.0",
+         "bridge 01:1c.0 does not answer",
          lambda p: p["lan"]["bus"] == 0xFF and not any(f["present"] for f in p["lan"]["functions"])),
-        ("no device", lambda b: (without(b, "lan0"), without(b, "lan1")),
-         r"no device below the bridge", lambda p: p["lan"]["probes"][-1]["value"] == 0xFF),
+        ("no device", lambda b: (without(b, "lan0"), without(b, "lan1")), "warnings",
+         "lan-device-absent", None, "no device below the bridge",
+         lambda p: p["lan"]["probes"][-1]["value"] == 0xFF),
         # Buses 3-3: nothing is probed, so bus 3 is read with only function 1 there.
         ("function 0 absent", lambda b: (without(b, "lan0"), b.functions["bridge"].bridge(3, 3)),
-         r"function 0 \(03:00.0\) absent",
+         "warnings", "lan-function-absent", "03:00.0", "function 0 (03:00.0) absent",
          lambda p: p["lan"]["functions"][0]["record"] == [0] * 7),
-        ("I/O BAR0", lambda b: b.functions["lan0"].set(0x10, 4, 0xE001),
-         r"03:00.0: BAR0 \(0x0000E001\) is an I/O BAR",
+        ("I/O BAR0", lambda b: b.functions["lan0"].set(0x10, 4, 0xE001), "warnings",
+         "lan-bar0-io", "03:00.0", "03:00.0: BAR0 (0x0000E001) is an I/O BAR",
          lambda p: p["lan"]["functions"][0]["device_memory"] == []),
         ("unassigned BAR0", lambda b: b.functions["lan1"].set(0x10, 4, 0).set(0x14, 4, 0),
-         r"03:00.1: BAR0 \(0x00000000\) is unassigned",
+         "warnings", "lan-bar0-unassigned", "03:00.1", "03:00.1: BAR0 (0x00000000) is unassigned",
          lambda p: p["lan"]["functions"][1]["device_memory"] == []),
         ("base outside the space", lambda b: b.tokens.update({CONFIG_BASE: 0x1000000}),
-         r"token 107 \(0x1000000\) does not point at the configuration space",
+         "warnings", "token-107-off-space", None,
+         "token 107 (0x1000000) does not point at the configuration space",
          lambda p: p["startup"]["acpi_control"]["at"] is None),
-        ("token missing", lambda b: b.tokens.pop(VARIANT_FLAG),
-         r"token 131 \(8-bit\) is read by the driver but not given",
-         lambda p: {"token": 131, "width": 8, "stops": "setup-item pass"} in p["missing_tokens"]
-         and p["smbios_cleanup"]["runs"] is False),
+        ("ACPI registers on a SATA controller",
+         lambda b: b.functions["pmc"].set(0x0A, 2, SATA), "warnings", "acpi-function-not-pm",
+         "00:1f.2", "class 0106, SATA controller) is not a power-management function or an "
+         "LPC/ISA bridge: the driver would write 0x0500 into its register 0x40 and 0xA1 into its "
+         "register 0x44", lambda p: len(p["startup"]["writes"]) == 2),
+        ("LAN bridge with a type-0 header", lambda b: b.functions["bridge"].set(HEADER_TYPE, 1, 0),
+         "warnings", "bridge-not-a-bridge", "01:1c.0",
+         "has a type-0 header: bytes 0x19 and 0x1A, read as its secondary and subordinate bus "
+         "(0x02, 0x04), are not bus numbers", lambda p: p["lan"]["bus"] == 3),
+        ("LAN function 1 a display controller", lambda b: b.functions["lan1"].set(0x0A, 2, VGA),
+         "warnings", "lan-function-not-network", "03:00.1",
+         "class 0300, VGA compatible controller) is not a network controller: the driver would "
+         "write 0x0006 to its command register", lambda p: p["lan"]["functions"][1]["present"]),
+        # The two documented ways to a bridge on bus 0 are notes: the exit status stays 0.
+        ("selector out of range",
+         lambda b: (b.tokens.update({LAN_LOCATOR: 0x005200E0}), bridge_on_bus_0(b)), "notes",
+         "locator-selector-out-of-range", None, "selector 5 is outside 1-4",
+         lambda p: p["lan"]["bridge"]["at"] == "00:1c.0" and p["lan"]["bus"] == 3),
+        ("chosen byte zero",
+         lambda b: (b.tokens.update({BUS_SETS[0]: 0x00FFFF}), bridge_on_bus_0(b)), "notes",
+         "bus-set-byte-zero", None, "chosen byte (token 111, byte 2) is zero",
+         lambda p: p["lan"]["bridge"]["at"] == "00:1c.0" and p["lan"]["bus"] == 3),
+        ("ACPI control read from a SATA controller, decode on",
+         lambda b: b.functions["pmc"].set(0x0A, 2, SATA).set(ACPI_CONTROL, 1, 0xA1), "notes",
+         "acpi-function-not-pm-read-only", "00:1f.2",
+         "the driver reads its register 0x44 as the ACPI control register (0xA1, decode on) and "
+         "writes nothing", lambda p: p["startup"]["writes"] == []),
+        ("a token number the driver never reads", lambda b: b.tokens.update({1111: 5}), "notes",
+         "tokens-unused", None, "never reads: 1111 (line", lambda p: True),
+        ("ACPI registers on an LPC bridge", lambda b: b.functions["pmc"].set(0x0A, 2, ISA_BRIDGE),
+         None, None, None, None, lambda p: len(p["startup"]["writes"]) == 2),
     )
 
-    def test_each_finding_warns_and_exits_1(self):
-        for case, change, warning, check in self.CASES:
+    def test_each_finding_with_its_code_and_exit_status(self):
+        for case, change, kind, code, function, fragment, check in self.CASES:
             with self.subTest(case):
                 board = Board()
                 change(board)
                 p, status = board.predict()
-                self.assertEqual(status, 1)
-                self.assertEqual(p["exit"], 1)
-                self.assertTrue(any(re.search(warning, w) for w in p["warnings"]), p["warnings"])
+                self.assertEqual((status, p["exit"]), (1, 1) if kind == "warnings" else (0, 0),
+                                 p["warnings"])
                 self.assertTrue(check(p), p)
+                if kind is None:
+                    self.assertEqual((p["warnings"], p["notes"]), ([], []))
+                    continue
+                if kind == "notes":
+                    self.assertEqual(p["warnings"], [])
+                found = [f for f in p[kind] if f["code"] == code]
+                self.assertEqual(len(found), 1, p[kind])
+                self.assertEqual(found[0]["function"], function)
+                self.assertIn(fragment, found[0]["message"])
+
+
+class IncompleteTokens(unittest.TestCase):
+    def test_a_missing_token_leaves_its_steps_unevaluated_and_exits_2(self):
+        # (token left out, the steps followed to their end: start-up, LAN query, setup items,
+        #  SMBIOS clean-up)
+        for token, evaluated in ((CONFIG_BASE, (False, False, False, False)),
+                                 (LAN_LOCATOR, (True, False, False, True)),
+                                 (VARIANT_FLAG, (True, True, False, False))):
+            with self.subTest(token=token):
+                board = Board()
+                del board.tokens[token]
+                status, out, err, _, tokens_path = board.run("--json", "--ecam-base", hex(ECAM))
+                p = json.loads(out)
+                self.assertEqual((status, p["exit"]), (2, 2))
+                self.assertIn(f"{tokens_path}: incomplete: ", err)
+                self.assertIn(f" {token} (", err)
+                self.assertEqual({m["token"] for m in p["missing_tokens"]}, {token})
+                self.assertEqual((p["startup"]["evaluated"], p["lan"]["evaluated"],
+                                  p["setup_items"]["evaluated"],
+                                  p["smbios_cleanup"]["evaluated"]), evaluated)
+                status, text, _, _, _ = board.run("--ecam-base", hex(ECAM))
+                self.assertEqual(status, 2)
+                self.assertEqual(text.count("  not evaluated"), evaluated.count(False), text)
+                self.assertIn("LAN query (entry 4)", text)
+                self.assertEqual("none hidden" in text or "does not run" in text, False, text)
+                self.assertIn(f"result: incomplete (not given: {token} (", text)
 
 
 def line_of(text, prefix, occurrence=1):
@@ -188,56 +280,156 @@ def line_of(text, prefix, occurrence=1):
     return lines[occurrence - 1]
 
 
-class BadInput(unittest.TestCase):
-    def test_each_bad_input_names_its_file_and_line(self):
-        board = Board()
-        good_dump = dump(board.functions.values())
-        good_tokens = tokens(board.tokens)
+def lines(text):
+    return len(text.splitlines())
 
-        malformed = good_dump.replace("20: 00 00", "20: 00 zz", 1)
+
+def replace_line(text, line, new):
+    """text with its line'th line (from 1) replaced by new (None: removed)."""
+    all_lines = text.split("\n")
+    all_lines[line - 1:line] = [] if new is None else [new]
+    return "\n".join(all_lines)
+
+
+class BadInput(unittest.TestCase):
+    def test_each_bad_input_is_refused_by_file_and_line(self):
+        board = Board()
+        good = board.dump_text()
+        good_tokens = board.token_text()
+        row_20 = line_of(good, "20: ", 1)
+        lan1 = line_of(good, "03:00.1")
         truncated = Board()
         truncated.functions["lan1"].bytes = truncated.functions["lan1"].bytes[:0x40]
-        truncated_dump = dump(truncated.functions.values())
-        twice = good_dump + board.functions["uplink"].text()
+        truncated_dump = truncated.dump_text()
+        half = Board()
+        half.functions["lan1"].bytes = half.functions["lan1"].bytes[:0x80]
+        half_dump = half.dump_text()
+        twice = good + board.functions["uplink"].text()
+        cut = "\n".join(good.split("\n")[:lan1 + 9]) + "\n"  # at a line boundary, mid-function
         named = "PcdPcieConfigBase = 0x1\nPcdBoardVariantFlag = 1\nPcdLanBridgeLocator = 0x00120000\n"
-        # (case, dump text, token text, which file, line, message)
-        cases = (
-            ("malformed dump line", malformed, good_tokens, "dump",
-             line_of(malformed, "20: 00 zz"), "Malformed line"),
-            ("truncated configuration space", truncated_dump, good_tokens, "dump",
-             line_of(truncated_dump, "03:00.1"), "03:00.1: configuration space truncated"),
-            ("same function twice", twice, good_tokens, "dump", line_of(twice, "17:00.0", 2),
-             "0000:17:00.0 is given a second time"),
-            ("unknown token name", good_dump, good_tokens + "PcdLanBusSet = 4\n", "tokens",
-             len(good_tokens.splitlines()) + 1, "unknown token `PcdLanBusSet`"),
-            ("8-bit token too wide", good_dump, good_tokens.replace("131 = 0x1", "131 = 0x100"),
-             "tokens", line_of(good_tokens, "131 ="), "too wide for token 131"),
-            ("32-bit token too wide", good_dump,
-             good_tokens.replace("96 = 0x1200E0", "96 = 0x1001200E0"), "tokens",
-             line_of(good_tokens, "96 ="), "too wide for token 96"),
-            ("token given twice", good_dump, good_tokens + "PcdBoardVariantFlag = 0\n", "tokens",
-             len(good_tokens.splitlines()) + 1, "token 131 given again"),
-            ("not a number", good_dump, named.replace("0x1\n", "0x1g\n"), "tokens", 1,
-             "`0x1g` is not a decimal or 0x-hex number"),
-            ("no `=`", good_dump, good_tokens + "131 0\n", "tokens",
-             len(good_tokens.splitlines()) + 1, "expected `token = value`"),
+        last = lines(good_tokens) + 1
+        can_drop_root = (os.geteuid() == 0 and shutil.which("setpriv")
+                         and os.listdir("/sys/bus/pci/devices"))
+        # (case, files ({name: content}) replacing the good ones, arguments (None: the usual),
+        #  the file named (a name above, or a path), line (None: the whole file), message)
+        dump_cases = (
+            ("not a hex byte", {"board.dump": good.replace("20: 00 00", "20: 00 zz", 1)}, None,
+             "board.dump", row_20, "expected 16 hex bytes (two digits each, one blank between) in "
+             "row 0x20, found ` zz 00"),
+            ("a row of 15 bytes",
+             {"board.dump": replace_line(good, row_20, "20: " + "00 " * 14 + "00")}, None,
+             "board.dump", row_20, "expected 16 hex bytes in row 0x20, found 15"),
+            ("a row of 17 bytes", {"board.dump": replace_line(good, row_20, "20:" + " 00" * 17)},
+             None, "board.dump", row_20, "expected 16 hex bytes in row 0x20, found more"),
+            ("a row left out", {"board.dump": replace_line(good, row_20, None)}, None, "board.dump",
+             row_20, "expected row 0x20 of 00:1f.2 (`20: ` and 16 hex bytes), found `30: "),
+            ("a 1-digit bus", {"board.dump": good.replace("03:00.1", "3:00.1")}, None,
+             "board.dump", lan1, "expected a 2-digit bus in the function header, found `3:00.1"),
+            ("a 3-digit bus", {"board.dump": good.replace("03:00.1", "100:00.1")}, None,
+             "board.dump", lan1, "expected a 2-digit bus in the function header, found `100:00.1"),
+            ("device 20", {"board.dump": good.replace("03:00.1", "03:20.1")}, None, "board.dump",
+             lan1, "expected a 2-digit device from 00 to 1f in the function header"),
+            ("function 8", {"board.dump": good.replace("03:00.1", "03:00.8")}, None, "board.dump",
+             lan1, "expected a function from 0 to 7 in the function header"),
+            ("a 3-digit domain", {"board.dump": good.replace("03:00.1", "000:03:00.1")}, None,
+             "board.dump", lan1, "expected a 4-digit domain in the function header"),
+            ("a header that is neither", {"board.dump": good.replace("03:00.1 Device", "lan 1")},
+             None, "board.dump", lan1, "expected a function header (`BB:DD.F` or `DDDD:BB:DD.F`, "
+             "then its description), found `lan 1`"),
+            ("rows before any header", {"board.dump": "00: " + "00 " * 15 + "00\n" + good}, None,
+             "board.dump", 1, "expected a function header (`BB:DD.F` or `DDDD:BB:DD.F`, then its "
+             "description) before its rows"),
+            ("cut at a line boundary", {"board.dump": cut}, None, "board.dump", lines(cut) + 1,
+             "expected row 0x90 of 03:00.1 (`90: ` and 16 hex bytes), found the end of the file"),
+            ("a function of 0x80 bytes", {"board.dump": half_dump}, None, "board.dump",
+             line_of(half_dump, "03:00.1") + 9,
+             "expected row 0x80 of 03:00.1 (`80: ` and 16 hex bytes), found a blank line"),
+            ("64 bytes: lspci as a user", {"board.dump": truncated_dump}, None, "board.dump",
+             line_of(truncated_dump, "03:00.1"), "03:00.1: configuration space truncated (64 "
+             "bytes readable; `lspci -xxx` gives 256, `-xxxx` 4096, both run as root)"),
+            ("the same function twice", {"board.dump": twice}, None, "board.dump",
+             line_of(twice, "17:00.0", 2), "0000:17:00.0 is given a second time (first at line "
+             f"{line_of(twice, '17:00.0')})"),
+            ("no function of segment 0", {"board.dump": dump(board.functions.values(), domain=1)},
+             None, "board.dump", None, "no function of segment 0 in it"),
+            ("a line too long", {"board.dump": good + "\n00:00.0 " + "x" * LINE_LIMIT + "\n"}, None,
+             "board.dump", lines(good) + 2, f"line longer than {LINE_LIMIT} bytes"),
+            ("larger than the limit", {"board.dump": Sparse(DUMP_LIMIT + 1)}, None, "board.dump",
+             None, "larger than 64 MiB, the limit for a dump"),
+            ("a folder as the dump", {"board.dump": Folder()}, None, "board.dump", None,
+             "a directory: expected a dump as a regular file"),
+            ("/dev/zero as the dump", {},
+             ["--tokens", "@board.tokens", "--dump", "/dev/zero"], "/dev/zero", None,
+             "a device: expected a dump as a regular file"),
+            ("a missing dump", {}, ["--tokens", "@board.tokens", "--dump", "@gone.dump"],
+             "gone.dump", None, "cannot be read: No such file or directory"),
         )
-        for case, dump_text, token_text, which, line, message in cases:
+        token_cases = (
+            ("unknown token name", {"board.tokens": good_tokens + "PcdLanBusSet = 4\n"}, None,
+             "board.tokens", last, "unknown token `PcdLanBusSet`"),
+            ("8-bit token too wide",
+             {"board.tokens": good_tokens.replace("131 = 0x1", "131 = 0x100")}, None,
+             "board.tokens", line_of(good_tokens, "131 ="), "too wide for token 131"),
+            ("32-bit token too wide",
+             {"board.tokens": good_tokens.replace("96 = 0x1200E0", "96 = 0x1001200E0")}, None,
+             "board.tokens", line_of(good_tokens, "96 ="), "too wide for token 96"),
+            ("token given twice", {"board.tokens": good_tokens + "PcdBoardVariantFlag = 0\n"},
+             None, "board.tokens", last, "token 131 given again (first at line"),
+            ("not a number", {"board.tokens": named.replace("0x1\n", "0x1g\n")}, None,
+             "board.tokens", 1, "`0x1g` is not a decimal or 0x-hex number"),
+            ("no `=`", {"board.tokens": good_tokens + "131 0\n"}, None, "board.tokens", last,
+             "expected `token = value`"),
+            ("a NUL in a value", {"board.tokens": good_tokens + "131 = 0\x001\n"}, None,
+             "board.tokens", last, "control character 0x00 at column 8"),
+            ("an escape in a comment", {"board.tokens": good_tokens + "# \x1b[2J\n"}, None,
+             "board.tokens", last, "control character 0x1B at column 3"),
+            ("a 20-digit token number",
+             {"board.tokens": good_tokens + "99999999999999999999 = 1\n"}, None, "board.tokens",
+             last, "token number `99999999999999999999` is too long for any token"),
+            ("a folder as the token file", {"board.tokens": Folder()}, None, "board.tokens", None,
+             "a directory: expected a token file as a regular file"),
+        )
+        live_cases = (
+            ("--live as a user", {}, ["--tokens", "@board.tokens", "--live"], "sysfs", None,
+             "bytes of configuration space are readable: run it as root"),
+        )
+        for case, files, args, named_file, line, message in dump_cases + token_cases + live_cases:
             with self.subTest(case):
-                status, out, err, dump_path, tokens_path = board.run(
-                    dump_text=dump_text, token_text=token_text)
-                self.assertEqual(status, 2, err)
-                self.assertEqual(out, "")
-                path = dump_path if which == "dump" else tokens_path
-                self.assertIn(f"{path}:{line}: ", err)
-                self.assertIn(message, err)
+                if case.startswith("--live") and not can_drop_root:
+                    self.skipTest("needs root, setpriv and PCI functions in sysfs")
+                files = {"board.dump": good, "board.tokens": good_tokens, **files}
+                args = args or ["--tokens", "@board.tokens", "--dump", "@board.dump"]
+                for json_wanted in (False, True):
+                    status, out, err, paths = run_board_check(
+                        args + ["--json"] * json_wanted, files, as_user="--live" in args)
+                    path = paths.get(named_file, named_file)
+                    self.assertEqual(status, 2, err)
+                    self.assertIn(f"board-check: {path}{'' if line is None else f':{line}'}: ",
+                                  err)
+                    self.assertIn(message, err)
+                    if json_wanted:
+                        refusal = json.loads(out)  # checked against the schema as it was read
+                        self.assertEqual(set(refusal), {"schema", "error"})
+                        error = refusal["error"]
+                        self.assertEqual((error["file"], error["line"]), (path, line))
+                        self.assertIn(message, error["message"])
+                    else:
+                        self.assertEqual(out, "")
 
-    def test_a_token_number_the_driver_never_reads_is_noted_not_refused(self):
+    def test_json_strings_stay_utf8_whatever_the_path(self):
         board = Board()
-        board.tokens[1111] = 5  # a slip for 111
-        p, status = board.predict()
-        self.assertEqual(status, 0, p["warnings"])
-        self.assertTrue(any("never reads: 1111 (line" in n for n in p["notes"]), p["notes"])
+        # (folder name as bytes, what the JSON says of it)
+        for name, shown in ((b"caf\xe9", "caf\\xE9"), ("café".encode(), "café")):
+            with self.subTest(folder=name):
+                args = ["--tokens", "@board.tokens", "--dump", "@board.dump", "--json"]
+                files = {"board.dump": board.dump_text(), "board.tokens": board.token_text()}
+                _, out, _, _ = run_board_check(args + ["--ecam-base", hex(ECAM)], files,
+                                               prefix=name)
+                self.assertIn(f"/{shown}/board.tokens", check_json(out)["input"]["tokens"])
+                files["board.dump"] = "garbage\n"
+                status, out, _, _ = run_board_check(args, files, prefix=name)
+                self.assertEqual(status, 2)
+                self.assertTrue(check_json(out)["error"]["file"].endswith(f"/{shown}/board.dump"))
 
     def test_names_of_the_three_named_tokens_are_accepted(self):
         board = Board()

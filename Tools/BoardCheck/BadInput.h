@@ -7,12 +7,18 @@
 namespace BoardCheck {
 
 struct BadInput : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  BadInput(const std::string &File, unsigned Line, const std::string &Message)
+      : std::runtime_error(File + (Line != 0 ? ":" + std::to_string(Line) : std::string()) + ": " +
+                           Message),
+        File(File), Line(Line), Message(Message) {}
+  std::string File;
+  unsigned Line; // 0: the file as a whole
+  std::string Message;
 };
 
 // "FILE:LINE: what", or "FILE: what" when Line is 0.
 [[noreturn]] inline void Reject(const std::string &File, unsigned Line, const std::string &What) {
-  throw BadInput(File + (Line != 0 ? ":" + std::to_string(Line) : std::string()) + ": " + What);
+  throw BadInput(File, Line, What);
 }
 
 } // namespace BoardCheck

@@ -1,21 +1,24 @@
-// libpci reads and parses both sources; what it reports without a line number
-// (a malformed line) is placed by running it again on ever shorter prefixes
-// of the dump.
+// Both sources go through libpci. A dump is checked line by line first
+// (DumpCheck); libpci then reads the checked functions, written out again in
+// its own form into an in-memory file: nothing is copied to disk.
 #include "ConfigSpace.h"
 
 #include "BadInput.h"
+#include "DumpCheck.h"
+#include "TextFormat.h"
 
 extern "C" {
 #include <pci/pci.h>
 }
 
+#include <algorithm>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <fstream>
-#include <functional>
-#include <memory>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace BoardCheck {
@@ -38,8 +41,7 @@ struct Function {
   PciLocation At;
   int Domain;
   int Length; // bytes libpci can read: 0, 64, 256 or 4096
-  std::vector<UINT8> Bytes;
-  std::string Name;
+  PciFunctionImage Image;
 };
 
 struct Scan {
@@ -83,109 +85,78 @@ Scan RunLibpci(const std::string &DumpPath) {
                 static_cast<UINT8>(Device->func)},
                Device->domain,
                ReadableLength(Device),
-               {},
                {}};
-    F.Bytes.resize(static_cast<size_t>(F.Length));
+    F.Image.Bytes.resize(static_cast<size_t>(F.Length));
     if (F.Length != 0) {
-      pci_read_block(Device, 0, F.Bytes.data(), F.Length);
+      pci_read_block(Device, 0, F.Image.Bytes.data(), F.Length);
     }
-    pci_fill_info(Device, PCI_FILL_IDENT);
+    pci_fill_info(Device, PCI_FILL_IDENT | PCI_FILL_CLASS);
     char Name[256];
-    F.Name = pci_lookup_name(Access, Name, sizeof(Name), PCI_LOOKUP_VENDOR | PCI_LOOKUP_DEVICE,
-                             Device->vendor_id, Device->device_id);
-    Result.Functions.insert(Result.Functions.begin(), std::move(F));
+    F.Image.Name =
+        pci_lookup_name(Access, Name, sizeof(Name), PCI_LOOKUP_VENDOR | PCI_LOOKUP_DEVICE,
+                        Device->vendor_id, Device->device_id);
+    F.Image.ClassName =
+        pci_lookup_name(Access, Name, sizeof(Name), PCI_LOOKUP_CLASS, Device->device_class);
+    Result.Functions.push_back(std::move(F));
   }
+  std::reverse(Result.Functions.begin(), Result.Functions.end());
   pci_cleanup(Access);
   ErrorJump = nullptr;
   return Result;
 }
 
-std::vector<std::string> ReadLines(const std::string &Path) {
-  std::ifstream In(Path, std::ios::binary);
-  if (!In) {
-    Reject(Path, 0, "cannot be read");
-  }
-  std::vector<std::string> Lines;
-  std::string Line;
-  while (std::getline(In, Line)) {
-    Lines.push_back(Line);
-  }
-  return Lines;
-}
-
-// libpci on the first Count lines of the dump.
-Scan ScanPrefix(const std::vector<std::string> &Lines, size_t Count) {
-  char Path[] = "/tmp/board-check-XXXXXX";
-  const int Fd = mkstemp(Path);
-  if (Fd < 0) {
-    Reject(Path, 0, "cannot create a scratch file");
-  }
-  {
-    std::ofstream Out(Path, std::ios::binary);
-    for (size_t I = 0; I < Count; I++) {
-      Out << Lines[I] << '\n';
+// The checked functions in the form libpci reads, in a file that lives in
+// memory only and goes with the descriptor.
+class MemoryDump {
+public:
+  MemoryDump(const std::string &Path, const std::vector<CheckedFunction> &Functions) {
+    Fd = memfd_create("board-check-dump", MFD_CLOEXEC);
+    if (Fd < 0) {
+      Reject(Path, 0,
+             std::string("cannot hold the checked dump in memory: ") + std::strerror(errno));
     }
-  }
-  close(Fd);
-  Scan Result = RunLibpci(Path);
-  unlink(Path);
-  return Result;
-}
-
-// The first line from which Broken holds for every longer prefix: libpci
-// reads a dump line by line, so what a prefix shows stays shown.
-unsigned FirstLine(const std::vector<std::string> &Lines,
-                   const std::function<bool(const Scan &)> &Broken) {
-  size_t Low = 1;
-  size_t High = Lines.size();
-  while (Low < High) {
-    const size_t Mid = (Low + High) / 2;
-    if (Broken(ScanPrefix(Lines, Mid))) {
-      High = Mid;
-    } else {
-      Low = Mid + 1;
+    constexpr char Hex[] = "0123456789abcdef";
+    std::string Text;
+    for (const CheckedFunction &F : Functions) {
+      Text += TextFormat("%04x:%s -\n", F.Domain, ToString(F.At).c_str());
+      for (size_t Row = 0; Row < F.Bytes.size(); Row += 16) {
+        char Line[4 + 16 * 3 + 2] = {Hex[Row >> 8], Hex[(Row >> 4) & 0xF], Hex[Row & 0xF], ':'};
+        for (size_t I = 0; I < 16; I++) {
+          Line[4 + 3 * I] = ' ';
+          Line[5 + 3 * I] = Hex[F.Bytes[Row + I] >> 4];
+          Line[6 + 3 * I] = Hex[F.Bytes[Row + I] & 0xF];
+        }
+        Line[sizeof(Line) - 2] = '\n';
+        Text.append(Line, sizeof(Line) - 1);
+      }
+      Text += "\n";
+      if (Text.size() >= (1u << 20)) {
+        Write(Path, Text);
+      }
     }
+    Write(Path, Text);
   }
-  return static_cast<unsigned>(Low);
-}
+  ~MemoryDump() { close(Fd); }
+  MemoryDump(const MemoryDump &) = delete;
+  MemoryDump &operator=(const MemoryDump &) = delete;
 
-bool Has(const Scan &S, PciLocation At, int Domain, size_t Count) {
-  size_t Seen = 0;
-  for (const Function &F : S.Functions) {
-    Seen += F.At == At && F.Domain == Domain ? 1 : 0;
-  }
-  return Seen >= Count;
-}
+  std::string ProcPath() const { return "/proc/self/fd/" + std::to_string(Fd); }
 
-std::string FunctionText(const Function &F) {
-  char Text[32];
-  std::snprintf(Text, sizeof(Text), "%04x:%s", F.Domain, ToString(F.At).c_str());
-  return Text;
-}
-
-// Checks what libpci read and keeps segment 0. Where names the line of a
-// problem (0 when there is no file to point into).
-void Take(const Scan &S, const std::string &Path,
-          const std::function<unsigned(const std::function<bool(const Scan &)> &)> &Where,
-          std::map<PciLocation, PciFunctionImage> &Functions) {
-  std::map<std::pair<int, PciLocation>, size_t> Seen;
-  for (const Function &F : S.Functions) {
-    if (++Seen[{F.Domain, F.At}] == 2) {
-      Reject(Path, Where([&](const Scan &P) { return Has(P, F.At, F.Domain, 2); }),
-             FunctionText(F) + " is given a second time");
+private:
+  void Write(const std::string &Path, std::string &Text) {
+    for (size_t Done = 0; Done < Text.size();) {
+      const ssize_t Wrote = write(Fd, Text.data() + Done, Text.size() - Done);
+      if (Wrote < 0 && errno != EINTR) {
+        close(Fd);
+        Reject(Path, 0,
+               std::string("cannot hold the checked dump in memory: ") + std::strerror(errno));
+      }
+      Done += Wrote > 0 ? static_cast<size_t>(Wrote) : 0;
     }
+    Text.clear();
   }
-  for (const Function &F : S.Functions) {
-    if (F.Length < 256) {
-      Reject(Path, Where([&](const Scan &P) { return Has(P, F.At, F.Domain, 1); }),
-             FunctionText(F) + ": configuration space truncated (" + std::to_string(F.Length) +
-                 " bytes readable; `lspci -xxx` gives 256, `-xxxx` 4096, both run as root)");
-    }
-    if (F.Domain == 0) {
-      Functions[F.At] = {F.Bytes, F.Name};
-    }
-  }
-}
+  int Fd;
+};
 
 std::optional<UINT64> ReadMcfgBase(std::string *Note) {
   std::ifstream In("/sys/firmware/acpi/tables/MCFG", std::ios::binary);
@@ -214,33 +185,51 @@ std::string ToString(PciLocation At) {
 }
 
 ConfigSpace ConfigSpace::FromDump(const std::string &Path) {
-  const std::vector<std::string> Lines = ReadLines(Path);
   ConfigSpace Space;
   Space.Source = "dump " + Path;
-  const Scan Whole = ScanPrefix(Lines, Lines.size());
-  auto Where = [&Lines](const std::function<bool(const Scan &)> &Broken) {
-    return FirstLine(Lines, Broken);
-  };
-  if (!Whole.Error.empty()) {
-    Reject(Path, Where([](const Scan &P) { return !P.Error.empty(); }), Whole.Error);
+  Space.EcamNote = "not known for a dump (give --ecam-base)";
+  Scan Read;
+  {
+    std::vector<CheckedFunction> Checked = CheckDump(Path);
+    const MemoryDump Memory(Path, Checked);
+    Checked = {};
+    Read = RunLibpci(Memory.ProcPath());
   }
-  Take(Whole, Path, Where, Space.Functions);
+  if (!Read.Error.empty()) {
+    Reject(Path, 0, "libpci could not read the checked dump: " + Read.Error);
+  }
+  for (Function &F : Read.Functions) {
+    if (F.Domain == 0) {
+      Space.Functions[F.At] = std::move(F.Image);
+    }
+  }
   if (Space.Functions.empty()) {
     Reject(Path, 0, "no function of segment 0 in it (expected `lspci -xxx` or `-xxxx` output)");
   }
-  Space.EcamNote = "not known for a dump (give --ecam-base)";
   return Space;
 }
 
 ConfigSpace ConfigSpace::Live() {
   ConfigSpace Space;
   Space.Source = "live (sysfs)";
-  const Scan Whole = RunLibpci("");
-  if (!Whole.Error.empty()) {
-    Reject("sysfs", 0, Whole.Error);
+  Scan Read = RunLibpci("");
+  if (!Read.Error.empty()) {
+    Reject("sysfs", 0, Read.Error);
   }
-  auto NoLine = [](const std::function<bool(const Scan &)> &) { return 0u; };
-  Take(Whole, "sysfs", NoLine, Space.Functions);
+  for (Function &F : Read.Functions) {
+    if (F.Length < 256) {
+      Reject("sysfs", 0,
+             TextFormat("%04x:%s: only %d bytes of configuration space are readable: run it as "
+                        "root",
+                        F.Domain, ToString(F.At).c_str(), F.Length));
+    }
+    if (F.Domain == 0) {
+      Space.Functions[F.At] = std::move(F.Image);
+    }
+  }
+  if (Space.Functions.empty()) {
+    Reject("sysfs", 0, "no function of segment 0 on this machine");
+  }
   Space.EcamBase = ReadMcfgBase(&Space.EcamNote);
   return Space;
 }

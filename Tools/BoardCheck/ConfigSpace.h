@@ -1,5 +1,6 @@
 // A board's PCI configuration space (segment 0), read once through libpci:
-// from an `lspci -xxx`/`-xxxx` dump file, or live from this machine's sysfs.
+// from an `lspci -xxx`/`-xxxx` dump file (checked line by line first), or
+// live from this machine's sysfs.
 // Writes the driver would make go to an overlay, so its read-backs see them;
 // nothing is ever written to a device.
 #pragma once
@@ -24,12 +25,13 @@ std::string ToString(PciLocation At); // "17:02.0"
 struct PciFunctionImage {
   std::vector<UINT8> Bytes; // 256 or 4096
   std::string Name;         // vendor and device, from pci.ids
+  std::string ClassName;    // the class and subclass, from pci.ids
 };
 
 class ConfigSpace {
 public:
-  // Both throw BadInput: a malformed line, a configuration space shorter than
-  // `lspci -xxx` gives, or a function given twice, named by file and line.
+  // Both throw BadInput: a dump that DumpCheck refuses, named by file and
+  // line; live, a configuration space shorter than `lspci -xxx` gives.
   static ConfigSpace FromDump(const std::string &Path);
   static ConfigSpace Live();
 

@@ -4,6 +4,8 @@
 #include "BadInput.h"
 #include "BoardPlatform.h"
 #include "DriverRun.h"
+#include "DumpCheck.h"
+#include "InputFile.h"
 #include "Report.h"
 
 #include <cstring>
@@ -11,24 +13,26 @@
 #include <optional>
 #include <string>
 
-// libpci's state is abandoned, not freed, when it stops on a bad dump.
-extern "C" const char *__asan_default_options() { return "detect_leaks=0"; }
-
 namespace {
 
-constexpr const char *Usage =
+const std::string Usage =
     "usage: board-check --tokens FILE (--dump FILE | --live) [--ecam-base ADDRESS]\n"
     "                   [--read-device-memory] [--json]\n"
-    "  --tokens FILE        token values: `token = value` lines (decimal or 0x-hex, # comments)\n"
-    "  --dump FILE          configuration space from `lspci -xxx` or `lspci -xxxx` output\n"
-    "  --live               configuration space of this machine (sysfs; run as root)\n"
+    "  --tokens FILE        token values: `token = value` lines (decimal or 0x-hex, # comments);\n"
+    "                       a regular file of at most " +
+    BoardCheck::SizeText(BoardCheck::TokenFileLimit) + "\n" +
+    "  --dump FILE          configuration space from `lspci -xxx` or `lspci -xxxx` output; a\n"
+    "                       regular file of at most " +
+    BoardCheck::SizeText(BoardCheck::DumpFileLimit) + ", lines of at most " +
+    BoardCheck::SizeText(BoardCheck::DumpLineLimit) + "\n" +
+    "  --live               configuration space of this machine (sysfs; run it as root)\n"
     "  --ecam-base ADDRESS  where the board's configuration space is mapped (its MCFG base), to\n"
     "                       check token 107; live, it is read from the MCFG table\n"
     "  --read-device-memory live only: read the address bytes from the LAN functions'\n"
     "                       resource0 files (read-only); otherwise only their addresses show\n"
-    "  --json               one JSON object instead of the text report\n"
-    "exit status: 0 both LAN functions found with a memory BAR and no warning; 1 warnings;\n"
-    "             2 bad input\n";
+    "  --json               one JSON object instead of the text report (bad input too)\n"
+    "exit status: 0 both LAN functions found with a memory BAR0 and no warning; 1 a warning;\n"
+    "             2 bad or incomplete input (a token the driver reads is not given)\n";
 
 struct Options {
   std::string Tokens;
@@ -39,13 +43,21 @@ struct Options {
   bool Json = false;
 };
 
+bool JsonWanted = false;
+
 [[noreturn]] void UsageError(const std::string &What) {
   std::cerr << "board-check: " << What << "\n" << Usage;
+  if (JsonWanted) {
+    BoardCheck::PrintJsonError(BoardCheck::BadInput("board-check", 0, What), std::cout);
+  }
   std::exit(2);
 }
 
 Options Parse(int Argc, char **Argv) {
   Options O;
+  for (int I = 1; I < Argc; I++) {
+    JsonWanted = JsonWanted || std::strcmp(Argv[I], "--json") == 0;
+  }
   for (int I = 1; I < Argc; I++) {
     const std::string Arg = Argv[I];
     auto Value = [&]() -> std::string {
@@ -118,9 +130,17 @@ int main(int Argc, char **Argv) {
     } else {
       BoardCheck::PrintText(P, Space, std::cout);
     }
+    if (!P.Missing.empty()) {
+      std::cerr << "board-check: " << O.Tokens
+                << ": incomplete: the driver reads tokens it does not give: "
+                << BoardCheck::MissingTokenNames(P.Missing) << "\n";
+    }
     return P.ExitStatus();
   } catch (const BoardCheck::BadInput &Error) {
     std::cerr << "board-check: " << Error.what() << "\n";
+    if (O.Json) {
+      BoardCheck::PrintJsonError(Error, std::cout);
+    }
     return 2;
   }
 }

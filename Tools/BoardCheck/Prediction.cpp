@@ -1,4 +1,5 @@
 #include "Prediction.h"
+#include "DeviceSanity.h"
 #include "TextFormat.h"
 
 #include "BoardServicesDxe.h"
@@ -59,23 +60,28 @@ void PredictStartup(const BoardPlatform &Platform, Prediction &P) {
   // The ACPI registers must be configuration registers of a function the
   // board has; which function they land on follows from token 107.
   if (!Control->InSpace) {
-    P.Warnings.push_back(TextFormat(
-        "token 107 (0x%llX) does not point at the configuration space: the ACPI control register "
-        "would be read at 0x%llX, outside the space at 0x%llX",
-        P.Startup.ConfigBase, Control->Address, P.WindowBase));
-  } else if (Platform.Space.Find(Control->At) == nullptr) {
     P.Warnings.push_back(
-        TextFormat("token 107 (0x%llX) puts the ACPI registers at %s, a function the "
-                   "board does not have",
-                   P.Startup.ConfigBase, ToString(Control->At).c_str()));
+        {"token-107-off-space",
+         TextFormat("token 107 (0x%llX) does not point at the configuration space: the ACPI "
+                    "control register would be read at 0x%llX, outside the space at 0x%llX",
+                    P.Startup.ConfigBase, Control->Address, P.WindowBase),
+         std::nullopt});
+  } else if (Platform.Space.Find(Control->At) == nullptr) {
+    P.Warnings.push_back({"acpi-function-absent",
+                          TextFormat("token 107 (0x%llX) puts the ACPI registers at %s, a "
+                                     "function the board does not have",
+                                     P.Startup.ConfigBase, ToString(Control->At).c_str()),
+                          Control->At});
   } else if (P.EcamBase && *P.EcamBase != P.Startup.ConfigBase) {
     P.Notes.push_back(
-        TextFormat("token 107 is the configuration base %s 0x%llX: the ACPI registers "
-                   "are those of %s",
-                   P.Startup.ConfigBase < *P.EcamBase ? "-" : "+",
-                   P.Startup.ConfigBase < *P.EcamBase ? *P.EcamBase - P.Startup.ConfigBase
-                                                      : P.Startup.ConfigBase - *P.EcamBase,
-                   ToString(Control->At).c_str()));
+        {"token-107-offset",
+         TextFormat("token 107 is the configuration base %s 0x%llX: the ACPI registers "
+                    "are those of %s",
+                    P.Startup.ConfigBase < *P.EcamBase ? "-" : "+",
+                    P.Startup.ConfigBase < *P.EcamBase ? *P.EcamBase - P.Startup.ConfigBase
+                                                       : P.Startup.ConfigBase - *P.EcamBase,
+                    ToString(Control->At).c_str()),
+         Control->At});
   }
 }
 
@@ -147,56 +153,72 @@ void PredictLan(const BoardPlatform &Platform, const DriverRun &Run, Prediction 
   if (Lan.Locator && !BusSetRead) {
     const UINT32 Index = Lan.Locator->Index;
     const UINT32 Selector = Lan.Locator->Selector;
+    // A selector outside 1-4 is how a locator names its bridge by its own low
+    // 16 bits; an index out of range beside a valid selector is a slip.
     if (Selector < 1 || Selector > 4) {
-      P.Warnings.push_back(
-          TextFormat("locator bus-set selector %u is outside 1-4: no bus set is read "
-                     "and the bridge is the locator's own low 16 bits",
-                     Selector));
+      P.Notes.push_back({"locator-selector-out-of-range",
+                         TextFormat("locator bus-set selector %u is outside 1-4: no bus set is "
+                                    "read and the bridge is the locator's own low 16 bits",
+                                    Selector),
+                         std::nullopt});
     } else if (Index > 5) {
-      P.Warnings.push_back(
-          TextFormat("locator byte index %u is outside 0-5: no bus set is read and "
-                     "the bridge is the locator's own low 16 bits",
-                     Index));
+      P.Warnings.push_back({"locator-index-out-of-range",
+                            TextFormat("locator byte index %u is outside 0-5: no bus set is read "
+                                       "and the bridge is the locator's own low 16 bits",
+                                       Index),
+                            std::nullopt});
     }
   }
   if (Lan.BusSet && Lan.BusSet->Bus == 0) {
-    P.Warnings.push_back(TextFormat("the bus set's chosen byte (token %llu, byte %u) is zero: the "
-                                    "bridge stays on the locator's own bus",
-                                    Lan.BusSet->Token, Lan.BusSet->Byte));
+    P.Notes.push_back({"bus-set-byte-zero",
+                       TextFormat("the bus set's chosen byte (token %llu, byte %u) is zero: the "
+                                  "bridge stays on the locator's own bus",
+                                  Lan.BusSet->Token, Lan.BusSet->Byte),
+                       std::nullopt});
   }
   if (Lan.Bridge && !Lan.BridgePresent) {
-    P.Warnings.push_back(
-        TextFormat("bridge %s does not answer: its secondary and subordinate buses "
-                   "read 0x%02X",
-                   ToString(*Lan.Bridge).c_str(), Lan.Subordinate.value_or(0xFF)));
+    P.Warnings.push_back({"bridge-absent",
+                          TextFormat("bridge %s does not answer: its secondary and subordinate "
+                                     "buses read 0x%02X",
+                                     ToString(*Lan.Bridge).c_str(), Lan.Subordinate.value_or(0xFF)),
+                          *Lan.Bridge});
   }
   if (Lan.Functions.size() == 2) {
     const LanFunctionPrediction &F0 = Lan.Functions[0];
     const LanFunctionPrediction &F1 = Lan.Functions[1];
     if (!F0.Present && !F1.Present) {
-      P.Warnings.push_back(TextFormat("no device below the bridge: nothing answers at %s or %s",
-                                      ToString(F0.At).c_str(), ToString(F1.At).c_str()));
+      P.Warnings.push_back({"lan-device-absent",
+                            TextFormat("no device below the bridge: nothing answers at %s or %s",
+                                       ToString(F0.At).c_str(), ToString(F1.At).c_str()),
+                            std::nullopt});
     } else {
       for (const LanFunctionPrediction *F : {&F0, &F1}) {
         if (!F->Present) {
-          P.Warnings.push_back(
-              TextFormat("function %u (%s) absent: its record's presence byte is 0", F->At.Function,
-                         ToString(F->At).c_str()));
+          P.Warnings.push_back({"lan-function-absent",
+                                TextFormat("function %u (%s) absent: its record's presence byte "
+                                           "is 0",
+                                           F->At.Function, ToString(F->At).c_str()),
+                                F->At});
         }
       }
     }
     for (const LanFunctionPrediction *F : {&F0, &F1}) {
       if (F->Present && F->Bar0 && (*F->Bar0 & 1) != 0) {
-        P.Warnings.push_back(TextFormat("%s: BAR0 (0x%08X) is an I/O BAR: no address is read",
-                                        ToString(F->At).c_str(), *F->Bar0));
+        P.Warnings.push_back({"lan-bar0-io",
+                              TextFormat("%s: BAR0 (0x%08X) is an I/O BAR: no address is read",
+                                         ToString(F->At).c_str(), *F->Bar0),
+                              F->At});
       } else if (F->Present && F->Bar0 && F->Copies.empty()) {
-        P.Warnings.push_back(TextFormat("%s: BAR0 (0x%08X) is unassigned: no address is read",
-                                        ToString(F->At).c_str(), *F->Bar0));
+        P.Warnings.push_back({"lan-bar0-unassigned",
+                              TextFormat("%s: BAR0 (0x%08X) is unassigned: no address is read",
+                                         ToString(F->At).c_str(), *F->Bar0),
+                              F->At});
       }
     }
   }
   if (!Lan.GuardsIntact) {
-    P.Warnings.push_back("entry 4 wrote outside the two records");
+    P.Warnings.push_back(
+        {"records-overrun", "entry 4 wrote outside the two records", std::nullopt});
   }
 }
 
@@ -221,7 +243,34 @@ std::string FunctionName(const ConfigSpace &Space, PciLocation At) {
   return F != nullptr ? F->Name : "not present";
 }
 
+std::string MissingTokenNames(const std::vector<MissingToken> &Missing) {
+  std::string Names;
+  for (size_t I = 0; I < Missing.size(); I++) {
+    bool Earlier = false;
+    for (size_t J = 0; J < I; J++) {
+      Earlier = Earlier || Missing[J].Token == Missing[I].Token;
+    }
+    if (!Earlier) {
+      Names += (Names.empty() ? "" : ", ") +
+               TextFormat("%llu (%u-bit)", Missing[I].Token, Missing[I].Width);
+    }
+  }
+  return Names;
+}
+
+bool Prediction::Evaluated(Phase Which) const {
+  for (const MissingToken &M : Missing) {
+    if (M.When == Which || M.When == Phase::Load) {
+      return false;
+    }
+  }
+  return true;
+}
+
 int Prediction::ExitStatus() const {
+  if (!Missing.empty()) {
+    return 2;
+  }
   if (!Warnings.empty() || Lan.Functions.size() != 2) {
     return 1;
   }
@@ -247,7 +296,9 @@ Prediction Predict(const BoardPlatform &Platform, const DriverRun &Run) {
   P.Missing = Platform.Missing;
 
   PredictStartup(Platform, P);
+  CheckAcpiFunction(Platform.Space, P);
   PredictLan(Platform, Run, P);
+  CheckLanDevices(Platform.Space, P);
   P.SetupPassRan = !StepsOf(Platform, Phase::SetupItems).empty();
   for (const Fake::HideRequest &R : Platform.SetupItems.Requests) {
     P.Hidden.push_back({R.Form, R.Item});
@@ -257,17 +308,12 @@ Prediction Predict(const BoardPlatform &Platform, const DriverRun &Run) {
     P.SmbiosReads.push_back({R.Type, R.Instance});
   }
 
-  std::vector<std::string> MissingWarnings;
-  for (const MissingToken &M : P.Missing) {
-    MissingWarnings.push_back(
-        TextFormat("token %llu (%u-bit) is read by the driver but not given in %s: the "
-                   "%s stops at that read",
-                   M.Token, M.Width, P.TokenPath.c_str(), PhaseName(M.When)));
-  }
-  P.Warnings.insert(P.Warnings.begin(), MissingWarnings.begin(), MissingWarnings.end());
   if (Run.Loaded && EFI_ERROR(Run.EntryStatus)) {
-    P.Warnings.push_back(TextFormat(
-        "the driver's entry returned 0x%llX: nothing it armed would run", Run.EntryStatus));
+    P.Warnings.push_back(
+        {"entry-failed",
+         TextFormat("the driver's entry returned 0x%llX: nothing it armed would run",
+                    Run.EntryStatus),
+         std::nullopt});
   }
   // A token number the driver has no use for is often a mistyped one.
   std::string Unknown;
@@ -278,14 +324,17 @@ Prediction Predict(const BoardPlatform &Platform, const DriverRun &Run) {
     }
   }
   if (!Unknown.empty()) {
-    P.Notes.push_back("tokens in " + P.TokenPath + " that the driver never reads: " + Unknown);
+    P.Notes.push_back({"tokens-unused",
+                       "tokens in " + P.TokenPath + " that the driver never reads: " + Unknown,
+                       std::nullopt});
   }
   for (const std::string &Note : Platform.DeviceNotes) {
-    P.Notes.push_back("device memory not read: " + Note);
+    P.Notes.push_back({"device-memory-not-read", "device memory not read: " + Note, std::nullopt});
   }
   for (const std::string &Fault : Platform.Faults) {
-    P.Warnings.push_back("host firmware: " + Fault);
+    P.Warnings.push_back({"host-firmware-fault", "host firmware: " + Fault, std::nullopt});
   }
+
   return P;
 }
 

@@ -66,6 +66,14 @@ struct LanPrediction {
   bool GuardsIntact = true;
 };
 
+// A warning (almost certainly a mistake) or a note. The code is stable: a
+// script keys on it, the README lists every one.
+struct Finding {
+  const char *Code;
+  std::string Message;
+  std::optional<PciLocation> Function; // the function it concerns, if one
+};
+
 struct Prediction {
   std::string TokenPath;
   std::string SpaceSource;
@@ -85,16 +93,22 @@ struct Prediction {
   bool CleanupPassRan = false;
   std::vector<std::pair<UINT8, UINT8>> SmbiosReads; // type, instance
   std::vector<MissingToken> Missing;
-  std::vector<std::string> Warnings;
-  std::vector<std::string> Notes;
+  std::vector<Finding> Warnings;
+  std::vector<Finding> Notes;
 
-  // 0: both LAN functions found with a memory BAR and no warning; 1 otherwise.
+  // Whether the driver's work of the phase was followed to its end: not when
+  // a token it read is missing, there or in the start-up before it.
+  bool Evaluated(Phase Which) const;
+  // 2: a token the driver reads is missing (incomplete input); 0: both LAN
+  // functions found with a memory BAR and no warning; 1 otherwise.
   int ExitStatus() const;
 };
 
 Prediction Predict(const BoardPlatform &Platform, const DriverRun &Run);
 
 std::string FunctionName(const ConfigSpace &Space, PciLocation At);
+// "96 (32-bit), 131 (8-bit)": each missing token once, in the order read.
+std::string MissingTokenNames(const std::vector<MissingToken> &Missing);
 const char *PhaseName(Phase Which);
 
 } // namespace BoardCheck

@@ -1,53 +1,11 @@
+#include "JsonText.h"
 #include "Report.h"
-
-#include <sstream>
 
 namespace BoardCheck {
 namespace {
 
-std::string Quote(const std::string &Text) {
-  std::string Out = "\"";
-  for (char C : Text) {
-    if (C == '"' || C == '\\') {
-      Out += '\\';
-      Out += C;
-    } else if (static_cast<unsigned char>(C) < 0x20) {
-      char Escape[8];
-      std::snprintf(Escape, sizeof(Escape), "\\u%04x", C);
-      Out += Escape;
-    } else {
-      Out += C;
-    }
-  }
-  return Out + "\"";
-}
-
-// A small writer of one JSON object: members are added in order.
-class Object {
-public:
-  Object &Add(const std::string &Key, const std::string &Json) {
-    Body << (Body.tellp() > 0 ? ", " : "") << Quote(Key) << ": " << Json;
-    return *this;
-  }
-  Object &Text(const std::string &Key, const std::string &Value) { return Add(Key, Quote(Value)); }
-  Object &Number(const std::string &Key, UINT64 Value) { return Add(Key, std::to_string(Value)); }
-  Object &Bool(const std::string &Key, bool Value) { return Add(Key, Value ? "true" : "false"); }
-  std::string Str() const { return "{" + Body.str() + "}"; }
-
-private:
-  std::ostringstream Body;
-};
-
-template <typename T, typename Each> std::string Array(const std::vector<T> &Items, Each Json) {
-  std::string Out = "[";
-  for (size_t I = 0; I < Items.size(); I++) {
-    Out += (I == 0 ? "" : ", ") + Json(Items[I]);
-  }
-  return Out + "]";
-}
-
 std::string Location(const ConfigSpace &Space, PciLocation At) {
-  return Object()
+  return JsonObject()
       .Text("at", ToString(At))
       .Bool("present", Space.Find(At) != nullptr)
       .Text("name", FunctionName(Space, At))
@@ -55,7 +13,7 @@ std::string Location(const ConfigSpace &Space, PciLocation At) {
 }
 
 std::string Access(const Step &S) {
-  Object O;
+  JsonObject O;
   if (S.InSpace) {
     O.Text("at", ToString(S.At)).Number("register", S.Register);
   } else {
@@ -65,7 +23,8 @@ std::string Access(const Step &S) {
 }
 
 std::string Startup(const Prediction &P) {
-  Object O;
+  JsonObject O;
+  O.Bool("evaluated", P.Evaluated(Phase::Load));
   O.Add("token_107", P.Startup.TokenRead ? std::to_string(P.Startup.ConfigBase) : "null");
   if (P.Startup.Control) {
     O.Add("acpi_control", Access(*P.Startup.Control))
@@ -73,7 +32,7 @@ std::string Startup(const Prediction &P) {
   } else {
     O.Add("acpi_control", "null").Add("acpi_decode_on", "null");
   }
-  return O.Add("writes", Array(P.Startup.Writes, Access)).Str();
+  return O.Add("writes", JsonArray(P.Startup.Writes, Access)).Str();
 }
 
 std::string Uplink(const Prediction &P, const ConfigSpace &Space) {
@@ -81,21 +40,23 @@ std::string Uplink(const Prediction &P, const ConfigSpace &Space) {
   if (!Link) {
     return "null";
   }
-  return Object()
+  return JsonObject()
       .Add("function", Location(Space, Link->At))
       .Number("link_status", Link->Value)
       .Number("speed_code", Link->Value & 0xF)
       .Bool("reset", P.Uplink.Reset.has_value())
-      .Add("port_writes", P.Uplink.Reset ? Object()
-                                               .Number("port", P.Uplink.Reset->Address)
-                                               .Number("value", P.Uplink.Reset->Value)
-                                               .Str()
-                                         : "null")
+      .Add("port_writes", P.Uplink.Reset ? "[" +
+                                               JsonObject()
+                                                   .Number("port", P.Uplink.Reset->Address)
+                                                   .Number("value", P.Uplink.Reset->Value)
+                                                   .Str() +
+                                               "]"
+                                         : "[]")
       .Str();
 }
 
 std::string Function(const LanFunctionPrediction &Fn, const ConfigSpace &Space) {
-  Object O;
+  JsonObject O;
   O.Add("function", Location(Space, Fn.At)).Bool("present", Fn.Present);
   auto Optional = [](const auto &Value) {
     return Value ? std::to_string(*Value) : std::string("null");
@@ -104,8 +65,8 @@ std::string Function(const LanFunctionPrediction &Fn, const ConfigSpace &Space) 
       .Add("command_written", Optional(Fn.CommandWritten))
       .Add("bar0", Optional(Fn.Bar0))
       .Add("bar1", Optional(Fn.Bar1));
-  O.Add("device_memory", Array(Fn.Copies, [](const Step &S) {
-          return Object()
+  O.Add("device_memory", JsonArray(Fn.Copies, [](const Step &S) {
+          return JsonObject()
               .Number("address", S.Address)
               .Number("length", S.Length)
               .Bool("read", S.Read)
@@ -120,9 +81,9 @@ std::string Function(const LanFunctionPrediction &Fn, const ConfigSpace &Space) 
 
 std::string Lan(const Prediction &P, const ConfigSpace &Space) {
   const LanPrediction &L = P.Lan;
-  Object O;
-  O.Bool("called", L.Called);
-  O.Add("locator", L.Locator ? Object()
+  JsonObject O;
+  O.Bool("evaluated", P.Evaluated(Phase::Lan)).Bool("called", L.Called);
+  O.Add("locator", L.Locator ? JsonObject()
                                    .Number("value", L.Locator->Value)
                                    .Text("bridge", ToString(L.Locator->Bridge))
                                    .Number("index", L.Locator->Index)
@@ -130,13 +91,13 @@ std::string Lan(const Prediction &P, const ConfigSpace &Space) {
                                    .Str()
                              : "null");
   if (const auto &Set = L.BusSet) {
-    O.Add("bus_set", Object()
+    O.Add("bus_set", JsonObject()
                          .Number("token", Set->Token)
                          .Number("value", Set->Value)
                          .Number("byte", Set->Byte)
                          .Number("bus", Set->Bus)
                          .Bool("alternate", Set->Alternate)
-                         .Add("device_swap", Set->Swap ? Object()
+                         .Add("device_swap", Set->Swap ? JsonObject()
                                                              .Number("from", Set->Swap->first)
                                                              .Number("to", Set->Swap->second)
                                                              .Str()
@@ -148,51 +109,76 @@ std::string Lan(const Prediction &P, const ConfigSpace &Space) {
   O.Add("bridge", L.Bridge ? Location(Space, *L.Bridge) : "null")
       .Add("secondary", L.Secondary ? std::to_string(*L.Secondary) : "null")
       .Add("subordinate", L.Subordinate ? std::to_string(*L.Subordinate) : "null");
-  O.Add("probes", Array(L.Probes, [](const std::pair<UINT8, UINT8> &Probe) {
-          return Object().Number("bus", Probe.first).Number("value", Probe.second).Str();
+  O.Add("probes", JsonArray(L.Probes, [](const std::pair<UINT8, UINT8> &Probe) {
+          return JsonObject().Number("bus", Probe.first).Number("value", Probe.second).Str();
         }));
   O.Add("bus", L.Functions.empty() ? "null" : std::to_string(L.Functions[0].At.Bus));
-  O.Add("functions", Array(L.Functions, [&Space](const LanFunctionPrediction &Fn) {
+  O.Add("functions", JsonArray(L.Functions, [&Space](const LanFunctionPrediction &Fn) {
           return Function(Fn, Space);
         }));
   return O.Bool("records_only", L.GuardsIntact).Str();
 }
 
+std::string FindingJson(const Finding &F) {
+  return JsonObject()
+      .Text("code", F.Code)
+      .Text("message", F.Message)
+      .Add("function", F.Function ? Quote(ToString(*F.Function)) : "null")
+      .Str();
+}
+
 } // namespace
 
 void PrintJson(const Prediction &P, const ConfigSpace &Space, std::ostream &Out) {
-  Object Input;
+  JsonObject Input;
   Input.Text("tokens", P.TokenPath).Text("configuration_space", P.SpaceSource);
   Input.Add("ecam_base", P.EcamBase ? std::to_string(*P.EcamBase) : "null");
-  Object Root;
-  Root.Add("input", Input.Str())
+  JsonObject Root;
+  Root.Number("schema", JsonSchemaVersion)
+      .Add("input", Input.Str())
       .Add("startup", Startup(P))
       .Add("uplink", Uplink(P, Space))
       .Add("lan", Lan(P, Space));
-  Root.Add("hidden", Array(P.Hidden, [](const std::pair<std::string, UINT16> &H) {
-             return Object().Text("form", H.first).Number("item", H.second).Str();
-           }));
   Root.Add(
-      "smbios_cleanup",
-      Object()
-          .Bool("runs", !P.SmbiosReads.empty())
-          .Add("reads",
-               Array(P.SmbiosReads,
-                     [](const std::pair<UINT8, UINT8> &R) {
-                       return Object().Number("type", R.first).Number("instance", R.second).Str();
-                     }))
+      "setup_items",
+      JsonObject()
+          .Bool("evaluated", P.Evaluated(Phase::SetupItems))
+          .Add("hidden",
+               JsonArray(P.Hidden,
+                         [](const std::pair<std::string, UINT16> &H) {
+                           return JsonObject().Text("form", H.first).Number("item", H.second).Str();
+                         }))
           .Str());
-  Root.Add("missing_tokens", Array(P.Missing, [](const MissingToken &M) {
-             return Object()
+  Root.Add("smbios_cleanup", JsonObject()
+                                 .Bool("evaluated", P.Evaluated(Phase::Cleanup))
+                                 .Bool("runs", !P.SmbiosReads.empty())
+                                 .Add("reads", JsonArray(P.SmbiosReads,
+                                                         [](const std::pair<UINT8, UINT8> &R) {
+                                                           return JsonObject()
+                                                               .Number("type", R.first)
+                                                               .Number("instance", R.second)
+                                                               .Str();
+                                                         }))
+                                 .Str());
+  Root.Add("missing_tokens", JsonArray(P.Missing, [](const MissingToken &M) {
+             return JsonObject()
                  .Number("token", M.Token)
                  .Number("width", M.Width)
                  .Text("stops", PhaseName(M.When))
                  .Str();
            }));
-  auto Strings = [](const std::string &S) { return Quote(S); };
-  Root.Add("warnings", Array(P.Warnings, Strings)).Add("notes", Array(P.Notes, Strings));
+  Root.Add("warnings", JsonArray(P.Warnings, FindingJson))
+      .Add("notes", JsonArray(P.Notes, FindingJson));
   Root.Number("exit", static_cast<UINT64>(P.ExitStatus()));
   Out << Root.Str() << "\n";
+}
+
+void PrintJsonError(const BadInput &Error, std::ostream &Out) {
+  JsonObject Where;
+  Where.Text("file", Error.File)
+      .Add("line", Error.Line != 0 ? std::to_string(Error.Line) : "null")
+      .Text("message", Error.Message);
+  Out << JsonObject().Number("schema", JsonSchemaVersion).Add("error", Where.Str()).Str() << "\n";
 }
 
 } // namespace BoardCheck

@@ -8,14 +8,29 @@ std::string Named(const ConfigSpace &Space, PciLocation At) {
   return ToString(At) + " (" + FunctionName(Space, At) + ")";
 }
 
+// Why the phase was not followed to its end, or nothing when it was.
 std::string Stopped(const Prediction &P, Phase Which) {
   for (const MissingToken &M : P.Missing) {
     if (M.When == Which) {
-      return TextFormat("  stopped: token %llu (%u-bit) is not in the token file\n", M.Token,
-                        M.Width);
+      return TextFormat("  not evaluated past token %llu (%u-bit), which the token file does not "
+                        "give: the driver stops at that read\n",
+                        M.Token, M.Width);
     }
   }
+  if (!P.Evaluated(Which)) {
+    return "  not evaluated: the start-up stopped before it\n";
+  }
   return {};
+}
+
+void PrintFindings(const char *Heading, const std::vector<Finding> &Findings, std::ostream &Out) {
+  if (Findings.empty()) {
+    return;
+  }
+  Out << "\n" << Heading << "\n";
+  for (const Finding &F : Findings) {
+    Out << "  - " << F.Message << " [" << F.Code << "]\n";
+  }
 }
 
 void PrintStartup(const Prediction &P, const ConfigSpace &Space, std::ostream &Out) {
@@ -55,7 +70,7 @@ void PrintUplink(const Prediction &P, const ConfigSpace &Space, std::ostream &Ou
   if (!Link) {
     return;
   }
-  Out << "uplink " << Named(Space, Link->At) << "\n";
+  Out << "\nuplink " << Named(Space, Link->At) << "\n";
   Out << TextFormat("  link status (register 0x%02X) = 0x%02llX: speed code %llu\n", Link->Register,
                     Link->Value, Link->Value & 0xF);
   if (const auto &Reset = P.Uplink.Reset) {
@@ -171,16 +186,15 @@ void PrintText(const Prediction &P, const ConfigSpace &Space, std::ostream &Out)
   }
   Out << "\n";
   PrintStartup(P, Space, Out);
-  Out << "\n";
   PrintUplink(P, Space, Out);
-  if (P.Lan.Called || !P.Lan.Functions.empty() || P.Lan.Locator) {
+  if (P.Lan.Called || !P.Lan.Functions.empty() || P.Lan.Locator || !P.Evaluated(Phase::Lan)) {
     Out << "\nLAN query (entry 4)\n";
     PrintLan(P, Space, Out);
     Out << Stopped(P, Phase::Lan);
   }
   Out << "\nsetup items (when the setup-item protocol is installed)\n";
   Out << Stopped(P, Phase::SetupItems);
-  if (P.Hidden.empty()) {
+  if (P.Hidden.empty() && P.Evaluated(Phase::SetupItems)) {
     Out << "  none hidden\n";
   }
   for (const auto &[Form, Item] : P.Hidden) {
@@ -195,24 +209,16 @@ void PrintText(const Prediction &P, const ConfigSpace &Space, std::ostream &Out)
           << TextFormat("type %u instance %u", P.SmbiosReads[I].first, P.SmbiosReads[I].second);
     }
     Out << ", and deletes each structure a read returns\n";
-  } else if (P.CleanupPassRan) {
-    Out << "  does not run: the variant flag (token 131) is zero\n";
-  } else {
-    Out << "  does not run\n";
+  } else if (P.Evaluated(Phase::Cleanup)) {
+    Out << (P.CleanupPassRan ? "  does not run: the variant flag (token 131) is zero\n"
+                             : "  does not run\n");
   }
-  if (!P.Warnings.empty()) {
-    Out << "\nwarnings\n";
-    for (const std::string &W : P.Warnings) {
-      Out << "  - " << W << "\n";
-    }
-  }
-  if (!P.Notes.empty()) {
-    Out << "\nnotes\n";
-    for (const std::string &N : P.Notes) {
-      Out << "  - " << N << "\n";
-    }
-  }
-  Out << TextFormat("\nresult: %zu warning%s, exit %d\n", P.Warnings.size(),
+  PrintFindings("warnings", P.Warnings, Out);
+  PrintFindings("notes", P.Notes, Out);
+  Out << "\nresult: "
+      << (P.Missing.empty() ? std::string()
+                            : "incomplete (not given: " + MissingTokenNames(P.Missing) + "), ")
+      << TextFormat("%zu warning%s, exit %d\n", P.Warnings.size(),
                     P.Warnings.size() == 1 ? "" : "s", P.ExitStatus());
 }
 

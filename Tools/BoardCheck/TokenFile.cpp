@@ -1,12 +1,13 @@
 #include "TokenFile.h"
 
 #include "BadInput.h"
+#include "InputFile.h"
+#include "TextFormat.h"
 
 #include <BoardTokens.h>
 
 #include <cctype>
 #include <cstdio>
-#include <fstream>
 #include <optional>
 
 namespace BoardCheck {
@@ -64,6 +65,31 @@ std::optional<UINTN> TokenNumber(const std::string &Text) {
   return Number(Text);
 }
 
+// Digits alone (decimal, or hex after 0x): a number, whatever its size.
+bool AllDigits(const std::string &Text) {
+  const bool Hex = Text.size() > 2 && Text[0] == '0' && (Text[1] == 'x' || Text[1] == 'X');
+  const std::string Digits = Hex ? Text.substr(2) : Text;
+  for (char C : Digits) {
+    if (!(Hex ? std::isxdigit(static_cast<unsigned char>(C))
+              : std::isdigit(static_cast<unsigned char>(C)))) {
+      return false;
+    }
+  }
+  return !Digits.empty();
+}
+
+// Text, tabs and the line end aside, must be free of control characters.
+void CheckCharacters(const std::string &Path, unsigned Line, const std::string &Text) {
+  for (size_t I = 0; I < Text.size(); I++) {
+    const unsigned char C = static_cast<unsigned char>(Text[I]);
+    if ((C < 0x20 && C != '\t') || C == 0x7F) {
+      Reject(Path, Line,
+             TextFormat("control character 0x%02X at column %zu: expected `token = value` text", C,
+                        I + 1));
+    }
+  }
+}
+
 } // namespace
 
 std::string TokenName(UINTN Token) {
@@ -76,33 +102,37 @@ std::string TokenName(UINTN Token) {
 }
 
 TokenFile TokenFile::Load(const std::string &Path) {
-  std::ifstream In(Path);
-  if (!In) {
-    Reject(Path, 0, "cannot be read");
-  }
+  InputFile In(Path, {TokenFileLimit, TokenLineLimit, "a token file"});
   TokenFile File{Path, {}};
   std::string Text;
-  for (unsigned Line = 1; std::getline(In, Text); Line++) {
+  while (In.Next(&Text)) {
+    const unsigned Line = In.LineNumber();
+    CheckCharacters(Path, Line, Text);
     const std::string Content = Trim(Text.substr(0, Text.find('#')));
     if (Content.empty()) {
       continue;
     }
     const auto Equals = Content.find('=');
     if (Equals == std::string::npos) {
-      Reject(Path, Line, "expected `token = value`, found `" + Content + "`");
+      Reject(Path, Line, "expected `token = value`, found `" + Excerpt(Content) + "`");
     }
     const std::string Name = Trim(Content.substr(0, Equals));
     const std::string ValueText = Trim(Content.substr(Equals + 1));
     const std::optional<UINTN> Token = TokenNumber(Name);
+    if (!Token && AllDigits(Name)) {
+      Reject(Path, Line,
+             "token number `" + Excerpt(Name) +
+                 "` is too long for any token (token numbers are at most 64 bits)");
+    }
     if (!Token) {
       Reject(Path, Line,
-             "unknown token `" + Name + "` (a number, or PcdPcieConfigBase, " +
+             "unknown token `" + Excerpt(Name) + "` (a number, or PcdPcieConfigBase, " +
                  "PcdLanBridgeLocator, PcdBoardVariantFlag)");
     }
     const std::optional<UINT64> Value = Number(ValueText);
     if (!Value) {
       Reject(Path, Line,
-             "`" + ValueText + "` is not a decimal or 0x-hex number of at most 64 bits");
+             "`" + Excerpt(ValueText) + "` is not a decimal or 0x-hex number of at most 64 bits");
     }
     if (auto Seen = File.Values.find(*Token); Seen != File.Values.end()) {
       Reject(Path, Line,

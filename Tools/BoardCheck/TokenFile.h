@@ -9,6 +9,10 @@
 
 namespace BoardCheck {
 
+// Far above any real token file (the driver reads some thirty tokens).
+constexpr size_t TokenFileLimit = 1u << 20;
+constexpr size_t TokenLineLimit = 1024;
+
 struct TokenValue {
   UINT64 Value;
   unsigned Line; // where the file gives it
@@ -18,7 +22,8 @@ struct TokenFile {
   std::string Path;
   std::map<UINTN, TokenValue> Values;
 
-  // Throws BadInput naming the file and line.
+  // Throws BadInput naming the file and line: not a regular file, larger
+  // than TokenFileLimit, a control character, a malformed line.
   static TokenFile Load(const std::string &Path);
   // Throws BadInput when the value given for Token needs more than Width bits.
   void CheckWidth(UINTN Token, UINT8 Width) const;

@@ -1,0 +1,17 @@
+// What the driver's accesses land on, told from the configuration space
+// itself (class code, header type) and named from pci.ids: the function that
+// takes the ACPI writes, the LAN bridge and the LAN functions.
+#pragma once
+#include "Prediction.h"
+
+namespace BoardCheck {
+
+// A function plainly other than a power-management function or an LPC/ISA
+// bridge under the ACPI registers: a warning when the driver would write
+// there, a note when it only reads (decode already on).
+void CheckAcpiFunction(const ConfigSpace &Space, Prediction &P);
+// A LAN bridge without a bridge header, LAN functions that are not network
+// controllers: warnings.
+void CheckLanDevices(const ConfigSpace &Space, Prediction &P);
+
+} // namespace BoardCheck

@@ -1,0 +1,31 @@
+// The line checker every dump goes through before libpci reads it: `lspci
+// -xxx`/`-xxxx` output exactly, or the first line that is not is refused with
+// what was expected there. A dump is function headers (an optional 4-digit
+// domain, a 2-digit bus, a device up to 1f, a function up to 7, then its
+// description), each followed by rows of a 2- or 3-digit offset and 16 hex
+// bytes, contiguous from 00, ending after 0x40, 0x100 or 0x1000 bytes; blank
+// lines between functions; CR LF line ends too.
+#pragma once
+#include "ConfigSpace.h"
+
+#include <vector>
+
+namespace BoardCheck {
+
+struct CheckedFunction {
+  UINT16 Domain;
+  PciLocation At;
+  unsigned Line; // of its header
+  std::vector<UINT8> Bytes;
+};
+
+// The limits of a dump: well above any machine's (a function of `lspci
+// -xxxx` is 257 lines of at most 54 bytes, some 14 KiB; a large server has a
+// few hundred functions).
+constexpr size_t DumpFileLimit = 64u << 20;
+constexpr size_t DumpLineLimit = 1024;
+
+// Every function of the dump, in its order; throws BadInput.
+std::vector<CheckedFunction> CheckDump(const std::string &Path);
+
+} // namespace BoardCheck
