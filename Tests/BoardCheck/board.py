@@ -1,7 +1,7 @@
 """A small board in dump form with its token values, and a runner for board-check on it.
 
-The facts (token numbers, registers, item numbers) are written here, from the driver's
-description, not taken from the driver's headers. Every JSON board-check prints is checked
+The facts (token numbers, registers, item numbers) come from the generated facts module, not
+from the driver's headers. Every JSON board-check prints is checked
 against the schema shipped beside it; every file a run needs is written under the build tree and
 removed after the run.
 """
@@ -11,6 +11,7 @@ import subprocess
 import tempfile
 
 import jsonschema
+from boardfacts import Acpi, Setup, Token, Uplink
 
 from dumps import ETHERNET, OTHER_MEMORY_CONTROLLER, PCI_BRIDGE, Function, dump, tokens
 
@@ -19,22 +20,18 @@ BUILD_DIR = os.environ.get("BUILD_DIR", "")
 WORK = os.path.join(BUILD_DIR, "Tests", "BoardCheck")
 SCHEMA_PATH = os.environ.get("BOARD_CHECK_SCHEMA", "")
 
-CONFIG_BASE = 107
-LAN_LOCATOR = 96
-BUS_SETS = (111, 90, 7, 48)
-VARIANT_FLAG = 131
+CONFIG_BASE = Token.PcieConfigBase
+LAN_LOCATOR = Token.LanBridgeLocator
+BUS_SETS = Token.LanBusSets
+VARIANT_FLAG = Token.BoardVariantFlag
 # Resource locators and the setup items they hide, in the driver's table order.
-SETUP_ROWS = ((51, 1445), (91, 1447), (112, 1449), (77, 1451), (29, 1453), (94, 1455),
-              (81, 1457), (14, 1459), (122, 1461), (132, 1463), (82, 1465), (96, 1475),
-              (187, 1478), (267, 1480), (266, 1482), (194, 1497), (241, 1499), (225, 1501),
-              (249, 1503), (197, 1505), (218, 1507), (189, 1509), (211, 1511), (271, 1513),
-              (177, 1515), (168, 1517), (214, 1519), (264, 1495))
-ABSENT = 0x88888888
+SETUP_ROWS = tuple((row.Token, row.Item) for row in Setup.Rows)
+ABSENT = Token.AbsentMarker
 
 ECAM = 0xE0000000
-LINK_STATUS = 0xA2
-ACPI_BASE, ACPI_CONTROL = 0x40, 0x44
-ACPI_DECODE = 0x80  # in the control register
+LINK_STATUS = Uplink.LinkStatusRegister
+ACPI_BASE, ACPI_CONTROL = Acpi.BaseRegister, Acpi.ControlRegister
+ACPI_DECODE = Acpi.DecodeEnable  # in the control register
 LAN_BARS = (0x60_0000_0000, 0x60_0040_0000)
 
 

@@ -7,9 +7,10 @@ import unittest
 from board import (ABSENT, ACPI_CONTROL, ACPI_DECODE, BUS_SETS, CONFIG_BASE, ECAM, LAN_BARS,
                    LAN_LOCATOR, LINK_STATUS, VARIANT_FLAG, Board, Folder, Sparse, check_json,
                    run_board_check)
+from boardfacts import Lan
 from dumps import HEADER_TYPE, ISA_BRIDGE, SATA, VGA, Function, dump, tokens
 
-MAC_LOW, MAC_HIGH = 0x1E4440, 0x1E44C0
+MAC_LOW, MAC_HIGH = Lan.MacLowOffset, Lan.MacHighOffset
 DUMP_LIMIT = 64 << 20  # bytes, as --help and the README give it
 LINE_LIMIT = 1024
 
