@@ -25,28 +25,46 @@ constexpr UINT32 PciSubordinateBus = 0x1A;
 constexpr UINTN MacLowOffset = 0x1E4440;
 constexpr UINTN MacHighOffset = 0x1E44C0;
 
-// Bridge location from the locator token, rebased onto a bus from a bus set
-// when the locator names a valid set and byte.
-BdfWord LocateLanBridge() {
-  const UINT32 Locator = GetPcdInterface()->Get32(PcdLanBridgeLocator);
-  BdfWord Bdf = static_cast<BdfWord>(Locator);
-  const UINT32 Index = (Locator >> 16) & 0xF;
-  const UINT32 Selector = (Locator >> 20) & 0xF;
-  if (Selector < 1 || Selector > 4 || Index > 5) {
-    return Bdf;
-  }
-  const UINT64 Set = GetPcdInterface()->Get64(LanBusSetTokens[Selector - 1]);
+} // namespace
+
+LanLocator DecodeLanLocator(UINT32 Locator) {
+  return {static_cast<BdfWord>(Locator), static_cast<UINT8>((Locator >> 16) & 0xF),
+          static_cast<UINT8>((Locator >> 20) & 0xF)};
+}
+
+bool SelectorNamesBusSet(UINT8 Selector) { return Selector >= 1 && Selector <= 4; }
+
+bool NamesBusSet(const LanLocator &Locator) {
+  return SelectorNamesBusSet(Locator.Selector) && Locator.Index <= 5;
+}
+
+bool AlternateBusSetLayout(UINT64 Set, UINT8 Index) { return ((Set >> 56) & 1) != 0 && Index == 1; }
+
+BdfWord RebaseLanBridge(const LanLocator &Locator, UINT64 Set) {
+  BdfWord Bdf = Locator.Bridge;
   UINT8 Bus;
-  if (((Set >> 56) & 1) != 0 && Index == 1) {
-    Bus = static_cast<UINT8>(Set >> 24);
+  if (AlternateBusSetLayout(Set, Locator.Index)) {
+    Bus = static_cast<UINT8>(Set >> (8 * AlternateBusByte));
     // Boards of this layout wire devices 0/2 and 1/3 the other way round.
     if (static_cast<UINT8>(Set >> 48) < 4 && (Bdf & ~0x0018) == 0) {
       Bdf ^= 0x0010;
     }
   } else {
-    Bus = static_cast<UINT8>(Set >> (8 * Index));
+    Bus = static_cast<UINT8>(Set >> (8 * Locator.Index));
   }
   return static_cast<BdfWord>(Bdf + Bus * 256);
+}
+
+namespace {
+
+// Bridge location from the locator token, rebased onto a bus from a bus set
+// when the locator names a valid set and byte.
+BdfWord LocateLanBridge() {
+  const LanLocator Locator = DecodeLanLocator(GetPcdInterface()->Get32(PcdLanBridgeLocator));
+  if (!NamesBusSet(Locator)) {
+    return Locator.Bridge;
+  }
+  return RebaseLanBridge(Locator, GetPcdInterface()->Get64(LanBusSetTokens[Locator.Selector - 1]));
 }
 
 } // namespace

@@ -56,6 +56,7 @@ std::vector<ConstantCase> Constants() {
       Number("PcdLanBridgeLocator", PcdLanBridgeLocator, Facts::Token::LanBridgeLocator),
       Number("PcdBoardVariantFlag", PcdBoardVariantFlag, Facts::Token::BoardVariantFlag),
       Number("ResourceAbsentMarker", ResourceAbsentMarker, Facts::Token::AbsentMarker),
+      Number("AlternateBusByte", AlternateBusByte, Facts::Locator::AlternateBusByte),
       Number("AcpiBaseRegisterOffset", AcpiBaseRegisterOffset, Facts::Acpi::BaseOffset),
       Number("AcpiControlRegisterOffset", AcpiControlRegisterOffset, Facts::Acpi::ControlOffset),
       Number("AcpiDecodeEnable", AcpiDecodeEnable, Facts::Acpi::DecodeEnable),

@@ -97,12 +97,15 @@ void PredictLan(const BoardPlatform &Platform, const DriverRun &Run, Prediction 
       P.Uplink.Reset = S;
     } else if (S.What == Step::Kind::Token) {
       if (!TokenSeen) {
+        // The driver's own decoding, so that the explanation cannot drift from it.
         const UINT32 L = static_cast<UINT32>(S.Value);
+        const LanLocator Fields = DecodeLanLocator(L);
         Lan.Locator = {L,
-                       {static_cast<UINT8>(L >> 8), static_cast<UINT8>((L >> 3) & 0x1F),
-                        static_cast<UINT8>(L & 7)},
-                       static_cast<UINT8>((L >> 16) & 0xF),
-                       static_cast<UINT8>((L >> 20) & 0xF)};
+                       {static_cast<UINT8>(Fields.Bridge >> 8),
+                        static_cast<UINT8>((Fields.Bridge >> 3) & 0x1F),
+                        static_cast<UINT8>(Fields.Bridge & 7)},
+                       Fields.Index,
+                       Fields.Selector};
         TokenSeen = true;
       } else {
         BusSetRead = S;
@@ -143,8 +146,8 @@ void PredictLan(const BoardPlatform &Platform, const DriverRun &Run, Prediction 
                         static_cast<UINT8>(Lan.Bridge->Bus - L.Bridge.Bus),
                         false,
                         std::nullopt};
-    Choice.Alternate = ((Choice.Value >> 56) & 1) != 0 && L.Index == 1;
-    Choice.Byte = Choice.Alternate ? 3 : L.Index;
+    Choice.Alternate = AlternateBusSetLayout(Choice.Value, L.Index);
+    Choice.Byte = Choice.Alternate ? AlternateBusByte : L.Index;
     if (Lan.Bridge->Device != L.Bridge.Device) {
       Choice.Swap = {{L.Bridge.Device, Lan.Bridge->Device}};
     }
@@ -155,13 +158,13 @@ void PredictLan(const BoardPlatform &Platform, const DriverRun &Run, Prediction 
     const UINT32 Selector = Lan.Locator->Selector;
     // A selector outside 1-4 is how a locator names its bridge by its own low
     // 16 bits; an index out of range beside a valid selector is a slip.
-    if (Selector < 1 || Selector > 4) {
+    if (!SelectorNamesBusSet(Selector)) {
       P.Notes.push_back({"locator-selector-out-of-range",
                          TextFormat("locator bus-set selector %u is outside 1-4: no bus set is "
                                     "read and the bridge is the locator's own low 16 bits",
                                     Selector),
                          std::nullopt});
-    } else if (Index > 5) {
+    } else if (!NamesBusSet(DecodeLanLocator(Lan.Locator->Value))) {
       P.Warnings.push_back({"locator-index-out-of-range",
                             TextFormat("locator byte index %u is outside 0-5: no bus set is read "
                                        "and the bridge is the locator's own low 16 bits",
