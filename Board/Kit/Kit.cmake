@@ -8,9 +8,12 @@ set(BOARD_KIT_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/CompilerRuntime.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConfigTokenDatabase.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Console.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DriverTokens.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EcamLocator.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ImageLoads.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LanAddressPlant.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LanEntry.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LpcAcpi.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PciConfig.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RegisterAccessPlatform.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SetupItemRecorder.cpp

@@ -1,6 +1,6 @@
 #include "BoardConfig.h"
 
-#include "Kit/ConfigTokenDatabase.h"
+#include "Kit/DriverTokens.h"
 
 #include <BoardFacts.h>
 
@@ -43,7 +43,7 @@ static_assert(sizeof(Configs) / sizeof(Configs[0]) ==
 // row, in the rows' order: 0 and the marker mean absent. The LAN locator's row
 // (token 96) is not set from here: it comes from the configuration.
 constexpr UINT32 Absent = Facts::Token::AbsentMarker;
-constexpr UINT32 Resources[28][2] = {
+constexpr UINT32 Resources[ResourceLocatorCount][2] = {
     {0x00000001, 0x00000001}, {0x00000002, 0x00000002}, {0x00000103, 0},
     {0x00000004, 0x88888889}, {0x00000005, 0x08888888}, {0x00000106, Absent},
     {0x00000007, 0x00000007}, {0x00000108, 0},          {0x00000009, 0x00000009},
@@ -83,37 +83,13 @@ const BoardConfig *FindBoardConfig(const char *Text) {
 }
 
 void SetBoardTokens(const BoardConfig &Config, UINT64 EcamBase) {
-  ConfigTokenClearAll();
-  // The driver reaches the power-management controller's ACPI registers at
-  // fixed offsets meant for 0:1f.2; q35 keeps them at 0:1f.0, so the board
-  // gives a base two functions lower.
-  ConfigTokenSet(Facts::Token::PcieConfigBase, 8, EcamBase - 0x2000);
-  for (UINTN Row = 0; Row < 28; Row++) {
-    if (Facts::Setup::Rows[Row].Token != Facts::Token::LanBridgeLocator) {
-      ConfigTokenSet(Facts::Setup::Rows[Row].Token, 4, Resources[Row][Config.ResourceColumn]);
-    }
+  UINT32 Locators[ResourceLocatorCount];
+  for (UINTN Row = 0; Row < ResourceLocatorCount; Row++) {
+    Locators[Row] = Resources[Row][Config.ResourceColumn];
   }
-  ConfigTokenSet(Facts::Token::LanBridgeLocator, 4, Config.LanLocator);
-  for (UINTN I = 0; I < 4; I++) {
-    ConfigTokenSet(Facts::Token::LanBusSets[I], 8, Config.BusSets[I]);
-  }
-  ConfigTokenSet(Facts::Token::BoardVariantFlag, 1, Config.VariantFlag);
-}
-
-bool BoardSetsToken(UINTN Token) {
-  if (Token == Facts::Token::PcieConfigBase || Token == Facts::Token::LanBridgeLocator ||
-      Token == Facts::Token::BoardVariantFlag) {
-    return true;
-  }
-  for (UINT8 T : Facts::Token::LanBusSets) {
-    if (T == Token) {
-      return true;
-    }
-  }
-  for (const Facts::Setup::Row &R : Facts::Setup::Rows) {
-    if (R.Token == Token) {
-      return true;
-    }
-  }
-  return false;
+  SetDriverTokens(EcamBase,
+                  {Locators,
+                   Config.LanLocator,
+                   {Config.BusSets[0], Config.BusSets[1], Config.BusSets[2], Config.BusSets[3]},
+                   Config.VariantFlag});
 }

@@ -25,6 +25,3 @@ const BoardConfig *FindBoardConfig(const char *Text);
 
 // Loads Config's values into the board's token database.
 void SetBoardTokens(const BoardConfig &Config, UINT64 EcamBase);
-
-// Whether the board gives a value for Token in the loaded configuration.
-bool BoardSetsToken(UINTN Token);

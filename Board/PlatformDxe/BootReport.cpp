@@ -4,6 +4,7 @@
 #include <BoardFacts.h>
 #include <Protocol/BoardServices.h>
 
+#include "Kit/LpcAcpi.h"
 #include "Kit/SetupItemRecorder.h"
 #include "Kit/Uefi/EventGroups.h"
 #include "PlatformDxe.h"
@@ -18,7 +19,7 @@ UINTN ReadyToBootSignals;
 VOID EFIAPI OnBoardServices(EFI_EVENT Event, VOID *Context) {
   (void)Context;
   (void)PlatformBootServices->CloseEvent(Event);
-  const AcpiDecodeState Acpi = ReadAcpiDecode(PlatformEcamBase);
+  const LpcAcpiState Acpi = ReadLpcAcpi(PlatformEcamBase);
   Log("dispatch: BoardServicesDxe published the board services protocol");
   Log("acpi: after its start: base 0x%04x, decode %s", Acpi.Base, Acpi.Decoded() ? "on" : "off");
 }

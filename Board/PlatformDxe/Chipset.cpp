@@ -7,7 +7,6 @@ namespace {
 constexpr UINT16 ConfigAddressPort = 0xCF8;
 constexpr UINT16 ConfigDataPort = 0xCFC;
 constexpr UINT32 PciExBarRegister = 0x60; // host bridge 0:0.0, 64 bits
-constexpr PciLocation Lpc = {0, 0x1F, 0};
 
 UINT32 LegacyRead32(UINT32 Register) {
   Out32(ConfigAddressPort, 0x80000000u | (Register & 0xFC)); // bus 0, device 0, function 0
@@ -27,8 +26,4 @@ UINT64 Q35EcamBase() {
   const UINT32 SizeCode = (Bar >> 1) & 3;
   const UINT32 AlignBits = SizeCode == 1 ? 27 : SizeCode == 2 ? 26 : 28;
   return Bar & ((1ULL << 39) - 1) & ~((1ULL << AlignBits) - 1);
-}
-
-AcpiDecodeState ReadAcpiDecode(UINT64 Ecam) {
-  return {ConfigRead16(Ecam, Lpc, 0x40), ConfigRead8(Ecam, Lpc, 0x44)};
 }

@@ -4,6 +4,7 @@
 #include "Chipset.h"
 #include "DebugWait.h"
 #include "Kit/ImageLoads.h"
+#include "Kit/LpcAcpi.h"
 #include "ModuleName.h"
 #include "PlatformDxe.h"
 #include "SerialLog.h"
@@ -27,7 +28,7 @@ bool OnImage(EFI_HANDLE, const EFI_LOADED_IMAGE_PROTOCOL *Image) {
   if (!Consider(Image)) {
     return true;
   }
-  const AcpiDecodeState Acpi = ReadAcpiDecode(PlatformEcamBase);
+  const LpcAcpiState Acpi = ReadLpcAcpi(PlatformEcamBase);
   Log("dispatch: BoardServicesDxe loaded by the dispatcher at 0x%lx, 0x%lx bytes", ImageStart,
       ImageEnd - ImageStart);
   // The DXE core's debug log names the module after its CodeView entry;

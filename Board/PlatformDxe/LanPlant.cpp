@@ -1,18 +1,15 @@
-// The board's two network ports are modelled by the display devices below
-// the board's two LAN root ports (00:03.0 and 17:02.0): each function gets an address planted where
-// a network controller keeps its own (BAR0 + 0x1E4440, 4 bytes, and
-// + 0x1E44C0, 2 bytes). Planted once enumeration has assigned the BARs and
-// before any display driver is bound to the devices.
+// The board's two network ports are the display devices below its two LAN
+// root ports (00:03.0 and 17:02.0): each function gets an address planted
+// (Kit/LanAddressPlant.h) once enumeration has assigned the BARs and before
+// any display driver is bound to the devices.
 #include "Chipset.h"
+#include "Kit/LanAddressPlant.h"
 #include "PlatformDxe.h"
 #include "SerialLog.h"
 
 #include <BoardFacts.h>
 
 namespace {
-
-constexpr UINTN AddressLowOffset = Facts::Lan::MacLowOffset;
-constexpr UINTN AddressHighOffset = Facts::Lan::MacHighOffset;
 
 struct Port {
   PciLocation Bridge;
@@ -36,31 +33,6 @@ void DescribePorts() {
   }
 }
 
-UINT64 MemoryBar(PciLocation F) {
-  const UINT32 Low = ConfigRead32(PlatformEcamBase, F, PciBar0);
-  if ((Low & 1) != 0) {
-    return 0; // I/O space: no memory to plant in
-  }
-  UINT64 Base = Low & ~0xFull;
-  if ((Low & 6) == 4) {
-    Base |= static_cast<UINT64>(ConfigRead32(PlatformEcamBase, F, PciBar1)) << 32;
-  }
-  return Base;
-}
-
-bool Plant(UINT64 Base, const UINT8 *Mac) {
-  auto *Low = reinterpret_cast<volatile UINT8 *>(Base + AddressLowOffset);
-  auto *High = reinterpret_cast<volatile UINT8 *>(Base + AddressHighOffset);
-  for (UINTN I = 0; I < 6; I++) {
-    (I < 4 ? Low[I] : High[I - 4]) = Mac[I];
-  }
-  bool Same = true;
-  for (UINTN I = 0; I < 6; I++) {
-    Same = Same && (I < 4 ? Low[I] : High[I - 4]) == Mac[I];
-  }
-  return Same;
-}
-
 } // namespace
 
 void PlantLanAddresses() {
@@ -69,7 +41,7 @@ void PlantLanAddresses() {
     P.Bus = ConfigRead8(PlatformEcamBase, P.Bridge, PciSecondaryBus);
     for (UINT8 Fn = 0; Fn < 2; Fn++) {
       const PciLocation F = {P.Bus, 0, Fn};
-      const UINT64 Base = MemoryBar(F);
+      const UINT64 Base = LanMemoryBase(PlatformEcamBase, F);
       const UINT8 *Mac = P.Mac[Fn];
       if (ConfigRead16(PlatformEcamBase, F, 0) == 0xFFFF || Base == 0) {
         Log("lan: nothing to plant in at %02x:00.%u below %02x:%02x.0", P.Bus, Fn, P.Bridge.Bus,
@@ -79,9 +51,7 @@ void PlantLanAddresses() {
       // Decoding stays as enumeration left it: turning memory on is the
       // reader's job.
       const UINT16 Command = ConfigRead16(PlatformEcamBase, F, PciCommandRegister);
-      ConfigWrite16(PlatformEcamBase, F, PciCommandRegister, Command | PciCommandMemory);
-      const bool Ok = Plant(Base, Mac);
-      ConfigWrite16(PlatformEcamBase, F, PciCommandRegister, Command);
+      const bool Ok = PlantLanAddress(PlatformEcamBase, F, Base, Mac, {});
       Log("lan: planted %02x:%02x:%02x:%02x:%02x:%02x in %02x:00.%u (below %02x:%02x.0, BAR0 "
           "0x%lx, command 0x%04x)%s",
           Mac[0], Mac[1], Mac[2], Mac[3], Mac[4], Mac[5], P.Bus, Fn, P.Bridge.Bus, P.Bridge.Device,

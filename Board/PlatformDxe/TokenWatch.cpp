@@ -3,6 +3,7 @@
 // read, and every other module keeps getting the firmware's own values for
 // the same token numbers.
 #include "Kit/ConfigTokenDatabase.h"
+#include "Kit/DriverTokens.h"
 #include "PlatformDxe.h"
 #include "SerialLog.h"
 
@@ -46,7 +47,7 @@ void ShowSharedTokens() {
     if (EFI_ERROR(GetNextToken(nullptr, &Token)) || Token == 0) {
       return;
     }
-    if (!BoardSetsToken(Token)) {
+    if (!IsDriverToken(Token)) {
       continue;
     }
     const UINTN Size = GetSize(Token);
