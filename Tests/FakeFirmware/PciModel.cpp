@@ -143,8 +143,8 @@ VOID PciModel::CopyFromDevice(VOID *Destination, UINT64 Source, UINTN Length) {
   for (UINTN I = 0; I < Length; I++) {
     const std::optional<UINT8> Byte = Function->DeviceByte(Source - Base + I);
     if (!Byte) {
-      Fault("CopyMem from %02x:%02x.%x device memory +0x%llx: byte not modelled", At.Bus,
-            At.Device, At.Function, Source - Base + I);
+      Fault("CopyMem from %02x:%02x.%x device memory +0x%llx: byte not modelled", At.Bus, At.Device,
+            At.Function, Source - Base + I);
       return;
     }
     Bytes[I] = *Byte;

@@ -95,13 +95,15 @@ VOID LanBench::Query(BOARD_SERVICES_GET_LAN_ADDRESSES Entry) {
          Expected.Copies.empty() ? 0ULL : Expected.Copies[0].Source);
   }
 
-  const std::vector<Fake::PortWrite> Written(Fw.Ports.Writes.begin() + Ports, Fw.Ports.Writes.end());
+  const std::vector<Fake::PortWrite> Written(Fw.Ports.Writes.begin() + Ports,
+                                             Fw.Ports.Writes.end());
   for (const Fake::PortWrite &W : Written) {
     Require(W.Port == Facts::Uplink::ResetPort && W.Value == Facts::Uplink::HardReset,
             "port write 0x%02x to 0x%x", W.Value, W.Port);
   }
-  Require(Written == Expected.Ports, "%zu reset writes, the design gives %zu for link status 0x%02x",
-          Written.size(), Expected.Ports.size(), Expected.Accesses[0].Value);
+  Require(Written == Expected.Ports,
+          "%zu reset writes, the design gives %zu for link status 0x%02x", Written.size(),
+          Expected.Ports.size(), Expected.Accesses[0].Value);
 
   for (size_t I = Calls; I < Fw.Boot.Calls.size(); I++) {
     Require(Fw.Boot.Calls[I].Which == Fake::Service::CopyMem, "the query called %s",

@@ -41,8 +41,8 @@ UINT32 ConfigOf(const VOID *Context, Oracle::PciAt At, UINT16 Register, UINT8 Wi
   default:
     break;
   }
-  Fail("harness: the oracle read register 0x%02x of %02x:%02x.%x, which the images lack",
-       Register, At.Bus, At.Device, At.Function);
+  Fail("harness: the oracle read register 0x%02x of %02x:%02x.%x, which the images lack", Register,
+       At.Bus, At.Device, At.Function);
 }
 
 VOID MemoryOf(const VOID *Context, UINT64 Address, UINT8 *Into, UINTN Count) {
@@ -65,7 +65,7 @@ VOID MemoryOf(const VOID *Context, UINT64 Address, UINT8 *Into, UINTN Count) {
 
 LanExpectation ReferenceQuery(const LanTokens &Tokens, Topology &Images) {
   static Oracle::LanQuery Query; // large; one at a time
-  Oracle::ExpectLanQuery(Tokens, {&Images, ConfigOf, MemoryOf}, Query);
+  Oracle::ExpectLanQuery(Tokens, {&Images, ConfigOf, MemoryOf, nullptr}, Query);
 
   LanExpectation E;
   for (UINTN I = 0; I < Query.Trace.Count; I++) {

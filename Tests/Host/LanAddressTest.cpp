@@ -119,14 +119,11 @@ INSTANTIATE_TEST_SUITE_P(
         LocatorCase{"Selector0", 0x000200E0, Bytes, -1},
         LocatorCase{"Selector5", 0x005200E0, Bytes, -1},
         LocatorCase{"Selector15", 0x00F200E0, Bytes, -1},
-        LocatorCase{"Index6", 0x001600E0, Bytes, -1},
-        LocatorCase{"Index15", 0x001F00E0, Bytes, -1},
+        LocatorCase{"Index6", 0x001600E0, Bytes, -1}, LocatorCase{"Index15", 0x001F00E0, Bytes, -1},
         // All four index bits count: 8 and 13 are not 0 and 5.
-        LocatorCase{"Index8", 0x001800E0, Bytes, 0},
-        LocatorCase{"Index13", 0x001D00E0, Bytes, 0},
+        LocatorCase{"Index8", 0x001800E0, Bytes, 0}, LocatorCase{"Index13", 0x001D00E0, Bytes, 0},
         LocatorCase{"AbsentMarker", 0x88888888, Bytes, -1},
-        LocatorCase{"Zero", 0x00000000, Bytes, -1},
-        LocatorCase{"BusAddWraps", 0x0010FF00, 0x02, 0},
+        LocatorCase{"Zero", 0x00000000, Bytes, -1}, LocatorCase{"BusAddWraps", 0x0010FF00, 0x02, 0},
         LocatorCase{"AlternateSwaps0To2", 0x00110000, Alternate(3, 0x42), 0},
         LocatorCase{"AlternateSwaps1To3", 0x00110008, Alternate(0, 0x42), 0},
         LocatorCase{"AlternateSwaps2To0", 0x00110010, Alternate(3, 0x42), 0},
@@ -178,15 +175,15 @@ TEST_P(BusScanTest, Scan_ProbesDownFromSubordinateAndStopsAtFirstAnswer) {
   EXPECT_EQ(Fw.Pci.AccessCount({Q.Bus, 0, 1}, Facts::Lan::VendorDeviceRegister, false), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, BusScanTest,
-    ::testing::Values(ScanCase{"DeviceOnSubordinate", 2, 4, {4}},
-                      ScanCase{"DeviceInTheMiddle", 2, 6, {4}},
-                      ScanCase{"HighestAnswerWins", 2, 6, {3, 5}}, ScanCase{"NoneAnswers", 2, 4, {}},
-                      ScanCase{"SecondaryUsedUnprobed", 2, 4, {2}},
-                      ScanCase{"SubordinateEqualsSecondary", 3, 3, {3}},
-                      ScanCase{"SubordinateBelowSecondary", 5, 3, {3, 5}}),
-    [](const auto &Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Table, BusScanTest,
+                         ::testing::Values(ScanCase{"DeviceOnSubordinate", 2, 4, {4}},
+                                           ScanCase{"DeviceInTheMiddle", 2, 6, {4}},
+                                           ScanCase{"HighestAnswerWins", 2, 6, {3, 5}},
+                                           ScanCase{"NoneAnswers", 2, 4, {}},
+                                           ScanCase{"SecondaryUsedUnprobed", 2, 4, {2}},
+                                           ScanCase{"SubordinateEqualsSecondary", 3, 3, {3}},
+                                           ScanCase{"SubordinateBelowSecondary", 5, 3, {3, 5}}),
+                         [](const auto &Info) { return std::string(Info.param.Name); });
 
 TEST_F(LanAddressTest, MissingBridge_TriesBus0xFFAndReportsBothAbsent) {
   Fw.Pci.Remove(LanBridge);

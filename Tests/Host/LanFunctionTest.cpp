@@ -61,8 +61,7 @@ TEST_F(LanFunctionTest, Function1Absent_SecondRecordAllZeroFirstStillPresent) {
   EXPECT_EQ(Fw.Pci.Copies.size(), 2u) << "nothing copied for the absent function";
 }
 
-class CommandRegisterTest : public LanFunctionTest,
-                            public ::testing::WithParamInterface<UINT16> {};
+class CommandRegisterTest : public LanFunctionTest, public ::testing::WithParamInterface<UINT16> {};
 
 TEST_P(CommandRegisterTest, DecodeBits_EnabledOnlyWhenBothAreClear) {
   Fw.Pci.Find(Function0)->Set16(Facts::Lan::CommandRegister, GetParam());
@@ -72,8 +71,7 @@ TEST_P(CommandRegisterTest, DecodeBits_EnabledOnlyWhenBothAreClear) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CommandRegisterTest,
-                         ::testing::Values(0x0000, 0x0400, 0x0001, 0x0002, 0x0004, 0x0006,
-                                           0x0507));
+                         ::testing::Values(0x0000, 0x0400, 0x0001, 0x0002, 0x0004, 0x0006, 0x0507));
 
 // Where the device memory is. BAR1 is always modelled, so a read of it shows
 // even where the driver must not make one.

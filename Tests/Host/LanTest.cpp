@@ -26,9 +26,9 @@ VOID MemoryOf(const VOID *Context, UINT64 Address, UINT8 *Into, UINTN Count) {
 } // namespace
 
 void Oracle::PrintTo(const ConfigAccess &A, std::ostream *Out) {
-  *Out << std::hex << +A.Width << "-byte " << (A.Write ? "write" : "read") << " of 0x"
-       << A.Register << " at " << +A.At.Bus << ":" << +A.At.Device << "." << +A.At.Function
-       << " (0x" << A.Value << ")";
+  *Out << std::hex << +A.Width << "-byte " << (A.Write ? "write" : "read") << " of 0x" << A.Register
+       << " at " << +A.At.Bus << ":" << +A.At.Device << "." << +A.At.Function << " (0x" << A.Value
+       << ")";
 }
 
 void LanTest::SetUp() {
@@ -55,7 +55,7 @@ VOID LanTest::SetBusSet(UINTN Index, UINT64 Value) {
   Fw.Pcd.Set64(Facts::Token::LanBusSets[Index], Value);
 }
 
-Oracle::LanBoard LanTest::Answers() const { return {&Fw.Pci, ConfigOf, MemoryOf}; }
+Oracle::LanBoard LanTest::Answers() const { return {&Fw.Pci, ConfigOf, MemoryOf, nullptr}; }
 
 std::vector<Oracle::ConfigAccess> LanTest::AccessesSince(UINTN From) const {
   std::vector<Oracle::ConfigAccess> Out;

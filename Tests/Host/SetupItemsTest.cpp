@@ -33,9 +33,8 @@ protected:
     FirmwareTest::SetUp();
     Fake::Board::Build(Fw);
     for (UINTN Row = 0; Row < Oracle::SetupRows; Row++) {
-      Locators[Row] = Rows[Row].Token == Facts::Token::LanBridgeLocator
-                          ? Standard::LanLocator
-                          : Standard::PresentLocator;
+      Locators[Row] = Rows[Row].Token == Facts::Token::LanBridgeLocator ? Standard::LanLocator
+                                                                        : Standard::PresentLocator;
     }
   }
   void Load() { ASSERT_EQ(LoadDriver(), EFI_SUCCESS); }

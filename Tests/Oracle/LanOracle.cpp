@@ -14,8 +14,12 @@ UINT32 Read(const LanBoard &Board, AccessTrace &Trace, PciAt At, UINT16 Register
   return Value;
 }
 
-VOID Write(AccessTrace &Trace, PciAt At, UINT16 Register, UINT8 Width, UINT32 Value) {
+VOID Write(const LanBoard &Board, AccessTrace &Trace, PciAt At, UINT16 Register, UINT8 Width,
+           UINT32 Value) {
   Trace.Accesses[Trace.Count++] = {At, Register, Width, true, Value};
+  if (Board.Written != nullptr) {
+    Board.Written(Board.Context, At, Register, Width, Value);
+  }
 }
 
 // Devices 0 and 2, 1 and 3 trade places, by exact match of the whole word.
@@ -76,7 +80,7 @@ LanFunction ExpectedLanFunction(const LanBoard &Board, PciAt At, AccessTrace &Tr
   if ((Command & CommandDecodeBits) == 0) {
     F.CommandWritten = true;
     F.Command = Command | CommandDecodeBits;
-    Write(Trace, At, CommandRegister, 2, F.Command);
+    Write(Board, Trace, At, CommandRegister, 2, F.Command);
   }
   const UINT32 Bar0 = Read(Board, Trace, At, Bar0Register, 4);
   if (Bar0 % 2 == 1) {

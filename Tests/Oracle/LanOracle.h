@@ -23,8 +23,12 @@ struct LanBoard {
   // Width bytes (1, 2 or 4) of register Register at At; all ones where no
   // function answers.
   UINT32 (*Config)(const VOID *Context, PciAt At, UINT16 Register, UINT8 Width);
-  // Count bytes of device memory at Address.
+  // Count bytes of device memory at Address, as it reads after the writes
+  // the board has been told of.
   VOID (*Memory)(const VOID *Context, UINT64 Address, UINT8 *Into, UINTN Count);
+  // Told of each write the query makes, in order; null when nothing the
+  // query reads later depends on them.
+  VOID (*Written)(const VOID *Context, PciAt At, UINT16 Register, UINT8 Width, UINT32 Value);
 };
 
 struct LanTokens {
@@ -91,7 +95,7 @@ struct LanQuery {
   AccessTrace Trace;
 };
 
-// One call of entry 4. The command writes it predicts are not applied to the
+// One call of entry 4. The command writes it predicts are only told to the
 // board: a caller that queries again applies them itself.
 VOID ExpectLanQuery(const LanTokens &Tokens, const LanBoard &Board, LanQuery &Out);
 
