@@ -14,12 +14,6 @@ PciFunction &AddLanFunction(FakeFirmware &Firmware, PciLocation At, UINT64 Base,
                       {Mac[4], Mac[5], Standard::MacHighTail[0], Standard::MacHighTail[1]});
 }
 
-VOID SetAllLocators(FakeFirmware &Firmware, UINT32 Value) {
-  for (const Facts::Setup::Row &Row : Facts::Setup::Rows) {
-    Firmware.Pcd.Set32(Row.Token, Value);
-  }
-}
-
 VOID Build(FakeFirmware &Firmware) {
   Firmware.InstallPcd();
   Firmware.InstallRegisterAccess();
@@ -27,8 +21,9 @@ VOID Build(FakeFirmware &Firmware) {
   FakePcd &Pcd = Firmware.Pcd;
   Pcd.Set64(PcieConfigBase, FakeConfigBase);
   Pcd.Set8(BoardVariantFlag, Standard::VariantFlag);
-  SetAllLocators(Firmware, Standard::PresentLocator);
-  Pcd.Set32(LanBridgeLocator, LanLocator);
+  for (const Facts::Setup::Row &Row : Facts::Setup::Rows) {
+    Pcd.Set32(Row.Token, Standard::LocatorValue(Row.Token)); // the LAN locator among them
+  }
   Pcd.Set64(LanBusSets[0], LanBusSet1);
   for (UINTN I = 1; I < 4; I++) {
     Pcd.Set64(LanBusSets[I], 0x0000000000000000ULL);

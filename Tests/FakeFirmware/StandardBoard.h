@@ -37,7 +37,4 @@ VOID Build(FakeFirmware &Firmware);
 PciFunction &AddLanFunction(FakeFirmware &Firmware, PciLocation At, UINT64 Base,
                             const UINT8 (&Mac)[6]);
 
-// Sets every setup-item locator token to Value (the LAN locator included).
-VOID SetAllLocators(FakeFirmware &Firmware, UINT32 Value);
-
 } // namespace Fake::Board

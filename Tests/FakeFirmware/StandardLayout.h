@@ -20,6 +20,11 @@ inline constexpr UINT8 LanSecondary = 2;
 inline constexpr UINT8 LanSubordinate = 4;
 inline constexpr UINT8 LanBus = 3; // bus 4 is empty, so the scan stops one below it
 
+// What a setup-item locator token holds: the LAN locator is one of them.
+constexpr UINT32 LocatorValue(UINT16 Token) {
+  return Token == Facts::Token::LanBridgeLocator ? LanLocator : PresentLocator;
+}
+
 // The two-function network device on LanBus: identifier, command 0, a 64-bit
 // memory BAR0 per function and the address in its registers (4 low bytes,
 // then 2 of the high register, whose other two bytes are not part of it).

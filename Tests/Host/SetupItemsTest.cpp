@@ -33,8 +33,7 @@ protected:
     FirmwareTest::SetUp();
     Fake::Board::Build(Fw);
     for (UINTN Row = 0; Row < Oracle::SetupRows; Row++) {
-      Locators[Row] = Rows[Row].Token == Facts::Token::LanBridgeLocator ? Standard::LanLocator
-                                                                        : Standard::PresentLocator;
+      Locators[Row] = Standard::LocatorValue(Rows[Row].Token);
     }
   }
   void Load() { ASSERT_EQ(LoadDriver(), EFI_SUCCESS); }
