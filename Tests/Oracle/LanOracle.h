@@ -54,8 +54,8 @@ struct ConfigAccess {
   bool operator==(const ConfigAccess &) const = default;
 };
 
-// A query reads the uplink, the bridge's two bus numbers, up to 255 probes and
-// up to five registers of each function, of which it writes one.
+// A query reads the uplink and the bridge's two bus numbers, probes up to 255
+// buses and makes up to five accesses at each function (one the command write).
 inline constexpr UINTN MaxLanAccesses = 1 + 2 + 255 + 2 * 5;
 
 struct AccessTrace {

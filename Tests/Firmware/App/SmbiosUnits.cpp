@@ -33,6 +33,7 @@ Oracle::CleanupPass CheckPass(UINTN From, UINT8 Variant, Oracle::StructureAnswer
   Oracle::StructureRead Reads[2] = {};
   UINT16 Deletes[2] = {};
   UINTN ReadCount = 0, DeleteCount = 0;
+  Answers[0] = Answers[1] = {};
   for (UINTN I = From; I < SeenCount && I < SeenCapacity; I++) {
     const SmbiosStoreCall &C = Seen[I];
     if (C.Delete && DeleteCount < 2) {
