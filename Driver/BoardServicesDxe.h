@@ -25,21 +25,21 @@ VOID CheckUplinkSpeed();
 // byte index into a bus set in bits 16-19, the bus-set selector in 20-23.
 // Exposed for the host tools, which explain a run with the driver's own
 // decoding; in the image they fold into the query.
-struct LanLocator {
+struct DecodedLanLocator {
   BdfWord Bridge;
   UINT8 Index;
   UINT8 Selector;
 };
-LanLocator DecodeLanLocator(UINT32 Locator);
+DecodedLanLocator DecodeLanLocator(UINT32 Locator);
 bool SelectorNamesBusSet(UINT8 Selector); // 1 to 4
 // A bus set is read only when both the selector and the byte index are valid;
 // otherwise the bridge is the locator's own low 16 bits.
-bool NamesBusSet(const LanLocator &Locator);
+bool NamesBusSet(const DecodedLanLocator &Locator);
 // Bit 56 with byte index 1: the bus comes from AlternateBusByte, and below 4
 // in bits 48-55 devices 0/2 and 1/3 swap.
 bool AlternateBusSetLayout(UINT64 Set, UINT8 Index);
 inline constexpr UINT8 AlternateBusByte = 3;
-BdfWord RebaseLanBridge(const LanLocator &Locator, UINT64 Set);
+BdfWord RebaseLanBridge(const DecodedLanLocator &Locator, UINT64 Set);
 
 // Setup item suppression.
 // One row packed into 16 bits to keep the image small: the token in bits 0-8,

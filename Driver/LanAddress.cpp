@@ -27,20 +27,20 @@ constexpr UINTN MacHighOffset = 0x1E44C0;
 
 } // namespace
 
-LanLocator DecodeLanLocator(UINT32 Locator) {
+DecodedLanLocator DecodeLanLocator(UINT32 Locator) {
   return {static_cast<BdfWord>(Locator), static_cast<UINT8>((Locator >> 16) & 0xF),
           static_cast<UINT8>((Locator >> 20) & 0xF)};
 }
 
 bool SelectorNamesBusSet(UINT8 Selector) { return Selector >= 1 && Selector <= 4; }
 
-bool NamesBusSet(const LanLocator &Locator) {
+bool NamesBusSet(const DecodedLanLocator &Locator) {
   return SelectorNamesBusSet(Locator.Selector) && Locator.Index <= 5;
 }
 
 bool AlternateBusSetLayout(UINT64 Set, UINT8 Index) { return ((Set >> 56) & 1) != 0 && Index == 1; }
 
-BdfWord RebaseLanBridge(const LanLocator &Locator, UINT64 Set) {
+BdfWord RebaseLanBridge(const DecodedLanLocator &Locator, UINT64 Set) {
   BdfWord Bdf = Locator.Bridge;
   UINT8 Bus;
   if (AlternateBusSetLayout(Set, Locator.Index)) {
@@ -60,7 +60,7 @@ namespace {
 // Bridge location from the locator token, rebased onto a bus from a bus set
 // when the locator names a valid set and byte.
 BdfWord LocateLanBridge() {
-  const LanLocator Locator = DecodeLanLocator(GetPcdInterface()->Get32(PcdLanBridgeLocator));
+  const DecodedLanLocator Locator = DecodeLanLocator(GetPcdInterface()->Get32(PcdLanBridgeLocator));
   if (!NamesBusSet(Locator)) {
     return Locator.Bridge;
   }

@@ -1,6 +1,7 @@
 #include "PciModel.h"
 
 #include "FaultHook.h"
+#include "StandardLayout.h"
 
 #include <BoardFacts.h>
 
@@ -80,7 +81,7 @@ PciFunction &PciModel::Add(PciLocation At, UINT32 VendorDevice) {
 }
 
 PciFunction &PciModel::AddBridge(PciLocation At, UINT8 Secondary, UINT8 Subordinate) {
-  return Add(At, 0x7A388086)
+  return Add(At, Standard::BridgeVendorDevice)
       .Set8(Facts::Lan::SecondaryBusRegister, Secondary)
       .Set8(Facts::Lan::SubordinateBusRegister, Subordinate);
 }
@@ -117,27 +118,50 @@ bool PciModel::ReachedFromConfigBase(PciLocation At, UINT16 Register) {
          (Register == BaseRegister || Register == ControlRegister);
 }
 
+const PciFunction *PciModel::Holding(UINT64 Source, UINTN Length, PciLocation *At) const {
+  for (const auto &[Where, Function] : Functions) {
+    const std::optional<UINT64> Base = Function.MemoryBase();
+    if (Base && Source >= *Base && Source - *Base < DeviceWindowSize &&
+        Length <= DeviceWindowSize - (Source - *Base)) {
+      *At = Where;
+      return &Function;
+    }
+  }
+  return nullptr;
+}
+
 VOID PciModel::CopyFromDevice(VOID *Destination, UINT64 Source, UINTN Length) {
   Copies.push_back({Source, Length});
-  for (const auto &[At, Function] : Functions) {
-    const std::optional<UINT64> Base = Function.MemoryBase();
-    if (!Base || Source < *Base || Source - *Base >= DeviceWindowSize ||
-        Length > DeviceWindowSize - (Source - *Base)) {
-      continue;
-    }
-    auto *Bytes = static_cast<UINT8 *>(Destination);
-    for (UINTN I = 0; I < Length; I++) {
-      const std::optional<UINT8> Byte = Function.DeviceByte(Source - *Base + I);
-      if (!Byte) {
-        Fault("CopyMem from %02x:%02x.%x device memory +0x%llx: byte not modelled", At.Bus,
-              At.Device, At.Function, Source - *Base + I);
-        return;
-      }
-      Bytes[I] = *Byte;
-    }
+  PciLocation At;
+  const PciFunction *Function = Holding(Source, Length, &At);
+  if (Function == nullptr) {
+    Fault("CopyMem from 0x%llx (%llu bytes): not device memory of any mapped BAR", Source, Length);
     return;
   }
-  Fault("CopyMem from 0x%llx (%llu bytes): not device memory of any mapped BAR", Source, Length);
+  const UINT64 Base = *Function->MemoryBase();
+  auto *Bytes = static_cast<UINT8 *>(Destination);
+  for (UINTN I = 0; I < Length; I++) {
+    const std::optional<UINT8> Byte = Function->DeviceByte(Source - Base + I);
+    if (!Byte) {
+      Fault("CopyMem from %02x:%02x.%x device memory +0x%llx: byte not modelled", At.Bus, At.Device,
+            At.Function, Source - Base + I);
+      return;
+    }
+    Bytes[I] = *Byte;
+  }
+}
+
+bool PciModel::PeekDevice(UINT64 Source, UINT8 *Into, UINTN Length) const {
+  PciLocation At;
+  const PciFunction *Function = Holding(Source, Length, &At);
+  for (UINTN I = 0; Function != nullptr && I < Length; I++) {
+    const std::optional<UINT8> Byte = Function->DeviceByte(Source - *Function->MemoryBase() + I);
+    if (!Byte) {
+      return false;
+    }
+    Into[I] = *Byte;
+  }
+  return Function != nullptr;
 }
 
 UINTN PciModel::AccessCount(PciLocation At, UINT16 Register, bool Write) const {

@@ -104,6 +104,9 @@ public:
   // CopyMem from device memory: faults unless [Source, Source + Length) is
   // modelled device memory of one present function.
   VOID CopyFromDevice(VOID *Destination, UINT64 Source, UINTN Length);
+  // The same bytes as a test sees them: nothing logged, false where a copy
+  // would fault.
+  bool PeekDevice(UINT64 Source, UINT8 *Into, UINTN Length) const;
 
   std::vector<RegisterAddress> Requests;
   std::vector<ConfigAccess> Accesses;
@@ -113,6 +116,9 @@ public:
   UINTN AccessCount(bool Write) const;
 
 private:
+  // The function whose mapped BAR0 window holds [Source, Source + Length).
+  const PciFunction *Holding(UINT64 Source, UINTN Length, PciLocation *At) const;
+
   std::map<PciLocation, PciFunction> Functions;
   RegisterAccessProtocol Table{};
 };

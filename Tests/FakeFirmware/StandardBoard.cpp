@@ -6,17 +6,12 @@ using namespace Facts::Token;
 
 PciFunction &AddLanFunction(FakeFirmware &Firmware, PciLocation At, UINT64 Base,
                             const UINT8 (&Mac)[6]) {
-  return Firmware.Pci.Add(At, 0x15338086)
+  return Firmware.Pci.Add(At, Standard::LanVendorDevice)
       .Set16(Facts::Lan::CommandRegister, 0x0000)
       .SetMemoryBar64(Base)
       .SetDeviceBytes(MacLowOffset, {Mac[0], Mac[1], Mac[2], Mac[3]})
-      .SetDeviceBytes(MacHighOffset, {Mac[4], Mac[5], 0x00, 0x80});
-}
-
-VOID SetAllLocators(FakeFirmware &Firmware, UINT32 Value) {
-  for (const Facts::Setup::Row &Row : Facts::Setup::Rows) {
-    Firmware.Pcd.Set32(Row.Token, Value);
-  }
+      .SetDeviceBytes(MacHighOffset,
+                      {Mac[4], Mac[5], Standard::MacHighTail[0], Standard::MacHighTail[1]});
 }
 
 VOID Build(FakeFirmware &Firmware) {
@@ -25,19 +20,20 @@ VOID Build(FakeFirmware &Firmware) {
 
   FakePcd &Pcd = Firmware.Pcd;
   Pcd.Set64(PcieConfigBase, FakeConfigBase);
-  Pcd.Set8(BoardVariantFlag, 1);
-  SetAllLocators(Firmware, 1); // every resource present
-  Pcd.Set32(LanBridgeLocator, LanLocator);
+  Pcd.Set8(BoardVariantFlag, Standard::VariantFlag);
+  for (const Facts::Setup::Row &Row : Facts::Setup::Rows) {
+    Pcd.Set32(Row.Token, Standard::LocatorValue(Row.Token)); // the LAN locator among them
+  }
   Pcd.Set64(LanBusSets[0], LanBusSet1);
   for (UINTN I = 1; I < 4; I++) {
     Pcd.Set64(LanBusSets[I], 0x0000000000000000ULL);
   }
 
   PciModel &Pci = Firmware.Pci;
-  Pci.Add(Pmc, 0xA0A48086) // ACPI decoding off
+  Pci.Add(Pmc, Standard::PmcVendorDevice) // ACPI decoding off
       .Set16(Facts::Acpi::BaseRegister, 0x0000)
       .Set8(Facts::Acpi::ControlRegister, 0x00);
-  Pci.Add(Uplink, 0x09A28086).Set8(UplinkLinkStatus, UplinkSpeed);
+  Pci.Add(Uplink, Standard::UplinkVendorDevice).Set8(UplinkLinkStatus, UplinkSpeed);
   Pci.AddBridge(LanBridge, LanSecondary, LanSubordinate);
   AddLanFunction(Firmware, {LanBus, 0, 0}, LanBar[0], LanMac[0]);
   AddLanFunction(Firmware, {LanBus, 0, 1}, LanBar[1], LanMac[1]);

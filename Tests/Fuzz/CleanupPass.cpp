@@ -7,6 +7,7 @@
 #include "BoardServicesDxe.h"
 
 #include <BoardFacts.h>
+#include <SmbiosOracle.h>
 
 namespace Fuzz {
 
@@ -26,34 +27,39 @@ VOID DriverSession::InstallTrigger() {
       CallsSince(Fw.Boot, Calls, Service::LocateProtocol, &Facts::Guid::SmbiosEdit);
   Require(Locates.size() == Armed, "a clean-up pass looked up the SMBIOS protocol %zu times",
           Locates.size());
-  const bool Located = Armed == 1 && !EFI_ERROR(Locates[0]->Status);
-  const bool Flagged = Located && Variant != 0;
+  // What the peer answered each read, for the oracle to say what follows.
+  const size_t NewReads = Fw.Smbios.Reads.size() - Reads;
+  Oracle::StructureAnswer Answers[2] = {};
+  for (size_t I = 0; I < NewReads && I < 2; I++) {
+    const Fake::SmbiosRead &R = Fw.Smbios.Reads[Reads + I];
+    Answers[I] = {R.Status, R.Buffer != nullptr, R.Handle};
+  }
+  // Unarmed, there is no pass: as if the look-up had failed.
+  const EFI_STATUS LookUp = Armed == 1 ? Locates[0]->Status : EFI_NOT_FOUND;
+  const Oracle::CleanupPass Pass = Oracle::ExpectedCleanupPass(LookUp, Variant, Answers);
 
   const size_t TokenReads = Fw.Pcd.Reads().size() - Tokens;
   Require(
-      TokenReads == (Located ? 1u : 0u) &&
-          (!Located || (Fw.Pcd.Reads().back().Token == Facts::Token::BoardVariantFlag &&
-                        Fw.Pcd.Reads().back().Width == Facts::Token::BoardVariantFlagWidth)),
+      TokenReads == (Pass.ReadsFlag ? 1u : 0u) &&
+          (!Pass.ReadsFlag || (Fw.Pcd.Reads().back().Token == Facts::Token::BoardVariantFlag &&
+                               Fw.Pcd.Reads().back().Width == Facts::Token::BoardVariantFlagWidth)),
       "a clean-up pass reads the 8-bit variant flag once it has the protocol, and nothing else");
 
-  const size_t NewReads = Fw.Smbios.Reads.size() - Reads;
-  Require(NewReads == (Flagged ? 2u : 0u), "%zu SMBIOS reads with variant %u, protocol %s",
-          NewReads, Variant, Located ? "found" : "missing");
-  std::vector<UINT16> Handles;
-  std::vector<const VOID *> Buffers;
+  Require(NewReads == Pass.ReadCount, "%zu SMBIOS reads with variant %u, the design gives %llu",
+          NewReads, Variant, Pass.ReadCount);
   for (size_t I = 0; I < NewReads; I++) {
     const Fake::SmbiosRead &R = Fw.Smbios.Reads[Reads + I];
-    const UINT8 Type = I == 0 ? Facts::Smbios::SystemSlots : Facts::Smbios::AdditionalInformation;
-    Require(R.Type == Type && R.Instance == Facts::Smbios::Instance && R.Tpl == TPL_CALLBACK,
+    Require(R.Type == Pass.Reads[I].Type && R.Instance == Pass.Reads[I].Instance &&
+                R.Tpl == TPL_CALLBACK,
             "SMBIOS read %zu is type %u instance %u at TPL %llu", I, R.Type, R.Instance, R.Tpl);
-    if (!EFI_ERROR(R.Status) && R.Buffer != nullptr) {
-      Handles.push_back(R.Handle);
-      Buffers.push_back(R.Buffer);
-    }
   }
   const std::vector<UINT16> Deleted(Fw.Smbios.Deletes.begin() + Deletes, Fw.Smbios.Deletes.end());
-  Require(Deleted == Handles, "%zu structures deleted, %zu reads handed one over", Deleted.size(),
-          Handles.size());
+  Require(Deleted == std::vector<UINT16>(Pass.Deletes, Pass.Deletes + Pass.DeleteCount),
+          "%zu structures deleted, the design gives %llu", Deleted.size(), Pass.DeleteCount);
+  std::vector<const VOID *> Buffers;
+  for (UINTN I = 0; I < Pass.FreeCount; I++) {
+    Buffers.push_back(Fw.Smbios.Reads[Reads + Pass.Freed[I]].Buffer);
+  }
 
   // Every buffer handed over is freed once, nothing else is, and nothing
   // but the look-up and those frees is called.

@@ -16,7 +16,7 @@ using Facts::Token::LanBusSets;
 std::optional<PciLocation> BridgeLocation(const LanInputs &In, const LanTokens &Tokens) {
   switch (static_cast<BridgePlacement>(In.Placement % static_cast<UINT8>(BridgePlacement::Count))) {
   case BridgePlacement::Located:
-    return LocationOf(ReferenceBridge(Tokens).Bdf);
+    return LocationOf(Oracle::ExpectedLanBridge(Tokens).Bdf);
   case BridgePlacement::Explicit:
     return LocationOf(In.ExplicitBridge);
   default:
@@ -58,7 +58,7 @@ VOID LanBench::SetBusSet(UINTN Index, UINT64 Value) {
 VOID LanBench::SetLinkStatus(UINT8 Value) {
   if (FunctionImage *Uplink = Images.Find(UplinkAt)) {
     Uplink->LinkStatus = Value;
-    Fw.Pci.Find(UplinkAt)->Set8(0xA2, Value);
+    Fw.Pci.Find(UplinkAt)->Set8(Facts::Uplink::LinkStatusRegister, Value);
   }
 }
 
@@ -95,13 +95,15 @@ VOID LanBench::Query(BOARD_SERVICES_GET_LAN_ADDRESSES Entry) {
          Expected.Copies.empty() ? 0ULL : Expected.Copies[0].Source);
   }
 
-  for (size_t I = Ports; I < Fw.Ports.Writes.size(); I++) {
-    const Fake::PortWrite &W = Fw.Ports.Writes[I];
-    Require(W.Port == 0xCF9 && W.Value == 0x06, "port write 0x%02x to 0x%x", W.Value, W.Port);
+  const std::vector<Fake::PortWrite> Written(Fw.Ports.Writes.begin() + Ports,
+                                             Fw.Ports.Writes.end());
+  for (const Fake::PortWrite &W : Written) {
+    Require(W.Port == Facts::Uplink::ResetPort && W.Value == Facts::Uplink::HardReset,
+            "port write 0x%02x to 0x%x", W.Value, W.Port);
   }
-  Require(Fw.Ports.Writes.size() - Ports == Expected.Ports.size(),
-          "%zu reset writes, the design gives %zu for link status 0x%02x",
-          Fw.Ports.Writes.size() - Ports, Expected.Ports.size(), Expected.Accesses[0].Value);
+  Require(Written == Expected.Ports,
+          "%zu reset writes, the design gives %zu for link status 0x%02x", Written.size(),
+          Expected.Ports.size(), Expected.Accesses[0].Value);
 
   for (size_t I = Calls; I < Fw.Boot.Calls.size(); I++) {
     Require(Fw.Boot.Calls[I].Which == Fake::Service::CopyMem, "the query called %s",

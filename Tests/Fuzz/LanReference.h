@@ -1,24 +1,15 @@
-// An independent model of the onboard LAN lookup: from the tokens and the
-// harness's own register images it predicts every configuration access,
-// token read, device-memory copy and port write of one query, and the two
-// records. It is written from the board's design, not from the driver.
+// The onboard LAN query as the oracle predicts it against the harness's own
+// register images: every configuration access, token read, device-memory
+// copy and port write of one query, and the two records.
 #pragma once
 #include "Topology.h"
 
 #include <FakeFirmware.h>
+#include <LanOracle.h>
 
 namespace Fuzz {
 
-struct LanTokens {
-  UINT32 Locator = 0;
-  UINT64 BusSets[4] = {}; // selectors 1 to 4
-};
-
-struct BridgeLookup {
-  UINT16 Bdf;                    // bus 8-15, device 3-7, function 0-2
-  std::optional<UINTN> SetToken; // the bus-set token read, if any
-};
-BridgeLookup ReferenceBridge(const LanTokens &Tokens);
+using LanTokens = Oracle::LanTokens;
 
 struct LanExpectation {
   std::vector<Fake::ConfigAccess> Accesses;

@@ -16,13 +16,13 @@ namespace Locator = Facts::Locator;
 
 LanInputs StandardLan() {
   LanInputs L;
-  L.Locator = 0x001200E0;
-  L.BusSets[0] = 0x0000000000013000ULL;
-  L.LinkStatus = 0x03;
+  L.Locator = Standard::LanLocator;
+  L.BusSets[0] = Standard::LanBusSet1;
+  L.LinkStatus = Standard::UplinkSpeed;
   L.Placement = static_cast<UINT8>(Fuzz::BridgePlacement::Located);
-  L.Secondary = 2;
-  L.Subordinate = 4;
-  L.Devices = {LanDevice(1)};
+  L.Secondary = Standard::LanSecondary;
+  L.Subordinate = Standard::LanSubordinate;
+  L.Devices = {LanDevice(Standard::LanBus - Standard::LanSecondary)};
   return L;
 }
 
@@ -32,10 +32,9 @@ Fuzz::DevicePlan LanDevice(UINT8 BusOffset, BarKind Kind, UINT64 Base) {
   for (UINT8 Fn = 0; Fn < 2; Fn++) {
     Fuzz::FunctionPlan &F = D.Function[Fn];
     F.Bar = static_cast<UINT8>(Kind);
-    F.Base = Base + Fn * 0x400000ULL;
-    const UINT8 Registers[8] = {0x00, 0x1B, 0x21, 0x11, 0x22, static_cast<UINT8>(0x33 + Fn),
-                                0x00, 0x80};
-    std::copy(std::begin(Registers), std::end(Registers), F.Registers);
+    F.Base = Base + (Standard::LanBar[Fn] - Standard::LanBar[0]);
+    std::copy(std::begin(Standard::LanMac[Fn]), std::end(Standard::LanMac[Fn]), F.Registers);
+    std::copy(std::begin(Standard::MacHighTail), std::end(Standard::MacHighTail), F.Registers + 6);
   }
   return D;
 }

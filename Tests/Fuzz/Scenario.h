@@ -2,6 +2,7 @@
 // fields are kept as raw bytes and reduced where they are used, so every
 // byte string is a valid scenario.
 #pragma once
+#include <StandardLayout.h>
 #include <Uefi/UefiBaseType.h>
 
 #include <algorithm>
@@ -22,7 +23,7 @@ enum class BarKind : UINT8 {
 };
 
 struct FunctionPlan {
-  UINT32 VendorDevice = 0x15338086;
+  UINT32 VendorDevice = Standard::LanVendorDevice;
   UINT16 Command = 0;
   UINT8 Bar = 0;           // BarKind
   UINT64 Base = 0;         // memory window, or I/O port base

@@ -13,13 +13,12 @@ template <typename Scenario> using Named = std::vector<std::pair<std::string, Sc
 Named<Fuzz::LanScenario> LanSeeds();
 Named<Fuzz::DriverScenario> DriverSeeds();
 
-// The ordinary board: locator selector 1, byte 2 of bus set 1 gives bus 1 for
-// the bridge at 01:1c.0; secondary 2, subordinate 4; the device on bus 3.
+// The standard board (StandardLayout.h) as the LAN inputs give it.
 Fuzz::LanInputs StandardLan();
-// A two-function network device at secondary + BusOffset, BAR0 of Kind at Base
-// (function 1 at Base + 4 MiB).
+// The standard network device at secondary + BusOffset, BAR0 of Kind at Base
+// (function 1 as far above it as on the standard board).
 Fuzz::DevicePlan LanDevice(UINT8 BusOffset, Fuzz::BarKind Kind = Fuzz::BarKind::Memory64,
-                           UINT64 Base = 0x0000006000000000ULL);
+                           UINT64 Base = Standard::LanBar[0]);
 Fuzz::Op Do(Fuzz::OpCode Code, UINT8 Arg = 0, UINT64 Value = 0);
 
 } // namespace Seeds

@@ -6,36 +6,14 @@
 #include "BoardServicesDxe.h"
 
 #include <BoardFacts.h>
+#include <SetupOracle.h>
 
 #include <string>
 
 namespace Fuzz {
-namespace {
 
 using Fake::Service;
-
-// The board's resource table, in the order the requests go out.
-using SetupRow = Facts::Setup::Row;
-constexpr const SetupRow (&SetupRows)[LocatorRows] = Facts::Setup::Rows;
-
-struct Request {
-  std::string Form;
-  UINT16 Item;
-};
-
-std::vector<Request> ExpectedHides(const UINT32 (&Locators)[LocatorRows], UINT8 Variant) {
-  std::vector<Request> Out;
-  for (UINTN Row = 0; Row < LocatorRows; Row++) {
-    if (Locators[Row] == 0 || Locators[Row] == Facts::Token::AbsentMarker) {
-      Out.push_back({Facts::Setup::Form, SetupRows[Row].Item});
-    }
-  }
-  Out.push_back(Variant ? Request{Facts::Setup::Form, Facts::Setup::VariantSetItem}
-                        : Request{Facts::Setup::PlatformForm, Facts::Setup::VariantClearItem});
-  return Out;
-}
-
-} // namespace
+static_assert(Oracle::SetupRows == LocatorRows);
 
 VOID DriverSession::InstallSetupItem(UINTN Instance) {
   const size_t Armed = Fw.Protocols.RegistrationCount(Facts::Guid::SetupItemHide);
@@ -53,19 +31,12 @@ VOID DriverSession::InstallSetupItem(UINTN Instance) {
       CallsSince(Fw.Boot, Calls, Service::LocateProtocol, &Facts::Guid::SetupItemHide);
   Require(Locates.size() == Armed && Fw.Boot.Calls.size() - Calls == Armed,
           "a setup-item pass called more than one look-up of its protocol");
-  std::vector<Request> Expected;
-  std::vector<Fake::PcdRead> ExpectedReads;
+  std::vector<Oracle::HideRequest> Expected;
+  std::vector<Oracle::TokenRead> ExpectedReads;
   for (const Fake::ServiceCall *Locate : Locates) {
-    if (EFI_ERROR(Locate->Status)) {
-      continue; // no protocol: no requests in this pass
-    }
-    for (const Request &R : ExpectedHides(Locators, Variant)) {
-      Expected.push_back(R);
-    }
-    for (const SetupRow &Row : SetupRows) {
-      ExpectedReads.push_back({Row.Token, Facts::Token::ResourceLocatorWidth});
-    }
-    ExpectedReads.push_back({Facts::Token::BoardVariantFlag, Facts::Token::BoardVariantFlagWidth});
+    const Oracle::SetupPass Pass = Oracle::ExpectedSetupPass(Locate->Status, Locators, Variant);
+    Expected.insert(Expected.end(), Pass.Requests, Pass.Requests + Pass.RequestCount);
+    ExpectedReads.insert(ExpectedReads.end(), Pass.Reads, Pass.Reads + Pass.ReadCount);
   }
 
   const auto &Made = Fw.SetupItems.Requests;
@@ -73,11 +44,11 @@ VOID DriverSession::InstallSetupItem(UINTN Instance) {
           Made.size() - Requests, Expected.size());
   for (size_t I = 0; I < Expected.size(); I++) {
     const Fake::HideRequest &R = Made[Requests + I];
-    if (R.Form != Expected[I].Form || R.Item != Expected[I].Item ||
+    if (!Oracle::SameForm(R.Form.c_str(), Expected[I].Form) || R.Item != Expected[I].Item ||
         R.Instance != *FirstSetupInstance || R.Tpl != TPL_CALLBACK) {
       Fail(
           "hide request %zu is (\"%s\", %u) on instance %llu, the tokens give (\"%s\", %u) on %llu",
-          I, R.Form.c_str(), R.Item, R.Instance, Expected[I].Form.c_str(), Expected[I].Item,
+          I, R.Form.c_str(), R.Item, R.Instance, Expected[I].Form, Expected[I].Item,
           *FirstSetupInstance);
     }
   }
@@ -87,7 +58,7 @@ VOID DriverSession::InstallSetupItem(UINTN Instance) {
   for (size_t I = 0; I < ExpectedReads.size(); I++) {
     Require(Log[Reads + I].Token == ExpectedReads[I].Token &&
                 Log[Reads + I].Width == ExpectedReads[I].Width,
-            "setup token read %zu is %llu/%u-bit, not %llu/%u-bit", I, Log[Reads + I].Token,
+            "setup token read %zu is %llu/%u-bit, not %u/%u-bit", I, Log[Reads + I].Token,
             Log[Reads + I].Width, ExpectedReads[I].Token, ExpectedReads[I].Width);
   }
 }

@@ -1,5 +1,7 @@
 #include "Topology.h"
 
+#include <StandardLayout.h>
+
 #include <algorithm>
 
 namespace Fuzz {
@@ -94,11 +96,6 @@ std::optional<UINT64> MemoryWindow(const FunctionImage &F) {
   return Base != 0 ? std::optional<UINT64>(Base) : std::nullopt;
 }
 
-PciLocation LocationOf(UINT16 Bdf) {
-  return {static_cast<UINT8>(Bdf >> 8), static_cast<UINT8>((Bdf >> 3) & 0x1F),
-          static_cast<UINT8>(Bdf & 0x7)};
-}
-
 Topology BuildTopology(const LanInputs &In, std::optional<PciLocation> BridgeAt, UINT8 AcpiControl,
                        UINT16 AcpiBase) {
   Topology T;
@@ -118,15 +115,15 @@ Topology BuildTopology(const LanInputs &In, std::optional<PciLocation> BridgeAt,
     }
   }
   if (BridgeAt) {
-    FunctionImage &Bridge = FunctionAt(T, *BridgeAt, 0x7A388086);
+    FunctionImage &Bridge = FunctionAt(T, *BridgeAt, Standard::BridgeVendorDevice);
     Bridge.Secondary = In.Secondary;
     Bridge.Subordinate = In.Subordinate;
   }
-  FunctionImage &Pmc = FunctionAt(T, PmcAt, 0xA0A48086);
+  FunctionImage &Pmc = FunctionAt(T, PmcAt, Standard::PmcVendorDevice);
   Pmc.AcpiControl = AcpiControl;
   Pmc.AcpiBase = AcpiBase;
   if (In.UplinkAbsent == 0 || T.Find(UplinkAt) != nullptr) {
-    FunctionAt(T, UplinkAt, 0x09A28086).LinkStatus = In.LinkStatus;
+    FunctionAt(T, UplinkAt, Standard::UplinkVendorDevice).LinkStatus = In.LinkStatus;
   }
   SeparateWindows(T);
   return T;

@@ -5,6 +5,7 @@
 #include "Scenario.h"
 
 #include <BoardFacts.h>
+#include <LanOracle.h>
 #include <PciModel.h>
 
 #include <map>
@@ -50,7 +51,8 @@ struct Topology {
 // Where a function's BAR0 (and BAR1 for a 64-bit BAR) decodes memory, if it does.
 std::optional<UINT64> MemoryWindow(const FunctionImage &Function);
 
-PciLocation LocationOf(UINT16 Bdf);
+inline PciLocation ToFake(Oracle::PciAt At) { return {At.Bus, At.Device, At.Function}; }
+inline PciLocation LocationOf(UINT16 Bdf) { return ToFake(Oracle::LocationOf(Bdf)); }
 
 // Devices first, then the bridge at BridgeAt (if any), the power-management
 // controller and the uplink, each merged into a function already there.

@@ -1,10 +1,14 @@
 // The LAN address query: uplink speed check, bridge location from the
-// locator and bus sets, the downward bus scan, and the records written.
+// locator and bus sets, the downward bus scan, and the records written. Each
+// case is held whole to the oracle; the assertions below it name what the
+// case is about.
 #include "LanTest.h"
 
 #include "BoardServicesDxe.h"
 
 #include <BoardFacts.h>
+
+#include <cstdio>
 
 using namespace Fake::Board;
 using Fake::PciLocation;
@@ -14,66 +18,60 @@ namespace {
 
 class LanAddressTest : public LanTest {};
 
-TEST_F(LanAddressTest, StandardBoard_ReportsBothAddressesLeavingFirstThreeBytesAlone) {
-  EXPECT_EQ(Query(), EFI_SUCCESS);
+std::vector<UINT8> Present(const UINT8 (&Mac)[6]) {
+  std::vector<UINT8> Out = {1};
+  Out.insert(Out.end(), std::begin(Mac), std::end(Mac));
+  return Out;
+}
+const std::vector<UINT8> Absent(7, 0);
 
-  EXPECT_EQ(std::vector<UINT8>(First.begin(), First.begin() + 3), std::vector<UINT8>(3, FirstFill));
-  EXPECT_EQ(FirstRecord(), Record(true, LanMac[0]));
-  EXPECT_EQ(Second, Record(true, LanMac[1]));
-  EXPECT_EQ(Fw.Pci.Copies, (std::vector<Fake::DeviceCopy>{{LanBar[0] + MacLowOffset, 4},
-                                                          {LanBar[0] + MacHighOffset, 2},
-                                                          {LanBar[1] + MacLowOffset, 4},
-                                                          {LanBar[1] + MacHighOffset, 2}}));
+TEST_F(LanAddressTest, StandardBoard_ReportsBothAddressesLeavingFirstThreeBytesAlone) {
+  EXPECT_EQ(QueryAsOracle().Bus, LanBus);
+
+  EXPECT_EQ(FirstRecord(), Present(LanMac[0]));
+  EXPECT_EQ(Second, Present(LanMac[1]));
   EXPECT_TRUE(Fw.Ports.Writes.empty());
-  EXPECT_EQ(Fw.Pcd.ReadCount(Facts::Token::LanBridgeLocator, Facts::Token::LanBridgeLocatorWidth),
-            1u);
 }
 
 TEST_F(LanAddressTest, ResetSpeedCode_WritesOncePerCallAndCarriesOn) {
   Fw.Pci.Find(Uplink)->Set8(UplinkLinkStatus, 0x02);
 
-  EXPECT_EQ(Query(), EFI_SUCCESS);
-  EXPECT_EQ(Query(), EFI_SUCCESS);
+  EXPECT_TRUE(QueryAsOracle().Resets);
+  QueryAsOracle();
   const Fake::PortWrite Reset = {Facts::Uplink::ResetPort, Facts::Uplink::HardReset};
   EXPECT_EQ(Fw.Ports.Writes, (std::vector<Fake::PortWrite>{Reset, Reset}));
-  EXPECT_EQ(Second, Record(true, LanMac[1])) << "the query does not wait for the reset";
+  EXPECT_EQ(Second, Present(LanMac[1])) << "the query does not wait for the reset";
 }
 
-struct SpeedCase {
-  UINT8 LinkStatus;
-  bool Resets;
-  friend void PrintTo(const SpeedCase &C, std::ostream *Out) {
-    *Out << "link status 0x" << std::hex << +C.LinkStatus;
-  }
-};
+class UplinkSpeedTest : public LanTest, public ::testing::WithParamInterface<UINT8> {};
 
-class UplinkSpeedTest : public LanTest, public ::testing::WithParamInterface<SpeedCase> {};
+TEST_P(UplinkSpeedTest, LinkSpeedField_LowNibbleDecidesTheResetBeforeAnythingElse) {
+  Fw.Pci.Find(Uplink)->Set8(UplinkLinkStatus, GetParam());
 
-TEST_P(UplinkSpeedTest, LinkSpeedField_OnlyCode2ResetsIgnoringHighNibble) {
-  Fw.Pci.Find(Uplink)->Set8(UplinkLinkStatus, GetParam().LinkStatus);
-
-  EXPECT_EQ(Query(), EFI_SUCCESS);
-  EXPECT_EQ(Fw.Ports.Writes.size(), GetParam().Resets ? 1u : 0u);
-  EXPECT_EQ(Fw.Ports.Count(Facts::Uplink::ResetPort, Facts::Uplink::HardReset),
-            GetParam().Resets ? 1u : 0u);
+  QueryAsOracle();
   EXPECT_EQ(Fw.Pci.AccessCount(Uplink, UplinkLinkStatus, false), 1u);
+  ASSERT_FALSE(Fw.Pci.Accesses.empty());
+  EXPECT_EQ(Fw.Pci.Accesses.front().At, Uplink) << "the speed check comes first";
 }
 
+// 0x0A and 0xFA: speed 10, whose low three bits are 2.
 INSTANTIATE_TEST_SUITE_P(Table, UplinkSpeedTest,
-                         ::testing::Values(SpeedCase{0x02, true}, SpeedCase{0x12, true},
-                                           SpeedCase{0xF2, true}, SpeedCase{0x00, false},
-                                           SpeedCase{0x01, false}, SpeedCase{0x03, false},
-                                           SpeedCase{0x04, false}, SpeedCase{0x0F, false},
-                                           SpeedCase{0x20, false}));
+                         ::testing::Values(0x02, 0x12, 0xF2, 0x00, 0x01, 0x03, 0x04, 0x0F, 0x20,
+                                           0x0A, 0xFA),
+                         [](const auto &Info) {
+                           char Name[16];
+                           std::snprintf(Name, sizeof(Name), "Status%02X", Info.param);
+                           return std::string(Name);
+                         });
 
-// Where the locator puts the bridge. SetIndex is the bus set expected to be
-// read (-1: none); the other sets hold decoys that would name bus 0xEE.
+// Where the locator puts the bridge. Bus set Slot holds Set (-1: none does);
+// the other sets hold decoys that would name bus 0xEE. The bridge stands
+// where the oracle says, with the standard device below it.
 struct LocatorCase {
   const char *Name;
   UINT32 Locator;
   UINT64 Set;
-  int SetIndex;
-  PciLocation Bridge;
+  int Slot;
   friend void PrintTo(const LocatorCase &C, std::ostream *Out) { *Out << C.Name; }
 };
 
@@ -90,57 +88,57 @@ class BridgeLocationTest : public LanTest, public ::testing::WithParamInterface<
 
 TEST_P(BridgeLocationTest, Locator_PutsTheBridgeWhereItsFieldsSay) {
   const LocatorCase &Case = GetParam();
-  Fw.Pcd.Set32(Facts::Token::LanBridgeLocator, Case.Locator);
+  SetLocator(Case.Locator);
   for (int I = 0; I < 4; I++) {
-    Fw.Pcd.Set64(Facts::Token::LanBusSets[I], I == Case.SetIndex ? Case.Set : Decoy);
+    SetBusSet(I, I == Case.Slot ? Case.Set : Decoy);
   }
+  const PciLocation Bridge = ToFake(Oracle::LocationOf(Oracle::ExpectedLanBridge(Tokens).Bdf));
   Fw.Pci.Remove(LanBridge);
-  Fw.Pci.AddBridge(Case.Bridge, LanSecondary, LanSubordinate);
+  Fw.Pci.AddBridge(Bridge, LanSecondary, LanSubordinate);
 
-  EXPECT_EQ(Query(), EFI_SUCCESS);
-  EXPECT_EQ(Fw.Pci.AccessCount(Case.Bridge, Facts::Lan::SubordinateBusRegister, false), 1u);
-  EXPECT_EQ(Fw.Pci.AccessCount(Case.Bridge, Facts::Lan::SecondaryBusRegister, false), 1u);
+  const Oracle::LanQuery &Q = QueryAsOracle();
+  EXPECT_EQ(Fw.Pci.AccessCount(Bridge, Facts::Lan::SubordinateBusRegister, false), 1u);
+  EXPECT_EQ(Fw.Pci.AccessCount(Bridge, Facts::Lan::SecondaryBusRegister, false), 1u);
   for (int I = 0; I < 4; I++) {
     EXPECT_EQ(Fw.Pcd.ReadCount(Facts::Token::LanBusSets[I], Facts::Token::LanBusSetWidth),
-              I == Case.SetIndex ? 1u : 0u)
+              I == Q.Bridge.BusSet ? 1u : 0u)
         << "set " << I;
   }
-  EXPECT_EQ(FirstRecord(), Record(true, LanMac[0]));
+  EXPECT_EQ(FirstRecord(), Present(LanMac[0])) << "the device below the bridge is found";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BridgeLocationTest,
     ::testing::Values(
-        LocatorCase{"Set1Byte0", 0x001000E0, Bytes, 0, {1, 0x1C, 0}},
-        LocatorCase{"Set1Byte5", 0x001500E0, Bytes, 0, {6, 0x1C, 0}},
-        LocatorCase{"Set2Byte3", 0x002300E0, Bytes, 1, {4, 0x1C, 0}},
-        LocatorCase{"Set3Byte1", 0x003100E0, Bytes, 2, {2, 0x1C, 0}},
-        LocatorCase{"Set4Byte4", 0x004400E0, Bytes, 3, {5, 0x1C, 0}},
-        LocatorCase{"TopByteNotRead", 0xFF1000E0, Bytes, 0, {1, 0x1C, 0}},
-        LocatorCase{"Selector0", 0x000200E0, Bytes, -1, {0, 0x1C, 0}},
-        LocatorCase{"Selector5", 0x005200E0, Bytes, -1, {0, 0x1C, 0}},
-        LocatorCase{"Selector15", 0x00F200E0, Bytes, -1, {0, 0x1C, 0}},
-        LocatorCase{"Index6", 0x001600E0, Bytes, -1, {0, 0x1C, 0}},
-        LocatorCase{"Index15", 0x001F00E0, Bytes, -1, {0, 0x1C, 0}},
-        LocatorCase{"AbsentMarker", 0x88888888, Bytes, -1, {0x88, 0x11, 0}},
-        LocatorCase{"Zero", 0x00000000, Bytes, -1, {0, 0, 0}},
-        LocatorCase{"BusAddWraps", 0x0010FF00, 0x02, 0, {1, 0, 0}},
-        LocatorCase{"AlternateSwaps0To2", 0x00110000, Alternate(3, 0x42), 0, {0x42, 2, 0}},
-        LocatorCase{"AlternateSwaps1To3", 0x00110008, Alternate(0, 0x42), 0, {0x42, 3, 0}},
-        LocatorCase{"AlternateSwaps2To0", 0x00110010, Alternate(3, 0x42), 0, {0x42, 0, 0}},
-        LocatorCase{"AlternateSwaps3To1", 0x00110018, Alternate(3, 0x42), 0, {0x42, 1, 0}},
-        LocatorCase{"AlternateField4NoSwap", 0x00110000, Alternate(4, 0x42), 0, {0x42, 0, 0}},
-        LocatorCase{"AlternateFieldFFNoSwap", 0x00110008, Alternate(0xFF, 0x42), 0, {0x42, 1, 0}},
-        LocatorCase{"AlternateFunction1NoSwap", 0x00110001, Alternate(3, 0x42), 0, {0x42, 0, 1}},
-        LocatorCase{"AlternateOtherBusNoSwap", 0x00110110, Alternate(3, 0x42), 0, {0x43, 2, 0}},
-        LocatorCase{
-            "FlagWithIndex2IsNormal", 0x001200E0, Alternate(3, 0x42) | 0x070000, 0, {7, 0x1C, 0}},
+        LocatorCase{"Set1Byte0", 0x001000E0, Bytes, 0},
+        LocatorCase{"Set1Byte5", 0x001500E0, Bytes, 0},
+        LocatorCase{"Set2Byte3", 0x002300E0, Bytes, 1},
+        LocatorCase{"Set3Byte1", 0x003100E0, Bytes, 2},
+        LocatorCase{"Set4Byte4", 0x004400E0, Bytes, 3},
+        LocatorCase{"TopByteNotRead", 0xFF1000E0, Bytes, 0},
+        LocatorCase{"Selector0", 0x000200E0, Bytes, -1},
+        LocatorCase{"Selector5", 0x005200E0, Bytes, -1},
+        LocatorCase{"Selector15", 0x00F200E0, Bytes, -1},
+        LocatorCase{"Index6", 0x001600E0, Bytes, -1}, LocatorCase{"Index15", 0x001F00E0, Bytes, -1},
+        // All four index bits count: 8 and 13 are not 0 and 5.
+        LocatorCase{"Index8", 0x001800E0, Bytes, 0}, LocatorCase{"Index13", 0x001D00E0, Bytes, 0},
+        LocatorCase{"AbsentMarker", 0x88888888, Bytes, -1},
+        LocatorCase{"Zero", 0x00000000, Bytes, -1}, LocatorCase{"BusAddWraps", 0x0010FF00, 0x02, 0},
+        LocatorCase{"AlternateSwaps0To2", 0x00110000, Alternate(3, 0x42), 0},
+        LocatorCase{"AlternateSwaps1To3", 0x00110008, Alternate(0, 0x42), 0},
+        LocatorCase{"AlternateSwaps2To0", 0x00110010, Alternate(3, 0x42), 0},
+        LocatorCase{"AlternateSwaps3To1", 0x00110018, Alternate(3, 0x42), 0},
+        LocatorCase{"AlternateField4NoSwap", 0x00110000, Alternate(4, 0x42), 0},
+        LocatorCase{"AlternateFieldFFNoSwap", 0x00110008, Alternate(0xFF, 0x42), 0},
+        LocatorCase{"AlternateFunction1NoSwap", 0x00110001, Alternate(3, 0x42), 0},
+        LocatorCase{"AlternateOtherBusNoSwap", 0x00110110, Alternate(3, 0x42), 0},
+        LocatorCase{"FlagWithIndex2IsNormal", 0x001200E0, Alternate(3, 0x42) | 0x070000, 0},
         // Only index 1 takes the alternate layout; the flag is bit 56 alone; the
         // compared field is all 8 bits of 48-55.
-        LocatorCase{"FlagWithIndex0IsNormal", 0x00100000, Alternate(3, 0x42) | 0x07, 0, {7, 0, 0}},
-        LocatorCase{"FlagWithIndex3IsNormal", 0x00130000, Alternate(3, 0x42), 0, {0x42, 0, 0}},
-        LocatorCase{"Bit57IsNotTheFlag", 0x00110000, AboveFlag | 0x42000500, 0, {5, 0, 0}},
-        LocatorCase{"AlternateField10NoSwap", 0x00110000, Alternate(0x10, 0x42), 0, {0x42, 0, 0}}),
+        LocatorCase{"FlagWithIndex0IsNormal", 0x00100000, Alternate(3, 0x42) | 0x07, 0},
+        LocatorCase{"FlagWithIndex3IsNormal", 0x00130000, Alternate(3, 0x42), 0},
+        LocatorCase{"Bit57IsNotTheFlag", 0x00110000, AboveFlag | 0x42000500, 0},
+        LocatorCase{"AlternateField10NoSwap", 0x00110000, Alternate(0x10, 0x42), 0}),
     [](const auto &Info) { return std::string(Info.param.Name); });
 
 // The downward scan below the bridge: which buses are probed, in order, and
@@ -148,9 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct ScanCase {
   const char *Name;
   UINT8 Secondary, Subordinate;
-  std::vector<UINT8> DeviceBuses, Probed;
-  UINT8 Chosen;
-  bool Present;
+  std::vector<UINT8> DeviceBuses;
   friend void PrintTo(const ScanCase &C, std::ostream *Out) { *Out << C.Name; }
 };
 
@@ -168,42 +164,33 @@ TEST_P(BusScanTest, Scan_ProbesDownFromSubordinateAndStopsAtFirstAnswer) {
     }
   }
 
-  EXPECT_EQ(Query(), EFI_SUCCESS);
+  const Oracle::LanQuery &Q = QueryAsOracle();
   std::vector<UINT8> Probed;
   for (const Fake::ConfigAccess &A : Fw.Pci.Accesses) {
     if (A.Register == Facts::Lan::VendorDeviceRegister && A.Width == 1) {
       Probed.push_back(A.At.Bus);
     }
   }
-  EXPECT_EQ(Probed, Case.Probed);
-  EXPECT_EQ(Fw.Pci.AccessCount({Case.Chosen, 0, 0}, Facts::Lan::VendorDeviceRegister, false) -
-                ProbeReads(Case.Chosen),
-            1u);
-  EXPECT_EQ(Fw.Pci.AccessCount({Case.Chosen, 0, 1}, Facts::Lan::VendorDeviceRegister, false), 1u);
-  EXPECT_EQ(FirstRecord(), Case.Present ? Record(true, LanMac[0]) : AbsentRecord());
-  EXPECT_EQ(Second, Case.Present ? Record(true, LanMac[1]) : AbsentRecord());
+  EXPECT_EQ(Probed, std::vector<UINT8>(Q.Probed, Q.Probed + Q.ProbeCount));
+  EXPECT_EQ(Fw.Pci.AccessCount({Q.Bus, 0, 1}, Facts::Lan::VendorDeviceRegister, false), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, BusScanTest,
-    ::testing::Values(ScanCase{"DeviceOnSubordinate", 2, 4, {4}, {4}, 4, true},
-                      ScanCase{"DeviceInTheMiddle", 2, 6, {4}, {6, 5, 4}, 4, true},
-                      ScanCase{"HighestAnswerWins", 2, 6, {3, 5}, {6, 5}, 5, true},
-                      ScanCase{"NoneAnswers", 2, 4, {}, {4, 3}, 2, false},
-                      ScanCase{"SecondaryUsedUnprobed", 2, 4, {2}, {4, 3}, 2, true},
-                      ScanCase{"SubordinateEqualsSecondary", 3, 3, {3}, {}, 3, true},
-                      ScanCase{"SubordinateBelowSecondary", 5, 3, {3, 5}, {}, 3, true}),
-    [](const auto &Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Table, BusScanTest,
+                         ::testing::Values(ScanCase{"DeviceOnSubordinate", 2, 4, {4}},
+                                           ScanCase{"DeviceInTheMiddle", 2, 6, {4}},
+                                           ScanCase{"HighestAnswerWins", 2, 6, {3, 5}},
+                                           ScanCase{"NoneAnswers", 2, 4, {}},
+                                           ScanCase{"SecondaryUsedUnprobed", 2, 4, {2}},
+                                           ScanCase{"SubordinateEqualsSecondary", 3, 3, {3}},
+                                           ScanCase{"SubordinateBelowSecondary", 5, 3, {3, 5}}),
+                         [](const auto &Info) { return std::string(Info.param.Name); });
 
 TEST_F(LanAddressTest, MissingBridge_TriesBus0xFFAndReportsBothAbsent) {
   Fw.Pci.Remove(LanBridge);
 
-  EXPECT_EQ(Query(), EFI_SUCCESS);
-  EXPECT_EQ(FirstRecord(), AbsentRecord());
-  EXPECT_EQ(Second, AbsentRecord());
-  EXPECT_EQ(std::vector<UINT8>(First.begin(), First.begin() + 3), std::vector<UINT8>(3, FirstFill));
-  EXPECT_EQ(Fw.Pci.AccessCount({0xFF, 0, 0}, Facts::Lan::VendorDeviceRegister, false), 1u);
-  EXPECT_EQ(Fw.Pci.AccessCount({0xFF, 0, 1}, Facts::Lan::VendorDeviceRegister, false), 1u);
+  EXPECT_EQ(QueryAsOracle().Bus, 0xFF);
+  EXPECT_EQ(FirstRecord(), Absent);
+  EXPECT_EQ(Second, Absent);
   EXPECT_TRUE(Fw.Pci.Copies.empty());
 }
 

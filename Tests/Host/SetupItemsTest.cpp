@@ -5,13 +5,13 @@
 #include "BoardServicesDxe.h"
 
 #include <BoardFacts.h>
+#include <SetupOracle.h>
 
 using Fake::Service;
 
 namespace {
 
 // Locator token and item, in the order the requests must go out.
-using Facts::Setup::Row;
 using Facts::Setup::Rows;
 constexpr UINT32 Absent = Facts::Token::AbsentMarker;
 
@@ -32,8 +32,20 @@ protected:
   void SetUp() override {
     FirmwareTest::SetUp();
     Fake::Board::Build(Fw);
+    for (UINTN Row = 0; Row < Oracle::SetupRows; Row++) {
+      Locators[Row] = Standard::LocatorValue(Rows[Row].Token);
+    }
   }
   void Load() { ASSERT_EQ(LoadDriver(), EFI_SUCCESS); }
+  // The tokens a pass reads, set here so that the oracle reads them too.
+  void SetLocator(UINTN Row, UINT32 Value) {
+    Locators[Row] = Value;
+    Fw.Pcd.Set32(Rows[Row].Token, Value);
+  }
+  void SetVariant(UINT8 Flag) {
+    Variant = Flag;
+    Fw.Pcd.Set8(Facts::Token::BoardVariantFlag, Flag);
+  }
   std::vector<Request> Requests() const {
     std::vector<Request> Out;
     for (const Fake::HideRequest &R : Fw.SetupItems.Requests) {
@@ -41,15 +53,18 @@ protected:
     }
     return Out;
   }
-  static std::vector<Request> Hidden(std::initializer_list<UINTN> RowIndexes,
-                                     const Request &Variant) {
+  // The requests of one pass on Instance, as the oracle gives them.
+  std::vector<Request> Pass(UINTN Instance = 0, EFI_STATUS LookUp = EFI_SUCCESS) const {
+    const Oracle::SetupPass P = Oracle::ExpectedSetupPass(LookUp, Locators, Variant);
     std::vector<Request> Out;
-    for (UINTN I : RowIndexes) {
-      Out.push_back({0, Facts::Setup::Form, Rows[I].Item});
+    for (UINTN I = 0; I < P.RequestCount; I++) {
+      Out.push_back({Instance, P.Requests[I].Form, P.Requests[I].Item});
     }
-    Out.push_back(Variant);
     return Out;
   }
+
+  UINT32 Locators[Oracle::SetupRows];
+  UINT8 Variant = Standard::VariantFlag;
 };
 
 struct LocatorCase {
@@ -64,18 +79,15 @@ class EveryLocatorTest : public SetupItemsTest,
                          public ::testing::WithParamInterface<LocatorCase> {};
 
 TEST_P(EveryLocatorTest, AllLocatorsAlike_HideAllOrNoneThenTheVariantItem) {
-  Fake::Board::SetAllLocators(Fw, GetParam().Value);
+  for (UINTN Row = 0; Row < Oracle::SetupRows; Row++) {
+    SetLocator(Row, GetParam().Value);
+  }
   Load();
   Fw.InstallSetupItemHide(0);
 
-  std::vector<Request> Expected;
-  if (GetParam().Absent) {
-    for (const Row &R : Rows) {
-      Expected.push_back({0, Facts::Setup::Form, R.Item});
-    }
-  }
-  Expected.push_back(VariantSet);
-  EXPECT_EQ(Requests(), Expected);
+  EXPECT_EQ(Requests(), Pass());
+  EXPECT_EQ(Requests().size(), GetParam().Absent ? Oracle::SetupRows + 1 : 1u);
+  EXPECT_EQ(Requests().back(), VariantSet);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EveryLocatorTest,
@@ -89,11 +101,12 @@ class OneAbsentRowTest : public SetupItemsTest, public ::testing::WithParamInter
 
 TEST_P(OneAbsentRowTest, OneLocatorAbsent_HidesExactlyItsItem) {
   const UINTN Index = GetParam();
-  Fw.Pcd.Set32(Rows[Index].Token, Index % 2 == 0 ? 0 : Absent);
+  SetLocator(Index, Index % 2 == 0 ? 0 : Absent);
   Load();
   Fw.InstallSetupItemHide(0);
 
-  EXPECT_EQ(Requests(), Hidden({Index}, VariantSet));
+  EXPECT_EQ(Requests(), Pass());
+  EXPECT_EQ(Requests().front().Item, Rows[Index].Item);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, OneAbsentRowTest, ::testing::Range<UINTN>(0, 28));
@@ -109,11 +122,12 @@ struct VariantCase {
 class VariantFlagTest : public SetupItemsTest, public ::testing::WithParamInterface<VariantCase> {};
 
 TEST_P(VariantFlagTest, VariantFlag_ChoosesTheLastRequest) {
-  Fw.Pcd.Set8(Facts::Token::BoardVariantFlag, GetParam().Flag);
+  SetVariant(GetParam().Flag);
   Load();
   Fw.InstallSetupItemHide(0);
 
-  EXPECT_EQ(Requests(), Hidden({}, GetParam().Set ? VariantSet : VariantClear));
+  EXPECT_EQ(Requests(), Pass());
+  EXPECT_EQ(Requests().back(), GetParam().Set ? VariantSet : VariantClear);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, VariantFlagTest,
@@ -133,21 +147,22 @@ TEST_F(SetupItemsTest, Install_OnePassAtTplCallbackReadingEachTokenAtItsWidth) {
   for (UINTN I = ReadsAtLoad; I < Fw.Pcd.Reads().size(); I++) {
     Reads.push_back({Fw.Pcd.Reads()[I].Token, Fw.Pcd.Reads()[I].Width});
   }
-  for (const Row &R : Rows) {
-    Expected.push_back({R.Token, Facts::Token::ResourceLocatorWidth});
+  const Oracle::SetupPass P = Oracle::ExpectedSetupPass(EFI_SUCCESS, Locators, Variant);
+  for (UINTN I = 0; I < P.ReadCount; I++) {
+    Expected.push_back({P.Reads[I].Token, P.Reads[I].Width});
   }
-  Expected.push_back({Facts::Token::BoardVariantFlag, Facts::Token::BoardVariantFlagWidth});
   EXPECT_EQ(Reads, Expected);
 }
 
 TEST_F(SetupItemsTest, SecondInstall_RepeatsEveryRequestOnTheFirstInstalledInstance) {
-  Fw.Pcd.Set32(Rows[0].Token, 0);
-  Fw.Pcd.Set32(Rows[27].Token, Absent);
+  SetLocator(0, 0);
+  SetLocator(27, Absent);
   Load();
   Fw.InstallSetupItemHide(0);
   Fw.InstallSetupItemHide(1);
 
-  const std::vector<Request> OnePass = Hidden({0, 27}, VariantSet);
+  const std::vector<Request> OnePass = Pass();
+  EXPECT_EQ(OnePass.size(), 3u);
   std::vector<Request> Expected = OnePass;
   Expected.insert(Expected.end(), OnePass.begin(), OnePass.end());
   EXPECT_EQ(Requests(), Expected) << "both passes go to instance 0, located first";
@@ -163,7 +178,10 @@ TEST_F(SetupItemsTest, FirstInstanceGone_NextPassGoesToTheOneLocatedNow) {
             EFI_SUCCESS);
   Fw.InstallSetupItemHide(1);
 
-  const std::vector<Request> Passes = {VariantSet, {1, VariantSet.Form, VariantSet.Item}};
+  std::vector<Request> Passes = Pass(0);
+  for (const Request &R : Pass(1)) {
+    Passes.push_back(R);
+  }
   EXPECT_EQ(Requests(), Passes);
 }
 
@@ -172,7 +190,8 @@ TEST_F(SetupItemsTest, LookUpWarning_StillRunsThePass) {
   Fw.Failures.Inject(Service::LocateProtocol, EFI_WARN_UNKNOWN_GLYPH, &Facts::Guid::SetupItemHide);
   Fw.InstallSetupItemHide(0);
 
-  EXPECT_EQ(Requests(), Hidden({}, VariantSet));
+  EXPECT_EQ(Requests(), Pass(0, EFI_WARN_UNKNOWN_GLYPH));
+  EXPECT_FALSE(Requests().empty());
 }
 
 TEST_F(SetupItemsTest, LookUpError_SendsNothingAndReadsNoToken) {
@@ -182,6 +201,7 @@ TEST_F(SetupItemsTest, LookUpError_SendsNothingAndReadsNoToken) {
   Fw.InstallSetupItemHide(0);
 
   EXPECT_EQ(Fw.Events.RunCount(OnSetupItemProtocol), 1u);
+  EXPECT_EQ(Requests(), Pass(0, EFI_NOT_FOUND));
   EXPECT_TRUE(Requests().empty());
   EXPECT_EQ(Fw.Pcd.Reads().size(), ReadsAtLoad);
 }

@@ -1,10 +1,12 @@
 // Removal of the first System Slots and Additional Information records when
-// the clean-up trigger is installed on the flagged board variant.
+// the clean-up trigger is installed on the flagged board variant. Every pass
+// is held to the oracle for what the store answered it.
 #include "FirmwareTest.h"
 
 #include "BoardServicesDxe.h"
 
 #include <BoardFacts.h>
+#include <SmbiosOracle.h>
 
 using Fake::Service;
 
@@ -36,6 +38,51 @@ protected:
     Fw.Smbios.Add(AdditionalInfo, FirstInfo);
   }
   void Load() { ASSERT_EQ(LoadDriver(), EFI_SUCCESS); }
+  void SetVariant(UINT8 Flag) {
+    Variant = Flag;
+    Fw.Pcd.Set8(Facts::Token::BoardVariantFlag, Flag);
+  }
+  // Installs the trigger and holds the pass it runs to the oracle, given what
+  // the store answered each read: the variant flag read, the structures read,
+  // deleted and freed. LookUp is what the SMBIOS protocol's look-up returns.
+  Oracle::CleanupPass Trigger(EFI_STATUS LookUp = EFI_SUCCESS) {
+    const UINTN Calls = Fw.Boot.Calls.size(), Reads = Fw.Smbios.Reads.size(),
+                Deletes = Fw.Smbios.Deletes.size(), Flags = FlagReads();
+    Fw.InstallCleanupTrigger();
+
+    Oracle::StructureAnswer Answers[2] = {};
+    for (UINTN I = 0; I < 2 && Reads + I < Fw.Smbios.Reads.size(); I++) {
+      const Fake::SmbiosRead &R = Fw.Smbios.Reads[Reads + I];
+      Answers[I] = {R.Status, R.Buffer != nullptr, R.Handle};
+    }
+    const Oracle::CleanupPass Pass = Oracle::ExpectedCleanupPass(LookUp, Variant, Answers);
+    EXPECT_EQ(FlagReads() - Flags, Pass.ReadsFlag ? 1u : 0u);
+    std::vector<Read> Made, Expected;
+    for (UINTN I = Reads; I < Fw.Smbios.Reads.size(); I++) {
+      Made.push_back({Fw.Smbios.Reads[I].Type, Fw.Smbios.Reads[I].Instance});
+      EXPECT_EQ(Fw.Smbios.Reads[I].Tpl, TPL_CALLBACK);
+    }
+    for (UINTN I = 0; I < Pass.ReadCount; I++) {
+      Expected.push_back({Pass.Reads[I].Type, Pass.Reads[I].Instance});
+    }
+    EXPECT_EQ(Made, Expected);
+    EXPECT_EQ(std::vector<UINT16>(Fw.Smbios.Deletes.begin() + Deletes, Fw.Smbios.Deletes.end()),
+              std::vector<UINT16>(Pass.Deletes, Pass.Deletes + Pass.DeleteCount));
+    std::vector<const VOID *> Freed, Handed;
+    for (UINTN I = Calls; I < Fw.Boot.Calls.size(); I++) {
+      if (Fw.Boot.Calls[I].Which == Service::FreePool) {
+        Freed.push_back(Fw.Boot.Calls[I].Pointer);
+      }
+    }
+    for (UINTN I = 0; I < Pass.FreeCount && Reads + Pass.Freed[I] < Fw.Smbios.Reads.size(); I++) {
+      Handed.push_back(Fw.Smbios.Reads[Reads + Pass.Freed[I]].Buffer);
+    }
+    EXPECT_EQ(Freed, Handed) << "the buffers handed over are freed, and nothing else";
+    return Pass;
+  }
+  UINTN FlagReads() const {
+    return Fw.Pcd.ReadCount(Facts::Token::BoardVariantFlag, Facts::Token::BoardVariantFlagWidth);
+  }
   std::vector<Read> Reads() const {
     std::vector<Read> Out;
     for (const Fake::SmbiosRead &R : Fw.Smbios.Reads) {
@@ -45,11 +92,12 @@ protected:
   }
   UINTN Frees() const { return Fw.Boot.CallCount(Service::FreePool); }
   const std::vector<Read> OnePass = {{Slots, First}, {AdditionalInfo, First}};
+  UINT8 Variant = Standard::VariantFlag;
 };
 
 TEST_F(SmbiosCleanupTest, FlagSet_DeletesFirstSlotAndFirstInfoRecordsAndFreesBoth) {
   Load();
-  Fw.InstallCleanupTrigger();
+  Trigger();
 
   EXPECT_EQ(Fw.Events.RunCount(OnCleanupTrigger), 1u);
   EXPECT_EQ(Reads(), OnePass);
@@ -59,15 +107,12 @@ TEST_F(SmbiosCleanupTest, FlagSet_DeletesFirstSlotAndFirstInfoRecordsAndFreesBot
   EXPECT_TRUE(Fw.Smbios.Has(SecondSlot));
   EXPECT_TRUE(Fw.Smbios.Has(Memory));
   EXPECT_EQ(Frees(), 2u);
-  for (const Fake::SmbiosRead &R : Fw.Smbios.Reads) {
-    EXPECT_EQ(R.Tpl, TPL_CALLBACK);
-  }
 }
 
 TEST_F(SmbiosCleanupTest, FlagClear_LocatesTheProtocolButNeverCallsIt) {
-  Fw.Pcd.Set8(Facts::Token::BoardVariantFlag, 0);
+  SetVariant(0);
   Load();
-  Fw.InstallCleanupTrigger();
+  Trigger();
 
   EXPECT_EQ(Fw.Boot.CallCount(Service::LocateProtocol, Facts::Guid::SmbiosEdit), 1u);
   EXPECT_EQ(Fw.Pcd.ReadCount(Facts::Token::BoardVariantFlag, Facts::Token::BoardVariantFlagWidth),
@@ -79,7 +124,7 @@ TEST_F(SmbiosCleanupTest, FlagClear_LocatesTheProtocolButNeverCallsIt) {
 TEST_F(SmbiosCleanupTest, ProtocolMissing_ReadsNoFlagAndCallsNothing) {
   Load();
   Fw.Failures.Inject(Service::LocateProtocol, EFI_NOT_FOUND, &Facts::Guid::SmbiosEdit);
-  Fw.InstallCleanupTrigger();
+  Trigger(EFI_NOT_FOUND);
 
   EXPECT_EQ(Fw.Events.RunCount(OnCleanupTrigger), 1u);
   EXPECT_EQ(Fw.Pcd.ReadCount(Facts::Token::BoardVariantFlag), 0u);
@@ -98,7 +143,7 @@ class ReadOutcomeTest : public SmbiosCleanupTest, public ::testing::WithParamInt
 protected:
   void ExpectOnlyOtherTypeRemoved() {
     Load();
-    Fw.InstallCleanupTrigger();
+    Trigger();
     EXPECT_EQ(Reads(), OnePass) << "the other type is still read";
     EXPECT_EQ(Fw.Smbios.Deletes, GetParam().Deletes);
     EXPECT_EQ(Frees(), GetParam().Deletes.size());
@@ -137,7 +182,7 @@ TEST_F(SmbiosCleanupTest, WarningsFromLookUpAndReads_StillRemoveAndFreeBoth) {
   Fw.Failures.Inject(Service::LocateProtocol, EFI_WARN_UNKNOWN_GLYPH, &Facts::Guid::SmbiosEdit);
   Fw.Smbios.WarnReads(Slots, EFI_WARN_UNKNOWN_GLYPH);
   Fw.Smbios.WarnReads(AdditionalInfo, EFI_WARN_UNKNOWN_GLYPH);
-  Fw.InstallCleanupTrigger();
+  Trigger(EFI_WARN_UNKNOWN_GLYPH);
 
   EXPECT_EQ(Reads(), OnePass);
   EXPECT_EQ(Fw.Smbios.Deletes, (std::vector<UINT16>{FirstSlot, FirstInfo}));
@@ -147,7 +192,7 @@ TEST_F(SmbiosCleanupTest, WarningsFromLookUpAndReads_StillRemoveAndFreeBoth) {
 TEST_F(SmbiosCleanupTest, DeleteFails_BufferFreedAnyway) {
   Fw.Smbios.FailDeletes(EFI_DEVICE_ERROR);
   Load();
-  Fw.InstallCleanupTrigger();
+  Trigger();
 
   EXPECT_EQ(Fw.Smbios.Deletes, (std::vector<UINT16>{FirstSlot, FirstInfo}));
   EXPECT_EQ(Frees(), 2u);
@@ -155,8 +200,8 @@ TEST_F(SmbiosCleanupTest, DeleteFails_BufferFreedAnyway) {
 
 TEST_F(SmbiosCleanupTest, SecondInstall_SecondFullPassReadsInstance1Afresh) {
   Load();
-  Fw.InstallCleanupTrigger();
-  Fw.InstallCleanupTrigger();
+  Trigger();
+  Trigger();
 
   std::vector<Read> Expected = OnePass;
   Expected.insert(Expected.end(), OnePass.begin(), OnePass.end());

@@ -99,7 +99,7 @@ void PredictLan(const BoardPlatform &Platform, const DriverRun &Run, Prediction 
       if (!TokenSeen) {
         // The driver's own decoding, so that the explanation cannot drift from it.
         const UINT32 L = static_cast<UINT32>(S.Value);
-        const LanLocator Fields = DecodeLanLocator(L);
+        const DecodedLanLocator Fields = DecodeLanLocator(L);
         Lan.Locator = {L,
                        {static_cast<UINT8>(Fields.Bridge >> 8),
                         static_cast<UINT8>((Fields.Bridge >> 3) & 0x1F),

@@ -28,13 +28,16 @@ void BoardDefaultTokens() {
   for (UINTN Row = 0; Row < SetupLocatorCount; Row++) {
     ConfigTokenSet(Facts::Setup::Rows[Row].Token, 4, BoardSetupLocators[Row]);
   }
-  // Token 96 doubles as the LAN bridge locator: the direct bridge, no bus set.
-  ConfigTokenSet(Facts::Token::LanBridgeLocator, 4, BoardBridge(BridgeDirect).Bdf());
-  for (UINT8 Token : Facts::Token::LanBusSets) {
-    ConfigTokenSet(Token, 8, 0);
+  // Token 96 doubles as the LAN bridge locator.
+  const Oracle::LanTokens Lan = BoardLanTokens();
+  ConfigTokenSet(Facts::Token::LanBridgeLocator, 4, Lan.Locator);
+  for (UINTN Set = 0; Set < 4; Set++) {
+    ConfigTokenSet(Facts::Token::LanBusSets[Set], 8, Lan.BusSets[Set]);
   }
   ConfigTokenSet(Facts::Token::BoardVariantFlag, 1, 1);
 }
+
+Oracle::LanTokens BoardLanTokens() { return {BoardBridge(BridgeDirect).Bdf(), {0, 0, 0, 0}}; }
 
 void BoardFillSmbiosStore() {
   // Header (type, length, handle), one formatted byte, then an empty string set.

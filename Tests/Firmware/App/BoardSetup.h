@@ -1,11 +1,15 @@
 // Puts the board's platform pieces in place before any unit runs, and takes
 // them out again at the end.
 #pragma once
+#include <LanOracle.h>
 #include <Uefi/UefiBaseType.h>
 
 // Configuration tokens as the board ships them; units change some and call
 // this again to go back.
 void BoardDefaultTokens();
+
+// The LAN tokens among them: the direct bridge's own location, no bus set.
+Oracle::LanTokens BoardLanTokens();
 
 // The value the board gives each setup-item locator, in the order of the
 // setup-item rows (whose tokens and items are in the test-side facts).

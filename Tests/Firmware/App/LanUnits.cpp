@@ -1,12 +1,14 @@
 // The onboard LAN address query over real configuration cycles: the bridge
 // found from the locator token (directly or through a bus set), the downward
-// bus scan, the command register and the copies out of device memory.
+// bus scan, the command register and the copies out of device memory, each
+// call held to the oracle's prediction for the board as it stands.
 
 #include "BoardSetup.h"
 #include "Check.h"
 #include "Kit/ConfigTokenDatabase.h"
 #include "Kit/RegisterAccessPlatform.h"
 #include "LanCall.h"
+#include "PciConfig.h"
 #include "ResidentDriver.h"
 
 #include <BoardFacts.h>
@@ -31,6 +33,25 @@ UINTN ScanProbes(UINT8 *Buses, UINTN Capacity) {
   return N;
 }
 
+// One call with Tokens set, held to the oracle: records, guards, every
+// register request and the command registers left behind.
+const Oracle::LanQuery &CallAsOracle(const Oracle::LanTokens &Tokens, LanBuffers &Buffers,
+                                     const char *Label) {
+  const Oracle::LanQuery &E = ExpectLanCall(Tokens);
+  UINT16 Before[2] = {};
+  for (UINTN Fn = 0; Fn < 2; Fn++) {
+    const Oracle::PciAt At = E.Functions[Fn].At;
+    Before[Fn] = PciRead16(At.Bus, At.Device, At.Function, PciCommandRegister);
+  }
+  RegisterAccessResetStatistics();
+  CheckEq(CallLanEntry(Buffers), EFI_SUCCESS, "%s: entry 4 returns success", Label);
+  CheckLanRecords(Buffers, E, Label);
+  CheckLanRequests(E, Label);
+  CheckLanCommands(E, Before, Label);
+  CheckEq(RegisterAccessStatistics().Malformed, 0, "%s: every request well formed", Label);
+  return E;
+}
+
 } // namespace
 
 void UnitLanDirect() {
@@ -40,21 +61,18 @@ void UnitLanDirect() {
   const LanBridge &B = BoardBridge(BridgeDirect);
   BoardSetLanCommand(B, 0, 0x0000);
   BoardSetLanCommand(B, 1, 0x0400); // interrupts off: a bit the driver must keep
-  RegisterAccessResetStatistics();
+  const Oracle::LanTokens Tokens = BoardLanTokens();
+  CheckEq(Oracle::ExpectedLanBridge(Tokens).Bdf, B.Bdf(), "the locator names bridge 00:03.0");
   LanBuffers Buffers;
-  CheckEq(CallLanEntry(Buffers), EFI_SUCCESS, "entry 4 returns success");
-  CheckLanRecords(Buffers, &B, "bridge 00:03.0");
+  const Oracle::LanQuery &E = CallAsOracle(Tokens, Buffers, "bridge 00:03.0");
+  Check(E.Functions[0].CommandWritten && E.Functions[1].CommandWritten,
+        "both functions had decoding off");
   ReportLanRecords(Buffers, "bridge 00:03.0");
-  CheckEq(BoardLanCommand(B, 0), Facts::Lan::CommandDecodeBits,
-          "function 0: memory and bus master turned on");
-  CheckEq(BoardLanCommand(B, 1), 0x0406, "function 1: memory and bus master on, other bits kept");
-  CheckEq(RegisterAccessStatistics().Malformed, 0, "every request well formed");
 
   // Bus master alone counts as enabled: the register is left as it is.
   BoardSetLanCommand(B, 1, 0x0004);
-  CheckEq(CallLanEntry(Buffers), EFI_SUCCESS, "entry 4 again, function 1 bus master only");
+  CallAsOracle(Tokens, Buffers, "function 1 bus master only");
   CheckEq(BoardLanCommand(B, 1), 0x0004, "function 1 command left alone");
-  CheckEq(Buffers.Second[0], 1, "function 1 still reported present");
   BoardSetLanCommand(B, 1, Facts::Lan::CommandDecodeBits);
 }
 
@@ -85,18 +103,21 @@ void UnitLanBusSet() {
   BoardSetLanCommand(B, 1, Facts::Lan::CommandDecodeBits);
   for (const Case &C : Cases) {
     BoardDefaultTokens();
-    ConfigTokenSet(Facts::Token::LanBridgeLocator, 4, C.Locator);
-    ConfigTokenSet(Facts::Token::LanBusSets[C.Set], 8, C.Value);
-    RegisterAccessResetStatistics();
+    Oracle::LanTokens Tokens = BoardLanTokens();
+    Tokens.Locator = C.Locator;
+    Tokens.BusSets[C.Set] = C.Value;
+    ConfigTokenSet(Facts::Token::LanBridgeLocator, 4, Tokens.Locator);
+    ConfigTokenSet(Facts::Token::LanBusSets[C.Set], 8, Tokens.BusSets[C.Set]);
+    CheckEq(Oracle::ExpectedLanBridge(Tokens).Bdf, B.Bdf(), "%s: names bridge 17:02.0", C.Name);
     LanBuffers Buffers;
-    (void)CallLanEntry(Buffers); // the records show what it did
-    CheckLanRecords(Buffers, &B, C.Name);
+    const Oracle::LanQuery &E = CallAsOracle(Tokens, Buffers, C.Name);
 
+    // The probes, then function 0's identifier on the bus they ended at.
     UINT8 Probed[8];
     const UINTN N = ScanProbes(Probed, 8);
-    bool Walk = N == static_cast<UINTN>(B.Subordinate - B.Secondary) + 1;
-    for (UINTN I = 0; Walk && I < N; I++) {
-      Walk = Probed[I] == B.Subordinate - I;
+    bool Walk = N == E.ProbeCount + 1 && E.Bus == B.Secondary && Probed[N - 1] == E.Bus;
+    for (UINTN I = 0; Walk && I < E.ProbeCount; I++) {
+      Walk = Probed[I] == E.Probed[I];
     }
     Check(Walk, "%s: scan walked 0x%02x down to 0x%02x, then read the device", C.Name,
           B.Subordinate, B.Secondary);
@@ -110,9 +131,12 @@ void UnitLanAbsent() {
     return;
   }
   // The uplink port's own secondary bus has nothing on it.
-  ConfigTokenSet(Facts::Token::LanBridgeLocator, 4, UplinkBus << 8);
+  Oracle::LanTokens Tokens = BoardLanTokens();
+  Tokens.Locator = UplinkBus << 8;
+  ConfigTokenSet(Facts::Token::LanBridgeLocator, 4, Tokens.Locator);
   LanBuffers Buffers;
-  CheckEq(CallLanEntry(Buffers), EFI_SUCCESS, "entry 4 returns success");
-  CheckLanRecords(Buffers, nullptr, "bridge 17:00.0");
+  const Oracle::LanQuery &E = CallAsOracle(Tokens, Buffers, "bridge 17:00.0");
+  Check(E.Functions[0].Record[0] == 0 && E.Functions[1].Record[0] == 0,
+        "nothing answers below bridge 17:00.0");
   BoardDefaultTokens();
 }

@@ -9,47 +9,26 @@
 #include "ResidentDriver.h"
 
 #include <BoardFacts.h>
+#include <SetupOracle.h>
 
 namespace {
 
-struct Expected {
-  const char *Form;
-  UINT16 Item;
-};
+static_assert(Oracle::SetupRows == SetupLocatorCount);
 
-bool SameForm(const CHAR8 *Have, const char *Want) {
-  UINTN I = 0;
-  for (; Have[I] != 0 && Have[I] == Want[I]; I++) {
-  }
-  return Have[I] == Want[I];
-}
-
-// The requests of one pass: every absent locator in table order, then the
-// variant request.
-UINTN ExpectedPass(Expected (&Out)[SetupLocatorCount + 1], bool VariantSet) {
-  UINTN N = 0;
-  for (UINTN Row = 0; Row < SetupLocatorCount; Row++) {
-    const UINT32 Value = BoardSetupLocators[Row];
-    if (Value == 0 || Value == Facts::Token::AbsentMarker) {
-      Out[N++] = {Facts::Setup::Form, Facts::Setup::Rows[Row].Item};
-    }
-  }
-  Out[N++] = VariantSet ? Expected{Facts::Setup::Form, Facts::Setup::VariantSetItem}
-                        : Expected{Facts::Setup::PlatformForm, Facts::Setup::VariantClearItem};
-  return N;
-}
-
-// Requests From..From+N of the recorder equal one pass, all on Instance.
-bool CheckPass(UINTN From, bool VariantSet, UINT8 Instance, const char *What) {
-  Expected Want[SetupLocatorCount + 1];
-  const UINTN N = ExpectedPass(Want, VariantSet);
+// Requests From..From+N of the recorder equal the oracle's pass for the
+// board's locators and Variant, all on Instance.
+bool CheckPass(UINTN From, UINT8 Variant, UINT8 Instance, const char *What) {
+  const Oracle::SetupPass Want =
+      Oracle::ExpectedSetupPass(EFI_SUCCESS, BoardSetupLocators, Variant);
+  const UINTN N = Want.RequestCount;
   bool Ok = SetupItemRequestCount() == From + N;
   for (UINTN I = 0; Ok && I < N; I++) {
     const SetupItemRequest *R = SetupItemRequestAt(From + I);
-    Ok = R != nullptr && R->Instance == Instance && R->ItemId == Want[I].Item &&
-         SameForm(R->Form, Want[I].Form);
+    Ok = R != nullptr && R->Instance == Instance && R->ItemId == Want.Requests[I].Item &&
+         Oracle::SameForm(R->Form, Want.Requests[I].Form);
     if (!Ok) {
-      Print("     request %llu: want %s/%u\n", static_cast<UINT64>(I), Want[I].Form, Want[I].Item);
+      Print("     request %llu: want %s/%u\n", static_cast<UINT64>(I), Want.Requests[I].Form,
+            Want.Requests[I].Item);
     }
   }
   return Check(Ok, "%s: %llu requests in order, on instance %u (recorder holds %llu)", What,
@@ -69,7 +48,7 @@ void UnitSetupItems() {
   BoardDefaultTokens();
   SetupItemRecorderClear();
   CheckEq(SetupItemRecorderInstall(0), EFI_SUCCESS, "setup-item protocol installed (instance 0)");
-  CheckPass(0, true, 0, "first installation");
+  CheckPass(0, 1, 0, "first installation");
   for (UINTN I = 0; I < SetupItemRequestCount(); I++) {
     const SetupItemRequest *R = SetupItemRequestAt(I);
     Report("setup item hidden: form \"%s\", item %u", R->Form, R->ItemId);
@@ -78,7 +57,7 @@ void UnitSetupItems() {
   // The pass goes to the instance found first, not to the one just installed.
   const UINTN AfterFirst = SetupItemRequestCount();
   CheckEq(SetupItemRecorderInstall(1), EFI_SUCCESS, "second instance installed");
-  CheckPass(AfterFirst, true, 0, "second installation");
+  CheckPass(AfterFirst, 1, 0, "second installation");
 
   EFI_HANDLE Unrelated = nullptr;
   static UINT64 UnrelatedInterface;
@@ -95,7 +74,7 @@ void UnitSetupItems() {
   ConfigTokenSet(Facts::Token::BoardVariantFlag, 1, 0);
   const UINTN BeforeClear = SetupItemRequestCount();
   (void)SetupItemRecorderInstall(1);
-  CheckPass(BeforeClear, false, 1, "variant clear");
+  CheckPass(BeforeClear, 0, 1, "variant clear");
   (void)SetupItemRecorderUninstall(1);
   BoardDefaultTokens();
 }

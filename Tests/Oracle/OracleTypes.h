@@ -1,0 +1,14 @@
+// What more than one rule's oracle speaks of. Plain types only: the oracle
+// links into the freestanding test application as well as the host tests.
+#pragma once
+#include <Uefi/UefiBaseType.h>
+
+namespace Oracle {
+
+// A configuration-token read: the token and the width (bits) it is read at.
+struct TokenRead {
+  UINT16 Token;
+  UINT8 Width;
+};
+
+} // namespace Oracle
