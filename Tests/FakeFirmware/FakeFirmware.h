@@ -1,13 +1,16 @@
-// The host tests' platform: the shared host firmware with the strict PCI
-// model (every access checked and logged) and a port-write recorder.
+// The host tests' platform: the host runtime with the strict PCI model
+// (every access checked and logged), a port-write recorder, a log of every
+// boot-service call and failures injected into chosen ones.
 #pragma once
+#include "FailureInjection.h"
+#include "FakeBootServices.h"
 #include "FakeHardwareIo.h"
-#include "HostFirmware.h"
+#include "HostNames.h"
 #include "PciModel.h"
 
 namespace Fake {
 
-class FakeFirmware : public HostFirmware {
+class FakeFirmware : public Host::Runtime {
 public:
   FakeFirmware() = default;
 
@@ -18,6 +21,12 @@ public:
     Pci.CopyFromDevice(Destination, Source, Length);
   }
 
+  // Logs the call, applies any injected status, and does the work unless an
+  // error was injected. The log entry is made first so nested calls from
+  // notifications follow the call that caused them.
+  EFI_STATUS Serve(Service Which, const EFI_GUID *Guid, const VOID *Pointer,
+                   const std::function<EFI_STATUS()> &Work) override;
+
   // Installs on a new handle, as the component owning the protocol would
   // (directly, not through the logged table), and returns the handle.
   EFI_HANDLE InstallPcd();
@@ -26,6 +35,8 @@ public:
   EFI_HANDLE InstallSmbiosEdit();
   EFI_HANDLE InstallCleanupTrigger();
 
+  FakeBootServices Boot{*this};
+  FailureInjector Failures;
   PciModel Pci;
   PortRecorder Ports;
 

@@ -5,7 +5,7 @@
 #include "FakeHardwareIo.h"
 
 #include "FakeFirmware.h"
-#include "FaultHook.h"
+#include "HostNames.h"
 
 #include <Library/Primitives.h>
 

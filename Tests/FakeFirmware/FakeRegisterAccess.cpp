@@ -2,7 +2,7 @@
 // record and answers with the named register's address in the protocol's own
 // window, apart from the configuration base.
 #include "FakeFirmware.h"
-#include "FaultHook.h"
+#include "HostNames.h"
 #include "PciModel.h"
 
 #include <BoardFacts.h>

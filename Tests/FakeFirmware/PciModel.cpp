@@ -1,6 +1,6 @@
 #include "PciModel.h"
 
-#include "FaultHook.h"
+#include "HostNames.h"
 #include "StandardLayout.h"
 
 #include <BoardFacts.h>

@@ -7,6 +7,7 @@
 // register-access protocol answers, for every other register. An access
 // through the wrong window is a fault.
 #pragma once
+#include "HostNames.h"
 #include <Protocol/RegisterAccess.h>
 #include <Uefi/UefiBaseType.h>
 

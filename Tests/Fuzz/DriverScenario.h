@@ -4,8 +4,10 @@
 #pragma once
 #include "Scenario.h"
 
-namespace Fake {
+namespace Host {
 class SmbiosStore;
+} // namespace Host
+namespace Fake {
 class FailureInjector;
 } // namespace Fake
 
@@ -99,7 +101,7 @@ template <typename Io> void Visit(Io &S, DriverScenario &D) {
 }
 
 // Sets up the SMBIOS store and the failure rules the scenario asks for.
-VOID ApplySmbiosPeer(const SmbiosPeerPlan &Plan, Fake::SmbiosStore &Store);
+VOID ApplySmbiosPeer(const SmbiosPeerPlan &Plan, Host::SmbiosStore &Store);
 VOID ApplyInjections(const std::vector<InjectionPlan> &Plans, Fake::FailureInjector &Failures);
 
 } // namespace Fuzz

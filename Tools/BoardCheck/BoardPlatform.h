@@ -1,4 +1,4 @@
-// The host firmware standing on a real board: configuration space from the
+// The host runtime standing on a real board: configuration space from the
 // board (through ConfigSpace), the configuration tokens from the token file,
 // and a log of everything the driver's code did, in order. Nothing reaches
 // hardware: configuration writes land in the overlay, the port write and the
@@ -6,7 +6,7 @@
 // the function's sysfs resource file, read-only.
 #pragma once
 #include "ConfigSpace.h"
-#include "HostFirmware.h"
+#include "Runtime.h"
 #include "TokenFile.h"
 
 #include <Protocol/RegisterAccess.h>
@@ -38,12 +38,12 @@ struct MissingToken {
   Phase When;
 };
 
-class BoardPlatform : public Fake::HostFirmware {
+class BoardPlatform : public Host::Runtime {
 public:
   BoardPlatform(ConfigSpace &Space, const TokenFile &Tokens, UINT64 WindowBase,
                 bool ReadDeviceMemory);
 
-  static BoardPlatform &Current() { return static_cast<BoardPlatform &>(HostFirmware::Current()); }
+  static BoardPlatform &Current() { return static_cast<BoardPlatform &>(Runtime::Current()); }
 
   VOID CopyFromDevice(VOID *Destination, UINT64 Source, UINTN Length) override;
   UINTN RegisterAddress(const ::RegisterAddress *Request);
@@ -62,7 +62,7 @@ public:
   Phase Now = Phase::Load;
   std::vector<Step> Steps;
   std::vector<MissingToken> Missing;
-  std::vector<std::string> Faults; // the host firmware's complaints about the driver's calls
+  std::vector<std::string> Faults; // the host runtime's complaints about the driver's calls
   std::vector<std::string> DeviceNotes;
 
 private:

@@ -122,7 +122,7 @@ int main(int Argc, char **Argv) {
     }
     BoardCheck::BoardPlatform Platform(Space, Tokens, Window, O.ReadDeviceMemory);
     FaultSink = &Platform.Faults;
-    Fake::SetFaultHandler(CollectFault);
+    Host::SetFaultHandler(CollectFault);
     const BoardCheck::DriverRun Run = BoardCheck::RunDriver(Platform);
     const BoardCheck::Prediction P = BoardCheck::Predict(Platform, Run);
     if (O.Json) {

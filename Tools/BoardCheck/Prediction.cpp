@@ -303,11 +303,11 @@ Prediction Predict(const BoardPlatform &Platform, const DriverRun &Run) {
   PredictLan(Platform, Run, P);
   CheckLanDevices(Platform.Space, P);
   P.SetupPassRan = !StepsOf(Platform, Phase::SetupItems).empty();
-  for (const Fake::HideRequest &R : Platform.SetupItems.Requests) {
+  for (const Host::HideRequest &R : Platform.SetupItems.Requests) {
     P.Hidden.push_back({R.Form, R.Item});
   }
   P.CleanupPassRan = !StepsOf(Platform, Phase::Cleanup).empty();
-  for (const Fake::SmbiosRead &R : Platform.Smbios.Reads) {
+  for (const Host::SmbiosRead &R : Platform.Smbios.Reads) {
     P.SmbiosReads.push_back({R.Type, R.Instance});
   }
 
@@ -335,7 +335,7 @@ Prediction Predict(const BoardPlatform &Platform, const DriverRun &Run) {
     P.Notes.push_back({"device-memory-not-read", "device memory not read: " + Note, std::nullopt});
   }
   for (const std::string &Fault : Platform.Faults) {
-    P.Warnings.push_back({"host-firmware-fault", "host firmware: " + Fault, std::nullopt});
+    P.Warnings.push_back({"host-firmware-fault", "host runtime: " + Fault, std::nullopt});
   }
 
   return P;

@@ -1,24 +1,8 @@
 #include "FailureInjection.h"
 
-#include "FaultHook.h"
+#include "HostNames.h"
 
 namespace Fake {
-
-const char *ServiceName(Service Which) {
-  static const char *const Names[] = {"AllocatePool",
-                                      "FreePool",
-                                      "CreateEvent",
-                                      "CreateEventEx",
-                                      "SignalEvent",
-                                      "CloseEvent",
-                                      "InstallProtocolInterface",
-                                      "ReinstallProtocolInterface",
-                                      "UninstallProtocolInterface",
-                                      "RegisterProtocolNotify",
-                                      "LocateProtocol",
-                                      "CopyMem"};
-  return Names[static_cast<UINTN>(Which)];
-}
 
 VOID FailureInjector::Inject(Service Which, EFI_STATUS Status, const EFI_GUID *Guid, UINTN Nth,
                              UINTN Times) {

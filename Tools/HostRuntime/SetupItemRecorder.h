@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace Fake {
+namespace Host {
 
 struct HideRequest {
   UINTN Instance;
@@ -34,4 +34,4 @@ private:
   SetupItemHideProtocol Instances[InstanceCount];
 };
 
-} // namespace Fake
+} // namespace Host

@@ -1,13 +1,13 @@
 #include "SetupItemRecorder.h"
 
 #include "FaultHook.h"
-#include "HostFirmware.h"
+#include "Runtime.h"
 
-namespace Fake {
+namespace Host {
 namespace {
 
 template <UINTN Index> VOID EFIAPI HideItem(const CHAR8 *Form, UINT16 Item) {
-  HostFirmware::Current().SetupItems.Record(Index, Form, Item);
+  Runtime::Current().SetupItems.Record(Index, Form, Item);
 }
 
 } // namespace
@@ -19,7 +19,7 @@ VOID SetupItemRecorder::Record(UINTN Instance, const CHAR8 *Form, UINT16 Item) {
     Fault("HideItem(%u) on instance %llu with a null form name", Item, Instance);
     return;
   }
-  Requests.push_back({Instance, Form, Item, HostFirmware::Current().Events.CurrentTpl()});
+  Requests.push_back({Instance, Form, Item, Runtime::Current().Events.CurrentTpl()});
 }
 
-} // namespace Fake
+} // namespace Host

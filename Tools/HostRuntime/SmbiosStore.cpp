@@ -1,20 +1,20 @@
 #include "SmbiosStore.h"
 
 #include "FaultHook.h"
-#include "HostFirmware.h"
+#include "Runtime.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace Fake {
+namespace Host {
 namespace {
 
 EFI_STATUS EFIAPI DeleteStructure(UINT16 Handle) {
-  return HostFirmware::Current().Smbios.Delete(Handle);
+  return Runtime::Current().Smbios.Delete(Handle);
 }
 
 EFI_STATUS EFIAPI ReadStructureByType(UINT8 Type, UINT8 Instance, VOID **Buffer, UINTN *Size) {
-  return HostFirmware::Current().Smbios.Read(Type, Instance, Buffer, Size);
+  return Runtime::Current().Smbios.Read(Type, Instance, Buffer, Size);
 }
 
 // Handed out with a failed read: not pool memory, so freeing it faults, and
@@ -41,7 +41,7 @@ UINTN SmbiosStore::Count(UINT8 Type) const {
 }
 
 EFI_STATUS SmbiosStore::Read(UINT8 Type, UINT8 Instance, VOID **Buffer, UINTN *Size) {
-  HostFirmware &Firmware = HostFirmware::Current();
+  Runtime &Firmware = Runtime::Current();
   Reads.push_back({Type, Instance, EFI_SUCCESS, nullptr, Firmware.Events.CurrentTpl()});
   SmbiosRead &Log = Reads.back();
   if (Buffer == nullptr || Size == nullptr) {
@@ -100,4 +100,4 @@ EFI_STATUS SmbiosStore::Delete(UINT16 Handle) {
   return EFI_SUCCESS;
 }
 
-} // namespace Fake
+} // namespace Host

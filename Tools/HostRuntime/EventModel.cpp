@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace Fake {
+namespace Host {
 
 EFI_STATUS EventModel::Create(UINT32 Type, EFI_TPL NotifyTpl, EFI_EVENT_NOTIFY Notify,
                               VOID *Context, const EFI_GUID *Group, EFI_EVENT *Event) {
@@ -165,4 +165,4 @@ UINTN EventModel::RunCount(EFI_EVENT_NOTIFY Notify) const {
                        [Notify](const NotifyRun &Run) { return Run.Notify == Notify; });
 }
 
-} // namespace Fake
+} // namespace Host

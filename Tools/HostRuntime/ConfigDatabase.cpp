@@ -1,38 +1,36 @@
-#include "FakePcd.h"
+#include "ConfigDatabase.h"
 
 #include "FaultHook.h"
-#include "HostFirmware.h"
+#include "Runtime.h"
 
 #include <algorithm>
 
-namespace Fake {
+namespace Host {
 namespace {
 
-UINT8 EFIAPI Get8(UINTN Token) {
-  return static_cast<UINT8>(HostFirmware::Current().Pcd.Read(Token, 8));
-}
+UINT8 EFIAPI Get8(UINTN Token) { return static_cast<UINT8>(Runtime::Current().Pcd.Read(Token, 8)); }
 UINT32 EFIAPI Get32(UINTN Token) {
-  return static_cast<UINT32>(HostFirmware::Current().Pcd.Read(Token, 32));
+  return static_cast<UINT32>(Runtime::Current().Pcd.Read(Token, 32));
 }
-UINT64 EFIAPI Get64(UINTN Token) { return HostFirmware::Current().Pcd.Read(Token, 64); }
+UINT64 EFIAPI Get64(UINTN Token) { return Runtime::Current().Pcd.Read(Token, 64); }
 
 } // namespace
 
-FakePcd::FakePcd() {
+ConfigDatabase::ConfigDatabase() {
   // The other members stay null: a call to one of them crashes at once.
   Table.Get8 = Get8;
   Table.Get32 = Get32;
   Table.Get64 = Get64;
 }
 
-UINT64 FakePcd::Read(UINTN Token, UINT8 Width) {
+UINT64 ConfigDatabase::Read(UINTN Token, UINT8 Width) {
   Log.push_back({Token, Width});
   if (Answer) {
     return Answer(Token, Width);
   }
   auto It = Tokens.find(Token);
   if (It == Tokens.end()) {
-    Fault("PCD token %llu read (%u-bit) but never set by the test", Token, Width);
+    Fault("PCD token %llu read (%u-bit) but never set", Token, Width);
     return 0;
   }
   if (It->second.Width != Width) {
@@ -41,15 +39,15 @@ UINT64 FakePcd::Read(UINTN Token, UINT8 Width) {
   return It->second.Value;
 }
 
-UINTN FakePcd::ReadCount(UINTN Token) const {
+UINTN ConfigDatabase::ReadCount(UINTN Token) const {
   return std::count_if(Log.begin(), Log.end(),
                        [Token](const PcdRead &R) { return R.Token == Token; });
 }
 
-UINTN FakePcd::ReadCount(UINTN Token, UINT8 Width) const {
+UINTN ConfigDatabase::ReadCount(UINTN Token, UINT8 Width) const {
   return std::count_if(Log.begin(), Log.end(), [Token, Width](const PcdRead &R) {
     return R.Token == Token && R.Width == Width;
   });
 }
 
-} // namespace Fake
+} // namespace Host

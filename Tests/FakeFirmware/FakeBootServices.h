@@ -1,11 +1,8 @@
-// The boot-services table handed to the driver. Slots the driver uses hold
-// real EFIAPI functions that forward into the models; every other slot stays
-// null so an unexpected call crashes at once. Every call through the table is
-// logged, and may be made to fail.
+// The tests' view of the boot-services table: the runtime's table, and a log
+// of every call made through it, in order, with the status it gave and the
+// priority level it ran at.
 #pragma once
-#include "FailureInjection.h"
-
-#include <Uefi/UefiTables.h>
+#include "HostNames.h"
 
 #include <vector>
 
@@ -22,20 +19,19 @@ struct ServiceCall {
 
 class FakeBootServices {
 public:
-  FakeBootServices();
+  explicit FakeBootServices(Host::Runtime &Runtime) : Runtime(Runtime) {}
   FakeBootServices(const FakeBootServices &) = delete;
   FakeBootServices &operator=(const FakeBootServices &) = delete;
 
-  EFI_BOOT_SERVICES *Table() { return &Services; }
-  EFI_SYSTEM_TABLE *SystemTable() { return &System; }
+  EFI_BOOT_SERVICES *Table() { return Runtime.BootServicesTable(); }
+  EFI_SYSTEM_TABLE *SystemTable() { return Runtime.SystemTable(); }
 
   std::vector<ServiceCall> Calls;
   UINTN CallCount(Service Which) const;
   UINTN CallCount(Service Which, const EFI_GUID &Guid) const;
 
 private:
-  EFI_BOOT_SERVICES Services{};
-  EFI_SYSTEM_TABLE System{};
+  Host::Runtime &Runtime;
 };
 
 } // namespace Fake

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-namespace Fake {
+namespace Host {
 
 struct EventRecord {
   UINT32 Type;
@@ -68,4 +68,4 @@ private:
   EFI_TPL Tpl = TPL_APPLICATION;
 };
 
-} // namespace Fake
+} // namespace Host

@@ -1,18 +1,18 @@
-#include "FakePool.h"
+#include "MemoryPool.h"
 
 #include "FaultHook.h"
 
 #include <cstdlib>
 
-namespace Fake {
+namespace Host {
 
-FakePool::~FakePool() {
+MemoryPool::~MemoryPool() {
   for (const VOID *Block : Live) {
     std::free(const_cast<VOID *>(Block));
   }
 }
 
-EFI_STATUS FakePool::Allocate(EFI_MEMORY_TYPE Type, UINTN Size, VOID **Buffer) {
+EFI_STATUS MemoryPool::Allocate(EFI_MEMORY_TYPE Type, UINTN Size, VOID **Buffer) {
   if (Buffer == nullptr) {
     Fault("AllocatePool with a null Buffer pointer");
     return EFI_INVALID_PARAMETER;
@@ -31,7 +31,7 @@ EFI_STATUS FakePool::Allocate(EFI_MEMORY_TYPE Type, UINTN Size, VOID **Buffer) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS FakePool::Free(VOID *Buffer) {
+EFI_STATUS MemoryPool::Free(VOID *Buffer) {
   if (Live.erase(Buffer) == 0) {
     if (Released.count(Buffer) != 0) {
       Fault("FreePool(%p): block already freed", Buffer);
@@ -45,4 +45,4 @@ EFI_STATUS FakePool::Free(VOID *Buffer) {
   return EFI_SUCCESS;
 }
 
-} // namespace Fake
+} // namespace Host

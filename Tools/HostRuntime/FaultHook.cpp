@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace Fake {
+namespace Host {
 namespace {
 
 void AbortOnFault(const char *Message) {
-  std::fprintf(stderr, "fake firmware fault: %s\n", Message);
+  std::fprintf(stderr, "host runtime fault: %s\n", Message);
   std::abort();
 }
 
@@ -31,4 +31,4 @@ void Fault(const char *Format, ...) {
   CurrentHandler(Message);
 }
 
-} // namespace Fake
+} // namespace Host

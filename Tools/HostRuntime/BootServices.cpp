@@ -1,38 +1,33 @@
-#include "FakeBootServices.h"
+#include "BootServices.h"
 
-#include "HostFirmware.h"
+#include "Runtime.h"
 
-#include <algorithm>
+namespace Host {
 
-namespace Fake {
-namespace {
-
-// Logs the call, applies any injected status, and runs Body unless an error
-// was injected. The log entry is made first so nested calls from
-// notifications follow the call that caused them.
-template <typename Work>
-EFI_STATUS Serve(Service Which, const EFI_GUID *Guid, Work Body, const VOID *Pointer = nullptr) {
-  HostFirmware &Firmware = HostFirmware::Current();
-  auto &Calls = Firmware.Boot.Calls;
-  const UINTN Index = Calls.size();
-  Calls.push_back({Which, Guid != nullptr, Guid ? *Guid : EFI_GUID{}, EFI_SUCCESS,
-                   Firmware.Events.CurrentTpl(), Pointer});
-  EFI_STATUS Injected = EFI_SUCCESS;
-  const bool Fired = Firmware.Failures.Fire(Which, Guid, &Injected);
-  EFI_STATUS Status;
-  if (Fired && EFI_ERROR(Injected)) {
-    Status = Injected;
-  } else {
-    Status = Body();
-    if (Fired && Status == EFI_SUCCESS) {
-      Status = Injected; // a warning: the work is done, the caller sees the warning
-    }
-  }
-  Calls[Index].Status = Status;
-  return Status;
+const char *ServiceName(Service Which) {
+  static const char *const Names[] = {"AllocatePool",
+                                      "FreePool",
+                                      "CreateEvent",
+                                      "CreateEventEx",
+                                      "SignalEvent",
+                                      "CloseEvent",
+                                      "InstallProtocolInterface",
+                                      "ReinstallProtocolInterface",
+                                      "UninstallProtocolInterface",
+                                      "RegisterProtocolNotify",
+                                      "LocateProtocol",
+                                      "CopyMem"};
+  return Names[static_cast<UINTN>(Which)];
 }
 
-HostFirmware &Fw() { return HostFirmware::Current(); }
+namespace {
+
+template <typename Work>
+EFI_STATUS Serve(Service Which, const EFI_GUID *Guid, Work Body, const VOID *Pointer = nullptr) {
+  return Runtime::Current().Serve(Which, Guid, Pointer, Body);
+}
+
+Runtime &Fw() { return Runtime::Current(); }
 
 EFI_STATUS EFIAPI AllocatePool(EFI_MEMORY_TYPE Type, UINTN Size, VOID **Buffer) {
   return Serve(Service::AllocatePool, nullptr,
@@ -104,7 +99,7 @@ VOID EFIAPI CopyMem(VOID *Destination, const VOID *Source, UINTN Length) {
 
 } // namespace
 
-FakeBootServices::FakeBootServices() {
+BootServices::BootServices() {
   Services.Hdr = {0x56524553544F4F42ULL /* "BOOTSERV" */, 0x00020046, sizeof(Services), 0, 0};
   Services.AllocatePool = AllocatePool;
   Services.FreePool = FreePool;
@@ -123,15 +118,4 @@ FakeBootServices::FakeBootServices() {
   System.BootServices = &Services;
 }
 
-UINTN FakeBootServices::CallCount(Service Which) const {
-  return std::count_if(Calls.begin(), Calls.end(),
-                       [Which](const ServiceCall &C) { return C.Which == Which; });
-}
-
-UINTN FakeBootServices::CallCount(Service Which, const EFI_GUID &Guid) const {
-  return std::count_if(Calls.begin(), Calls.end(), [&](const ServiceCall &C) {
-    return C.Which == Which && C.HasGuid && GuidEqual(C.Guid, Guid);
-  });
-}
-
-} // namespace Fake
+} // namespace Host

@@ -1,6 +1,6 @@
-// The configuration database behind PCD_PROTOCOL. A token exists only once a
-// test sets it, at one width; reading an unset token, or reading at another
-// width, is a fault. Every read is logged with its width.
+// The configuration database behind PCD_PROTOCOL. A token exists only once it
+// is set, at one width; reading an unset token, or reading at another width,
+// is a fault. Every read is logged with its width.
 #pragma once
 #include <Protocol/Pcd.h>
 
@@ -8,18 +8,18 @@
 #include <map>
 #include <vector>
 
-namespace Fake {
+namespace Host {
 
 struct PcdRead {
   UINTN Token;
   UINT8 Width; // in bits
 };
 
-class FakePcd {
+class ConfigDatabase {
 public:
-  FakePcd();
-  FakePcd(const FakePcd &) = delete;
-  FakePcd &operator=(const FakePcd &) = delete;
+  ConfigDatabase();
+  ConfigDatabase(const ConfigDatabase &) = delete;
+  ConfigDatabase &operator=(const ConfigDatabase &) = delete;
 
   VOID Set8(UINTN Token, UINT8 Value) { Tokens[Token] = {8, Value}; }
   VOID Set32(UINTN Token, UINT32 Value) { Tokens[Token] = {32, Value}; }
@@ -46,4 +46,4 @@ private:
   PCD_PROTOCOL Table{};
 };
 
-} // namespace Fake
+} // namespace Host

@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-namespace Fake {
+namespace Host {
 
 struct SmbiosRecord {
   UINT8 Type;
@@ -60,4 +60,4 @@ private:
   SmbiosEditProtocol Table{};
 };
 
-} // namespace Fake
+} // namespace Host

@@ -6,14 +6,14 @@
 
 #include <set>
 
-namespace Fake {
+namespace Host {
 
-class FakePool {
+class MemoryPool {
 public:
-  FakePool() = default;
-  FakePool(const FakePool &) = delete;
-  FakePool &operator=(const FakePool &) = delete;
-  ~FakePool(); // releases whatever is still live
+  MemoryPool() = default;
+  MemoryPool(const MemoryPool &) = delete;
+  MemoryPool &operator=(const MemoryPool &) = delete;
+  ~MemoryPool(); // releases whatever is still live
 
   EFI_STATUS Allocate(EFI_MEMORY_TYPE Type, UINTN Size, VOID **Buffer);
   EFI_STATUS Free(VOID *Buffer);
@@ -25,4 +25,4 @@ private:
   std::set<const VOID *> Released; // to tell a double free from a foreign one
 };
 
-} // namespace Fake
+} // namespace Host

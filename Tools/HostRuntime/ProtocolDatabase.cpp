@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace Fake {
+namespace Host {
 
 ProtocolDatabase::ProtocolDatabase(EventModel &Events) : Events(Events) {
   // A closed event leaves every registration it had.
@@ -162,7 +162,7 @@ const InstalledInterface *ProtocolDatabase::FindNext(const EFI_GUID &Guid,
 EFI_HANDLE ProtocolDatabase::InstallNew(const EFI_GUID &Guid, VOID *Interface) {
   EFI_HANDLE Handle = nullptr;
   if (Install(&Handle, &Guid, EFI_NATIVE_INTERFACE, Interface) != EFI_SUCCESS) {
-    Fault("test set-up could not install a protocol");
+    Fault("a protocol could not be installed for the platform");
   }
   return Handle;
 }
@@ -187,4 +187,4 @@ UINTN ProtocolDatabase::RegistrationCount(const EFI_GUID &Guid) const {
                        [&Guid](const auto &R) { return GuidEqual(R->Guid, Guid); });
 }
 
-} // namespace Fake
+} // namespace Host

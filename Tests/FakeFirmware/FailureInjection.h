@@ -2,28 +2,13 @@
 // error paths can be driven. An error status stops the service from doing
 // anything; a warning lets it do its work and then returns the warning.
 #pragma once
+#include "HostNames.h"
+
 #include <Uefi/UefiTables.h>
 
 #include <vector>
 
 namespace Fake {
-
-enum class Service : UINT8 {
-  AllocatePool,
-  FreePool,
-  CreateEvent,
-  CreateEventEx,
-  SignalEvent,
-  CloseEvent,
-  InstallProtocolInterface,
-  ReinstallProtocolInterface,
-  UninstallProtocolInterface,
-  RegisterProtocolNotify,
-  LocateProtocol,
-  CopyMem,
-};
-
-const char *ServiceName(Service Which);
 
 inline constexpr UINTN Forever = ~0ULL;
 

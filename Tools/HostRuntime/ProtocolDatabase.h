@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-namespace Fake {
+namespace Host {
 
 struct InstalledInterface {
   EFI_GUID Guid;
@@ -40,7 +40,7 @@ public:
   EFI_STATUS RegisterNotify(const EFI_GUID *Guid, EFI_EVENT Event, VOID **Key);
   EFI_STATUS Locate(const EFI_GUID *Guid, VOID *Key, VOID **Interface);
 
-  // Test conveniences: install on a new handle and return it (faults on failure).
+  // For the platform: install on a new handle and return it (faults on failure).
   EFI_HANDLE InstallNew(const EFI_GUID &Guid, VOID *Interface);
   UINTN InstanceCount(const EFI_GUID &Guid) const;
   VOID *FirstInstance(const EFI_GUID &Guid) const;
@@ -58,4 +58,4 @@ private:
   UINTN NextOrder = 1;
 };
 
-} // namespace Fake
+} // namespace Host
