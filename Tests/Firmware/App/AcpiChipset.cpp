@@ -1,13 +1,11 @@
 #include "AcpiChipset.h"
 
+#include "Firmware.h"
+#include "Kit/LpcAcpi.h"
 #include "Kit/PortIo.h"
-#include "PciConfig.h"
 
 namespace {
 
-constexpr UINT8 LpcDevice = 0x1F;
-constexpr UINT32 AcpiBaseRegister = 0x40;
-constexpr UINT32 AcpiControlRegister = 0x44;
 constexpr UINT16 TimerOffset = 8;
 
 // The timer runs at 3.58 MHz; a few thousand port reads are long enough to
@@ -29,16 +27,17 @@ bool TimerCounts(UINT16 Base) {
 
 AcpiState ReadAcpiState() {
   AcpiState S;
-  S.Base = PciRead16(0, LpcDevice, 0, AcpiBaseRegister);
-  S.Control = PciRead8(0, LpcDevice, 0, AcpiControlRegister);
+  const LpcAcpiState Registers = ReadLpcAcpi(TestEcamBase);
+  S.Base = Registers.Base;
+  S.Control = Registers.Control;
   S.TimerAt500 = TimerCounts(0x500);
   S.TimerAt600 = TimerCounts(0x600);
   return S;
 }
 
-void WriteAcpiControl(UINT8 Control) { PciWrite8(0, LpcDevice, 0, AcpiControlRegister, Control); }
+void WriteAcpiControl(UINT8 Control) { WriteLpcAcpiControl(TestEcamBase, Control); }
 
-void WriteAcpiBase(UINT16 Base) { PciWrite16(0, LpcDevice, 0, AcpiBaseRegister, Base); }
+void WriteAcpiBase(UINT16 Base) { WriteLpcAcpiBase(TestEcamBase, Base); }
 
 void RestoreAcpi(const AcpiState &Firmware) {
   WriteAcpiBase(Firmware.Base);

@@ -1,10 +1,11 @@
-// The ACPI registers of q35's LPC bridge (0:1f.0): I/O base at 0x40, decode
-// enable at bit 7 of 0x44, the same layout the driver expects of its
-// power-management controller.
+// The ACPI registers of q35's LPC bridge (0:1f.0, Kit/LpcAcpi.h) as the tests
+// see them, with whether the ACPI timer counts where the block is decoded.
 #pragma once
 #include <Uefi/UefiBaseType.h>
 
-inline constexpr UINT8 AcpiDecodeBit = 0x80;
+#include <BoardFacts.h>
+
+inline constexpr UINT8 AcpiDecodeBit = Facts::Acpi::DecodeEnable;
 inline constexpr UINT8 AcpiSciSelectLow = 0x01; // low bit of the SCI interrupt select
 
 struct AcpiState {

@@ -2,6 +2,7 @@
 
 #include "Check.h"
 #include "Firmware.h"
+#include "Kit/LanAddressPlant.h"
 #include "Kit/Uefi/PciIo.h"
 #include "PciConfig.h"
 
@@ -54,21 +55,11 @@ void DisconnectLanFunctions() {
   (void)TestBootServices->FreePool(Handles);
 }
 
+// Memory decoding may be off once the video driver has let go: it is turned
+// on and left on. Guards catch copies longer than the register.
 bool Plant(const LanBridge &B, const LanFunction &F) {
-  // Memory decoding may be off once the video driver has let go.
-  const UINT16 Command = PciRead16(B.Secondary, 0, F.Function, PciCommandRegister);
-  PciWrite16(B.Secondary, 0, F.Function, PciCommandRegister, Command | PciCommandMemory);
-  auto *Low = reinterpret_cast<volatile UINT8 *>(F.Base + LanLowOffset);
-  auto *High = reinterpret_cast<volatile UINT8 *>(F.Base + LanHighOffset);
-  for (UINTN I = 0; I < 8; I++) {
-    Low[I] = I < 4 ? F.Mac[I] : Guard; // guards catch copies longer than the register
-    High[I] = I < 2 ? F.Mac[4 + I] : Guard;
-  }
-  bool Ok = true;
-  for (UINTN I = 0; I < 6; I++) {
-    Ok = Ok && (I < 4 ? Low[I] : High[I - 4]) == F.Mac[I];
-  }
-  return Ok;
+  return PlantLanAddress(TestEcamBase, {B.Secondary, 0, F.Function}, F.Base, F.Mac,
+                         {Guard, /*RestoreCommand=*/false});
 }
 
 } // namespace
@@ -82,7 +73,7 @@ bool BoardPrepareLan() {
     B.Secondary = PciRead8(B.Bus, B.Device, 0, PciSecondaryBus);
     B.Subordinate = PciRead8(B.Bus, B.Device, 0, PciSubordinateBus);
     for (LanFunction &F : B.Functions) {
-      F.Base = PciRead32(B.Secondary, 0, F.Function, PciBar0) & ~0xFull;
+      F.Base = LanMemoryBase(TestEcamBase, {B.Secondary, 0, F.Function});
     }
   }
   DisconnectLanFunctions();

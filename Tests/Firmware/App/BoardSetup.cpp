@@ -4,6 +4,7 @@
 #include "Check.h"
 #include "Firmware.h"
 #include "Kit/ConfigTokenDatabase.h"
+#include "Kit/DriverTokens.h"
 #include "Kit/RegisterAccessPlatform.h"
 #include "Kit/SetupItemRecorder.h"
 #include "Kit/SmbiosStore.h"
@@ -21,20 +22,12 @@ const UINT32 BoardSetupLocators[SetupLocatorCount] = {
 static_assert(sizeof(Facts::Setup::Rows) / sizeof(Facts::Setup::Rows[0]) == SetupLocatorCount);
 
 void BoardDefaultTokens() {
-  ConfigTokenClearAll();
-  // The driver addresses its ACPI registers at fixed offsets meant for 0:1f.2;
-  // this base lands them on the LPC bridge's ACPI registers at 0:1f.0.
-  ConfigTokenSet(Facts::Token::PcieConfigBase, 8, TestEcamBase - 0x2000);
-  for (UINTN Row = 0; Row < SetupLocatorCount; Row++) {
-    ConfigTokenSet(Facts::Setup::Rows[Row].Token, 4, BoardSetupLocators[Row]);
-  }
-  // Token 96 doubles as the LAN bridge locator.
+  // Token 96 doubles as the LAN bridge locator: the direct bridge, no bus set.
   const Oracle::LanTokens Lan = BoardLanTokens();
-  ConfigTokenSet(Facts::Token::LanBridgeLocator, 4, Lan.Locator);
-  for (UINTN Set = 0; Set < 4; Set++) {
-    ConfigTokenSet(Facts::Token::LanBusSets[Set], 8, Lan.BusSets[Set]);
-  }
-  ConfigTokenSet(Facts::Token::BoardVariantFlag, 1, 1);
+  SetDriverTokens(TestEcamBase, {BoardSetupLocators,
+                                 Lan.Locator,
+                                 {Lan.BusSets[0], Lan.BusSets[1], Lan.BusSets[2], Lan.BusSets[3]},
+                                 1});
 }
 
 Oracle::LanTokens BoardLanTokens() { return {BoardBridge(BridgeDirect).Bdf(), {0, 0, 0, 0}}; }
