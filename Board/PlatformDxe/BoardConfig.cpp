@@ -6,32 +6,44 @@
 
 namespace {
 
-// Bus set 1 carries the expander's bus 0x17 in byte 2; the LAN locators use
-// either no bus set (bridge 00:03.0) or that byte of set 1 (bridge 17:02.0).
-constexpr UINT32 LanBelowRootPort3 = 0x00000018;     // 00:03.0
-constexpr UINT32 LanBelowExpanderPort2 = 0x00120010; // 00:02.0 rebased on set 1, byte 2
-constexpr UINT64 BusSets[4] = {0x0000000000170000, 0x0000000000000100, 0, 0};
+constexpr UINT32 Bdf(const Facts::Board::Location &At) {
+  return static_cast<UINT32>(At.Bus << 8 | At.Device << 3 | At.Function);
+}
+
+// Bus set 1 carries the expander's bus in byte 2 (and a decoy in byte 1 of
+// set 2); the LAN locators use either no bus set (the root port on bus 0) or
+// that byte of set 1 (the expander's port, named on bus 0 and rebased).
+constexpr Facts::Board::Location RootPort = Facts::Board::LanPorts[0];
+constexpr Facts::Board::Location ExpanderPort = Facts::Board::LanPorts[1];
+constexpr UINT32 ExpanderByte = 2;
+constexpr UINT32 LanBelowRootPort = Bdf(RootPort); // selector 0: no bus set
+constexpr UINT32 LanBelowExpanderPort = 1u << Facts::Locator::SelectorShift |
+                                        ExpanderByte << Facts::Locator::IndexShift |
+                                        Bdf({0, ExpanderPort.Device, ExpanderPort.Function});
+constexpr UINT64 BusSets[4] = {static_cast<UINT64>(ExpanderPort.Bus) << (8 * ExpanderByte),
+                               0x0000000000000100, 0, 0};
+static_assert(RootPort.Bus == 0, "the locator without a bus set names a bridge on bus 0");
 
 // In the facts file's order, under its names: the first is the default.
 const BoardConfig Configs[] = {
     {Facts::Board::Configurations[0],
      "variant flag set, every resource present, LAN below 00:03.0",
      1,
-     LanBelowRootPort3,
+     LanBelowRootPort,
      {BusSets[0], BusSets[1], BusSets[2], BusSets[3]},
      0,
      0},
     {Facts::Board::Configurations[1],
      "variant flag clear, ten resources absent, LAN below 17:02.0 (bus set 1)",
      0,
-     LanBelowExpanderPort2,
+     LanBelowExpanderPort,
      {BusSets[0], BusSets[1], BusSets[2], BusSets[3]},
      0,
      1},
     {Facts::Board::Configurations[2],
      "as variant-set, but the uplink 17:00.0 reports link speed code 2",
      1,
-     LanBelowRootPort3,
+     LanBelowRootPort,
      {BusSets[0], BusSets[1], BusSets[2], BusSets[3]},
      0x12,
      0},
