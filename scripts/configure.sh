@@ -16,5 +16,5 @@ run() {
   # The build's own summary lines (image report, board image sizes) are worth seeing.
   grep -v -e '^\[' -e '^-- ' <<<"$out" || true
 }
-run cmake --preset default
+run cmake --preset default >/dev/null # its settings; a failure still shows
 run cmake --build --preset default
