@@ -27,6 +27,7 @@ from dataclasses import dataclass
 
 import boardboot
 import launcher
+from boardfacts import Module
 
 SOURCE_DIR = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 GDB = os.environ.get("GDB", "gdb")
@@ -58,8 +59,8 @@ def gdb_command(plan: launcher.BootPlan, build: str, stop: Stop, breakpoint: str
                 batch: list[str] | None) -> list[str]:
     """gdb attached to plan's board, both drivers' symbols loaded, at breakpoint once it is hit;
     with batch, those commands run there and gdb detaches and ends."""
-    symbols = [(os.path.join(build, "BoardServicesDxe.debug"), stop.driver),
-               (os.path.join(build, "Board", "PlatformDxe", "BoardPlatformDxe.debug"),
+    symbols = [(os.path.join(build, f"{Module.DriverName}.debug"), stop.driver),
+               (os.path.join(build, "Board", "PlatformDxe", f"{Module.PlatformName}.debug"),
                 stop.platform)]
     commands = ["set pagination off", "set confirm off", f"directory {SOURCE_DIR}",
                 f"target remote {plan.gdb_socket}"]
