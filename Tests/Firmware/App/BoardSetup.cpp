@@ -36,15 +36,16 @@ Oracle::LanTokens BoardLanTokens() { return {BoardBridge(BridgeDirect).Bdf(), {0
 namespace {
 
 BoardSmbiosHandles Added;
+bool Filled; // Added names structures in the firmware's table
 
 void RemoveAdded() {
   const UINT16 Handles[] = {Added.Slot1, Added.Slot2, Added.Additional};
   for (UINT16 Handle : Handles) {
-    if (Handle != 0 && SmbiosTableHas(Handle)) {
+    if (Filled && SmbiosTableHas(Handle)) {
       (void)SmbiosTableRemove(Handle); // a unit may have deleted it already
     }
   }
-  Added = {};
+  Filled = false;
 }
 
 UINT16 AddStructure(UINT8 Type) {
@@ -65,6 +66,7 @@ const BoardSmbiosHandles &BoardFillSmbiosTable() {
   Added.Slot1 = AddStructure(SMBIOS_TYPE_SYSTEM_SLOTS);
   Added.Slot2 = AddStructure(SMBIOS_TYPE_SYSTEM_SLOTS);
   Added.Additional = AddStructure(SMBIOS_TYPE_ADDITIONAL_INFORMATION);
+  Filled = true;
   SmbiosEditorResetActivity();
   return Added;
 }

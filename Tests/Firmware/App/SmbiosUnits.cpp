@@ -153,8 +153,7 @@ void UnitSmbiosCleanup() {
   Check(LostExactly(Before, ReadTable(), FirstGone, 2),
         "the firmware's table lost those two only: the second slot and every other structure stay");
   for (UINTN I = 0; I < L.DeletedCount && I < First.ReadCount; I++) {
-    Report("SMBIOS record removed: type %u, handle 0x%04x",
-           First.Reads[I].Type, L.Deleted[I]);
+    Report("SMBIOS record removed: type %u, handle 0x%04x", First.Reads[I].Type, L.Deleted[I]);
   }
 
   // A second pass reads instance 1 afresh: the other slot goes, type 40 has none left.
