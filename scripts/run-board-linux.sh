@@ -7,15 +7,6 @@
 #   scripts/run-board-linux.sh [BUILD_DIR]          (default: build/ beside this script)
 #   BOARD_CONFIG=variant-clear scripts/run-board-linux.sh        (./run.sh --linux too)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
-
-export PYTHONPATH=$build/Facts:$root/Board/Boot${PYTHONPATH:+:$PYTHONPATH}
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  (cd "$root" && cmake --preset default -B "$build" >/dev/null)
-fi
-if ! out=$(cmake --build "$build" --target board-fd board-linux 2>&1); then
-  echo "$out" >&2
-  exit 1
-fi
+source "$(dirname "$0")/board-build.sh"
+build_targets board-fd board-linux
 exec python3 -B "$root/Board/Boot/linuxboot.py" "$build" ${BOARD_CONFIG:+--config "$BOARD_CONFIG"}

@@ -90,9 +90,13 @@ def main() -> int:
         print(f"== {name} in the guest (exit status {status}) ==\n{output}")
     times = [f"{what} at {t:.1f} s" for what, t in (("ready-to-boot", run.kernel_seconds),
                                                   ("guest", run.ready_seconds)) if t is not None]
-    print(f"board: {', '.join(times)}, powered off at {run.boot.seconds:.1f} s"
-          if run.boot.status is not None else
-          f"board: no power-off within {args.timeout:.0f} s (serial output in {work})")
+    if run.ready_seconds is None:
+        print(f"board: QEMU ended at {run.boot.seconds:.1f} s before Linux started (uplink-gen2 "
+              f"resets the board at entry 4; serial output in {work})")
+    elif run.boot.status is None:
+        print(f"board: no power-off within {args.timeout:.0f} s (serial output in {work})")
+    else:
+        print(f"board: {', '.join(times)}, powered off at {run.boot.seconds:.1f} s")
     return 0 if run.boot.status is not None and len(run.results) == 2 else 1
 
 

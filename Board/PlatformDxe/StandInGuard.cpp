@@ -51,16 +51,18 @@ EFI_STATUS Close(EFI_DRIVER_BINDING_PROTOCOL *This, EFI_HANDLE Controller) {
   return CloseProtocol(Controller, &PciIoProtocolGuid, This->DriverBindingHandle, Controller);
 }
 
+// EFI_UNSUPPORTED for anything but a stand-in; else the open's status.
+EFI_STATUS OpenStandIn(EFI_DRIVER_BINDING_PROTOCOL *This, EFI_HANDLE Controller, PciLocation *At) {
+  return IsStandIn(Controller, At) ? Open(This, Controller) : EFI_UNSUPPORTED;
+}
+
 // As every driver's: a stand-in the board already holds answers
 // EFI_ALREADY_STARTED, so each later connection leaves it alone.
 EFI_STATUS EFIAPI Supported(EFI_DRIVER_BINDING_PROTOCOL *This, EFI_HANDLE Controller,
                             EFI_DEVICE_PATH_PROTOCOL *RemainingPath) {
   (void)RemainingPath;
   PciLocation At;
-  if (!IsStandIn(Controller, &At)) {
-    return EFI_UNSUPPORTED;
-  }
-  const EFI_STATUS Status = Open(This, Controller);
+  const EFI_STATUS Status = OpenStandIn(This, Controller, &At);
   if (!EFI_ERROR(Status)) {
     (void)Close(This, Controller); // Start opens it for good
   }
@@ -71,12 +73,11 @@ EFI_STATUS EFIAPI Start(EFI_DRIVER_BINDING_PROTOCOL *This, EFI_HANDLE Controller
                         EFI_DEVICE_PATH_PROTOCOL *RemainingPath) {
   (void)RemainingPath;
   PciLocation At;
-  if (!IsStandIn(Controller, &At)) {
-    return EFI_UNSUPPORTED;
+  const EFI_STATUS Status = OpenStandIn(This, Controller, &At);
+  if (Status != EFI_UNSUPPORTED) {
+    Log("display: %02x:00.%u held by the board (no display driver binds a LAN stand-in): 0x%lx",
+        At.Bus, At.Function, Status);
   }
-  const EFI_STATUS Status = Open(This, Controller);
-  Log("display: %02x:00.%u held by the board (no display driver binds a LAN stand-in): 0x%lx",
-      At.Bus, At.Function, Status);
   return Status;
 }
 
