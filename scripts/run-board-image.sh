@@ -12,17 +12,8 @@
 # names in Facts/BoardFacts.json); report.py stops on any other name, before booting, with the
 # list and status 2.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
-
-export PYTHONPATH=$build/Facts:$root/Board/Boot${PYTHONPATH:+:$PYTHONPATH}
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  (cd "$root" && cmake --preset default -B "$build" >/dev/null)
-fi
-if ! out=$(cmake --build "$build" --target board-fd 2>&1); then
-  echo "$out" >&2
-  exit 1
-fi
+source "$(dirname "$0")/board-build.sh"
+build_targets board-fd
 # The image rule prints the compressed stream's size and the space left when it runs.
 grep -E 'board\.fd: ' <<<"$out" || echo "$build/board.fd is up to date"
 echo

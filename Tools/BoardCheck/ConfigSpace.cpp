@@ -77,6 +77,9 @@ Scan RunLibpci(const std::string &DumpPath) {
   if (!DumpPath.empty()) {
     pci_set_param(Access, const_cast<char *>("dump.name"), const_cast<char *>(DumpPath.c_str()));
   }
+  if (!ConfigSpace::NameList.empty()) {
+    pci_set_name_list_path(Access, const_cast<char *>(ConfigSpace::NameList.c_str()), 0);
+  }
   pci_init(Access);
   pci_scan_bus(Access);
   // libpci lists the functions last-read first.
@@ -177,6 +180,8 @@ std::optional<UINT64> ReadMcfgBase(std::string *Note) {
 }
 
 } // namespace
+
+std::string ConfigSpace::NameList;
 
 std::string ToString(PciLocation At) {
   char Text[16];

@@ -17,7 +17,7 @@ namespace {
 
 const std::string Usage =
     "usage: board-check --tokens FILE (--dump FILE | --live) [--ecam-base ADDRESS]\n"
-    "                   [--read-device-memory] [--json]\n"
+    "                   [--read-device-memory] [--json] [--pci-ids FILE]\n"
     "  --tokens FILE        token values: `token = value` lines (decimal or 0x-hex, # comments);\n"
     "                       a regular file of at most " +
     BoardCheck::SizeText(BoardCheck::TokenFileLimit) + "\n" +
@@ -31,6 +31,7 @@ const std::string Usage =
     "  --read-device-memory live only: read the address bytes from the LAN functions'\n"
     "                       resource0 files (read-only); otherwise only their addresses show\n"
     "  --json               one JSON object instead of the text report (bad input too)\n"
+    "  --pci-ids FILE       name the functions from this pci.ids, not the system's\n"
     "exit status: 0 both LAN functions found with a memory BAR0 and no warning; 1 a warning;\n"
     "             2 bad or incomplete input (a token the driver reads is not given)\n";
 
@@ -83,6 +84,8 @@ Options Parse(int Argc, char **Argv) {
       O.ReadDeviceMemory = true;
     } else if (Arg == "--json") {
       O.Json = true;
+    } else if (Arg == "--pci-ids") {
+      BoardCheck::ConfigSpace::NameList = Value();
     } else if (Arg == "--help" || Arg == "-h") {
       std::cout << Usage;
       std::exit(0);
