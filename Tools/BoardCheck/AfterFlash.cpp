@@ -47,8 +47,9 @@ MacAddress ParseAddress(const std::string &Path, const std::vector<UINT8> &B) {
 
 UINT8 ParseAssignType(const std::string &Path, const std::vector<UINT8> &B) {
   if (B.size() != 2 || B[0] < '0' || B[0] > '9' || B[1] != '\n') {
-    Reject(Path, 1, "expected the address assignment type, one digit, found `" +
-                        Excerpt(std::string(B.begin(), B.end())) + "`");
+    Reject(Path, 1,
+           "expected the address assignment type, one digit, found `" +
+               Excerpt(std::string(B.begin(), B.end())) + "`");
   }
   return static_cast<UINT8>(B[0] - '0');
 }
@@ -92,10 +93,10 @@ void CheckSmbios(const BeforeRun &Before, AfterFlashCheck &C) {
       const bool There = Take(S);
       C.Kept.push_back({S, There});
       if (!There) {
-        C.Warnings.push_back({"smbios-missing",
-                              "SMBIOS " + Describe(S) +
-                                  " is gone: the driver was predicted to keep it",
-                              std::nullopt});
+        C.Warnings.push_back(
+            {"smbios-missing",
+             "SMBIOS " + Describe(S) + " is gone: the driver was predicted to keep it",
+             std::nullopt});
       }
     }
   }
@@ -104,20 +105,20 @@ void CheckSmbios(const BeforeRun &Before, AfterFlashCheck &C) {
       const bool There = Take(S);
       C.Deleted.push_back({S, !There});
       if (There) {
-        C.Warnings.push_back({"smbios-not-removed",
-                              "SMBIOS " + Describe(S) +
-                                  " is still there: the driver was predicted to delete it",
-                              std::nullopt});
+        C.Warnings.push_back(
+            {"smbios-not-removed",
+             "SMBIOS " + Describe(S) + " is still there: the driver was predicted to delete it",
+             std::nullopt});
       }
     }
   }
   for (size_t I = 0; I < Now->Structures.size(); I++) {
     if (!Used[I]) {
       C.Unexpected.push_back(Now->Structures[I]);
-      C.Warnings.push_back({"smbios-unexpected",
-                            "SMBIOS " + Describe(Now->Structures[I]) +
-                                " was not there before the flash",
-                            std::nullopt});
+      C.Warnings.push_back(
+          {"smbios-unexpected",
+           "SMBIOS " + Describe(Now->Structures[I]) + " was not there before the flash",
+           std::nullopt});
     }
   }
 }
@@ -137,13 +138,13 @@ void CheckAcpi(const BeforeRun &Before, AfterFlashCheck &C) {
   const auto On = [](UINT8 Control) { return (Control & AcpiDecodeEnable) != 0; };
   if (!C.AcpiNow) {
     C.AcpiMatches = false;
-    C.Warnings.push_back({"acpi-decode-differs",
-                          ToString(A.At) + ", which held the ACPI registers, is gone", A.At});
+    C.Warnings.push_back(
+        {"acpi-decode-differs", ToString(A.At) + ", which held the ACPI registers, is gone", A.At});
     return;
   }
   const AcpiRegisters &N = *C.AcpiNow;
-  C.AcpiMatches = (N.Base & AcpiBaseWritable) == (P.Base & AcpiBaseWritable) &&
-                  On(N.Control) == On(P.Control);
+  C.AcpiMatches =
+      (N.Base & AcpiBaseWritable) == (P.Base & AcpiBaseWritable) && On(N.Control) == On(P.Control);
   if (!*C.AcpiMatches) {
     C.Warnings.push_back(
         {"acpi-decode-differs",

@@ -20,8 +20,9 @@ using MacAddress = std::array<UINT8, 6>;
 struct BeforeRun {
   std::string Path;
   bool CleanupRuns = false;
-  std::vector<std::pair<UINT8, UINT16>> Deletes; // type, instance: what the driver reads and deletes
-  std::vector<SmbiosStructure> Structures;        // of the types it deletes from
+  std::vector<std::pair<UINT8, UINT16>>
+      Deletes;                             // type, instance: what the driver reads and deletes
+  std::vector<SmbiosStructure> Structures; // of the types it deletes from
   std::optional<AcpiView> Acpi;
   struct LanFunction {
     PciLocation At;
@@ -52,10 +53,10 @@ struct AfterFlashCheck {
   std::string BeforePath;
   bool CleanupRuns = false;
   std::string SmbiosVersion;
-  std::vector<SmbiosOutcome> Deleted, Kept;  // as predicted, each with whether it holds
-  std::vector<SmbiosStructure> Unexpected;   // there now, not before
-  std::optional<AcpiView> Acpi;              // the prediction
-  std::optional<AcpiRegisters> AcpiNow;      // none: the function is gone
+  std::vector<SmbiosOutcome> Deleted, Kept; // as predicted, each with whether it holds
+  std::vector<SmbiosStructure> Unexpected;  // there now, not before
+  std::optional<AcpiView> Acpi;             // the prediction
+  std::optional<AcpiRegisters> AcpiNow;     // none: the function is gone
   std::optional<bool> AcpiMatches;
   std::vector<InterfaceOutcome> Interfaces;
   std::vector<Finding> Warnings, Notes;

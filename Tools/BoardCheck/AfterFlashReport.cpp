@@ -67,7 +67,8 @@ void PrintAfterFlashText(const AfterFlashCheck &C, std::ostream &Out) {
       continue;
     }
     Out << ": " << I.Name << " " << MacText(*I.Address)
-        << (*I.AssignType == 0 ? " (permanent)" : TextFormat(" (assigned, type %u)", *I.AssignType));
+        << (*I.AssignType == 0 ? " (permanent)"
+                               : TextFormat(" (assigned, type %u)", *I.AssignType));
     if (I.Matches) {
       Out << (*I.Matches ? ": the driver's address\n"
                          : ": the driver reports " + MacText(*I.Predicted) + "\n");
@@ -81,9 +82,9 @@ void PrintAfterFlashText(const AfterFlashCheck &C, std::ostream &Out) {
   PrintFindings("warnings", C.Warnings, Out);
   PrintFindings("notes", C.Notes, Out);
   Out << "\nresult: "
-      << (C.Warnings.empty() ? std::string("as predicted")
-                             : TextFormat("%zu warning%s", C.Warnings.size(),
-                                          C.Warnings.size() == 1 ? "" : "s"))
+      << (C.Warnings.empty()
+              ? std::string("as predicted")
+              : TextFormat("%zu warning%s", C.Warnings.size(), C.Warnings.size() == 1 ? "" : "s"))
       << TextFormat(", exit %d\n", C.ExitStatus());
 }
 
@@ -91,7 +92,8 @@ void PrintAfterFlashJson(const AfterFlashCheck &C, std::ostream &Out) {
   JsonObject Smbios;
   Smbios.Text("version", C.SmbiosVersion)
       .Bool("cleanup_runs", C.CleanupRuns)
-      .Add("deleted", JsonArray(C.Deleted, [](const SmbiosOutcome &O) { return Outcome(O, "gone"); }))
+      .Add("deleted",
+           JsonArray(C.Deleted, [](const SmbiosOutcome &O) { return Outcome(O, "gone"); }))
       .Add("kept", JsonArray(C.Kept, [](const SmbiosOutcome &O) { return Outcome(O, "present"); }))
       .Add("unexpected", JsonArray(C.Unexpected, SmbiosStructureJson));
   std::string Acpi = "null";

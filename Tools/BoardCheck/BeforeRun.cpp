@@ -7,18 +7,18 @@
 #include "JsonRead.h"
 #include "JsonText.h"
 
-
 namespace BoardCheck {
 namespace {
 
 // A lower-case hex digit's value, or -1.
-int Digit(char C) { return C >= '0' && C <= '9' ? C - '0' : C >= 'a' && C <= 'f' ? C - 'a' + 10 : -1; }
+int Digit(char C) {
+  return C >= '0' && C <= '9' ? C - '0' : C >= 'a' && C <= 'f' ? C - 'a' + 10 : -1;
+}
 
 PciLocation Location(const JsonPath &P) {
   const std::string &T = P.String();
   const bool Shaped = T.size() == 7 && T[2] == ':' && T[5] == '.' && Digit(T[0]) >= 0 &&
-                      Digit(T[1]) >= 0 && Digit(T[3]) >= 0 && Digit(T[4]) >= 0 &&
-                      Digit(T[6]) >= 0;
+                      Digit(T[1]) >= 0 && Digit(T[3]) >= 0 && Digit(T[4]) >= 0 && Digit(T[6]) >= 0;
   const int Device = Shaped ? Digit(T[3]) * 16 + Digit(T[4]) : 0;
   if (!Shaped || Device > 31 || Digit(T[6]) > 7) {
     P.Refuse("expected a PCI location `BB:DD.F` (lower-case hex), found `" + T + "`");
@@ -46,10 +46,10 @@ SmbiosStructure Structure(const JsonPath &P) {
   S.Instance = static_cast<UINT16>(P.Member("instance").Number(0xFFFF));
   S.Formatted = Hex(P.Member("formatted"));
   const auto &F = S.Formatted;
-  if (F.size() < 4 || F[0] != S.Type || F[1] != F.size() ||
-      (F[2] | F[3] << 8) != S.Handle) {
-    P.Member("formatted").Refuse("expected a formatted area whose header (type, length, "
-                                 "handle) agrees with the members beside it");
+  if (F.size() < 4 || F[0] != S.Type || F[1] != F.size() || (F[2] | F[3] << 8) != S.Handle) {
+    P.Member("formatted")
+        .Refuse("expected a formatted area whose header (type, length, "
+                "handle) agrees with the members beside it");
   }
   const JsonPath Strings = P.Member("strings");
   for (size_t I = 0; I < Strings.Array().size(); I++) {

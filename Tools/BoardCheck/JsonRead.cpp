@@ -263,7 +263,8 @@ JsonValue ReadJsonFile(const std::string &Path, size_t Limit) {
 }
 
 void JsonPath::Refuse(const std::string &What) const {
-  Reject(File, Value.Line, "`" + (Where.empty() ? std::string("the document") : Where) + "`: " + What);
+  Reject(File, Value.Line,
+         "`" + (Where.empty() ? std::string("the document") : Where) + "`: " + What);
 }
 
 const JsonValue &JsonPath::Expect(JsonValue::Kind Kind, const char *Name) const {

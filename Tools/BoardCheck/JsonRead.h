@@ -17,7 +17,7 @@ struct JsonValue {
   bool Flag = false;
   UINT64 Number = 0;
   std::string Text;
-  std::vector<JsonValue> Items; // an array's items, or an object's values in order
+  std::vector<JsonValue> Items;  // an array's items, or an object's values in order
   std::vector<std::string> Keys; // an object's member names, beside its values
 
   const JsonValue *Find(const std::string &Key) const;

@@ -25,8 +25,7 @@ std::optional<AcpiRegisters> ReadAcpiRegisters(PciLocation At, UINT16 BaseRegist
   }
   if (static_cast<size_t>(ControlRegister) + 1 > Config->size() ||
       static_cast<size_t>(BaseRegister) + 2 > Config->size()) {
-    Reject(Path, 0,
-           "only " + std::to_string(Config->size()) + " bytes readable: run it as root");
+    Reject(Path, 0, "only " + std::to_string(Config->size()) + " bytes readable: run it as root");
   }
   const auto &B = *Config;
   return AcpiRegisters{static_cast<UINT16>(B[BaseRegister] | B[BaseRegister + 1u] << 8),

@@ -40,13 +40,15 @@ struct EntryPoint {
 
 EntryPoint ParseEntryPoint(const std::string &Path, const std::vector<UINT8> &B) {
   auto Starts = [&](const char *Anchor) {
-    return B.size() >= std::strlen(Anchor) && std::memcmp(B.data(), Anchor, std::strlen(Anchor)) == 0;
+    return B.size() >= std::strlen(Anchor) &&
+           std::memcmp(B.data(), Anchor, std::strlen(Anchor)) == 0;
   };
   if (Starts("_SM3_")) {
     if (B.size() < 0x18 || B[6] < 0x18 || B[6] > B.size()) {
-      Reject(Path, 0, TextFormat("expected a 64-bit entry point of at least 24 bytes, found %zu "
-                                 "bytes with length byte %u",
-                                 B.size(), B.size() > 6 ? B[6] : 0));
+      Reject(Path, 0,
+             TextFormat("expected a 64-bit entry point of at least 24 bytes, found %zu "
+                        "bytes with length byte %u",
+                        B.size(), B.size() > 6 ? B[6] : 0));
     }
     if (!SumsToZero(B, 0, B[6])) {
       Reject(Path, 0, "the entry point's checksum does not sum to zero");
@@ -55,9 +57,10 @@ EntryPoint ParseEntryPoint(const std::string &Path, const std::vector<UINT8> &B)
   }
   if (Starts("_SM_")) {
     if (B.size() < 0x1F || B[5] < 0x1E || B[5] > B.size()) {
-      Reject(Path, 0, TextFormat("expected a 32-bit entry point of 31 bytes, found %zu bytes "
-                                 "with length byte %u",
-                                 B.size(), B.size() > 5 ? B[5] : 0));
+      Reject(Path, 0,
+             TextFormat("expected a 32-bit entry point of 31 bytes, found %zu bytes "
+                        "with length byte %u",
+                        B.size(), B.size() > 5 ? B[5] : 0));
     }
     if (!SumsToZero(B, 0, B[5])) {
       Reject(Path, 0, "the entry point's checksum does not sum to zero");
@@ -67,8 +70,9 @@ EntryPoint ParseEntryPoint(const std::string &Path, const std::vector<UINT8> &B)
     }
     return {TextFormat("%u.%u", B[6], B[7]), Le(B, 0x16, 2), Le(B, 0x1C, 2)};
   }
-  Reject(Path, 0, "expected an SMBIOS entry point (`_SM3_` or `_SM_`), found `" +
-                      Excerpt(std::string(B.begin(), B.end())) + "`");
+  Reject(Path, 0,
+         "expected an SMBIOS entry point (`_SM3_` or `_SM_`), found `" +
+             Excerpt(std::string(B.begin(), B.end())) + "`");
 }
 
 } // namespace
@@ -103,12 +107,17 @@ std::optional<SmbiosTable> ReadSmbiosTable(const std::vector<UINT8> &Types) {
   const EntryPoint Entry = ParseEntryPoint(EntryPath, *EntryBytes);
   if (Entry.Length > SmbiosTableLimit) {
     Reject(EntryPath, 0,
-           TextFormat("a table length of %u bytes: more than the %zu this tool reads",
-                      Entry.Length, SmbiosTableLimit));
+           TextFormat("a table length of %u bytes: more than the %zu this tool reads", Entry.Length,
+                      SmbiosTableLimit));
   }
-  const auto Read = ReadSysfsFile(TablePath, Entry.Length);
+  const auto Read = ReadSysfsFile(TablePath, SmbiosTableLimit);
   if (!Read) {
     Reject(TablePath, 0, "missing, though the entry point is there");
+  }
+  if (Read->size() > Entry.Length) {
+    Reject(TablePath, 0,
+           TextFormat("%zu bytes: longer than the %u the entry point gives", Read->size(),
+                      Entry.Length));
   }
   const std::vector<UINT8> &B = *Read;
   SmbiosTable Table{Entry.Version, Entry.Length, {}};
@@ -132,8 +141,7 @@ std::optional<SmbiosTable> ReadSmbiosTable(const std::vector<UINT8> &Types) {
     }
     const UINT8 Length = B[At + 1];
     if (Length < 4) {
-      Fail(TextFormat("formatted area of %u bytes: expected at least the 4 of its header",
-                      Length));
+      Fail(TextFormat("formatted area of %u bytes: expected at least the 4 of its header", Length));
     }
     if (At + Length > B.size()) {
       Fail(TextFormat("formatted area of %u bytes runs past the table's end", Length));
@@ -141,15 +149,16 @@ std::optional<SmbiosTable> ReadSmbiosTable(const std::vector<UINT8> &Types) {
     SmbiosStructure S;
     S.Type = B[At];
     S.Handle = static_cast<UINT16>(Le(B, At + 2, 2));
-    S.Formatted.assign(B.begin() + static_cast<long>(At), B.begin() + static_cast<long>(At + Length));
+    S.Formatted.assign(B.begin() + static_cast<long>(At),
+                       B.begin() + static_cast<long>(At + Length));
     // The string set: strings each ended by a zero, then one more zero (two
     // zeros when there is none).
     size_t Next = At + Length;
     for (;;) {
       const auto End = std::find(B.begin() + static_cast<long>(Next), B.end(), 0);
       if (End == B.end()) {
-        Fail(TextFormat("type %u: the string set has no terminator before the table's end",
-                        S.Type));
+        Fail(
+            TextFormat("type %u: the string set has no terminator before the table's end", S.Type));
       }
       const size_t Zero = static_cast<size_t>(End - B.begin());
       if (Zero == Next) {

@@ -16,8 +16,8 @@ constexpr size_t SmbiosTableLimit = 1u << 20;
 struct SmbiosStructure {
   UINT8 Type = 0;
   UINT16 Handle = 0;
-  UINT16 Instance = 0;           // 1 for the first structure of its type in the table
-  std::vector<UINT8> Formatted;  // the formatted area, header included
+  UINT16 Instance = 0;          // 1 for the first structure of its type in the table
+  std::vector<UINT8> Formatted; // the formatted area, header included
   std::vector<std::string> Strings;
 };
 
