@@ -105,8 +105,8 @@ void PrintOsView(const OsView &V, std::ostream &Out) {
   if (!V.Smbios) {
     Out << "  no SMBIOS table\n";
   } else {
-    Out << "  SMBIOS " << V.Smbios->Version << ": "
-        << (V.Smbios->Structures.empty() ? "no structure of type 9 or 40" : "") << "\n";
+    Out << "  SMBIOS " << V.Smbios->Version
+        << (V.Smbios->Structures.empty() ? ": no structure of type 9 or 40" : "") << "\n";
     for (const SmbiosStructure &S : V.Smbios->Structures) {
       Out << TextFormat("    type %u instance %u, handle 0x%04X", S.Type, S.Instance, S.Handle);
       for (const std::string &Text : S.Strings) {
