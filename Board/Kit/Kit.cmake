@@ -17,4 +17,5 @@ set(BOARD_KIT_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/PciConfig.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RegisterAccessPlatform.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SetupItemRecorder.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/SmbiosStore.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/SmbiosEditor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SmbiosTable.cpp)

@@ -1,14 +1,15 @@
-// The board's SMBIOS component: a few records behind the editing protocol,
-// and a line for every call the board services driver makes on it.
-#include "Kit/SmbiosStore.h"
+// The board's SMBIOS component: its slot and riser structures in the
+// firmware's SMBIOS table (the one the operating system reads), the editing
+// protocol over that table, and a line for every call the board services
+// driver makes on it.
+#include "Kit/SmbiosEditor.h"
+#include "Kit/SmbiosTable.h"
 #include "PlatformDxe.h"
 #include "SerialLog.h"
 
 namespace {
 
 // Formatted area (type, length, handle, fields), strings, double zero.
-const UINT8 SystemRecord[] = {1,   8,   0x01, 0x00, 1,   2,   0,   0, 'B', 'o',
-                              'a', 'r', 'd',  0,    'q', '3', '5', 0, 0};
 const UINT8 Slot1Record[] = {9, 0x0D, 0x09, 0x00, 1,   0xA5, 0x0D, 4,   4, 1,
                              0, 0x0C, 0x01, 'S',  'L', 'O',  'T',  '1', 0, 0};
 const UINT8 Slot2Record[] = {9, 0x0D, 0x0A, 0x00, 1,   0xA5, 0x0B, 3,   3, 2,
@@ -16,24 +17,13 @@ const UINT8 Slot2Record[] = {9, 0x0D, 0x0A, 0x00, 1,   0xA5, 0x0B, 3,   3, 2,
 // One entry: length 6, about handle 0x0009 offset 5, string 1, value 1.
 const UINT8 AdditionalRecord[] = {40, 0x0B, 0x28, 0x00, 1,   6,   0x09, 0x00, 5,
                                   1,  1,    'r',  'i',  's', 'e', 'r',  0,    0};
-const UINT8 OnboardRecord[] = {41, 0x0B, 0x29, 0x00, 1, 0x85, 1, 0, 0, 1, 0, 'L', 'A', 'N', 0, 0};
+const UINT8 *const Records[] = {Slot1Record, Slot2Record, AdditionalRecord};
 
-struct Record {
-  const UINT8 *Bytes;
-  UINTN Length;
-};
-const Record Records[] = {
-    {SystemRecord, sizeof(SystemRecord)},   {Slot1Record, sizeof(Slot1Record)},
-    {Slot2Record, sizeof(Slot2Record)},     {AdditionalRecord, sizeof(AdditionalRecord)},
-    {OnboardRecord, sizeof(OnboardRecord)},
-};
+// " 0009 000a ...": five characters a handle.
+constexpr UINTN ListCapacity = 24;
+using HandleText = char[ListCapacity * 5 + 1];
 
-// " 0001 0009 ...": five characters a record.
-using HandleText = char[sizeof(Records) / sizeof(Records[0]) * 5 + 1];
-
-UINT16 HandleOf(const Record &R) { return static_cast<UINT16>(R.Bytes[2] | R.Bytes[3] << 8); }
-
-void OnSmbiosCall(const SmbiosStoreCall &Call) {
+void OnSmbiosCall(const SmbiosEditorCall &Call) {
   if (Call.Delete) {
     Log("smbios: delete handle 0x%04x: %s", Call.Handle,
         EFI_ERROR(Call.Status) ? "no such record" : "removed");
@@ -44,39 +34,73 @@ void OnSmbiosCall(const SmbiosStoreCall &Call) {
   }
 }
 
-// The records' handles, all of them or those still in the store.
-void ListHandles(HandleText &Text, bool LiveOnly) {
+void Append(HandleText &Text, UINTN &N, UINT16 Handle) {
   const char Hex[] = "0123456789abcdef";
-  UINTN N = 0;
-  for (const Record &R : Records) {
-    const UINT16 H = HandleOf(R);
-    if (!LiveOnly || SmbiosStoreHas(H)) {
-      Text[N++] = ' ';
-      for (int Shift = 12; Shift >= 0; Shift -= 4) {
-        Text[N++] = Hex[(H >> Shift) & 15];
-      }
+  if (N + 5 < sizeof(Text)) {
+    Text[N++] = ' ';
+    for (int Shift = 12; Shift >= 0; Shift -= 4) {
+      Text[N++] = Hex[(Handle >> Shift) & 15];
     }
   }
   Text[N] = 0;
 }
 
+// The handles of the firmware's structures of Type (null: all); how many.
+UINTN ListTable(HandleText &Text, const UINT8 *Type) {
+  UINT16 Handles[ListCapacity];
+  const UINTN Count = SmbiosTableHandles(Type, Handles, ListCapacity);
+  UINTN N = 0;
+  Text[0] = 0;
+  for (UINTN I = 0; I < Count && I < ListCapacity; I++) {
+    Append(Text, N, Handles[I]);
+  }
+  return Count;
+}
+
 } // namespace
 
-EFI_STATUS InstallBoardSmbios() {
-  SmbiosStoreClear();
-  for (const Record &R : Records) {
-    (void)SmbiosStoreAdd(R.Bytes, R.Length); // sized for them: they fit
+void AddBoardSmbios() {
+  const EFI_STATUS Located = SmbiosTableLocate(PlatformBootServices);
+  if (EFI_ERROR(Located)) {
+    Log("smbios: no SMBIOS protocol: 0x%lx", Located);
+    return;
   }
-  SmbiosStoreObserve(OnSmbiosCall);
-  const EFI_STATUS Status = SmbiosStoreInstall(PlatformBootServices);
-  HandleText Handles;
-  ListHandles(Handles, false);
-  Log("smbios: editing protocol installed over records%s: 0x%lx", Handles, Status);
+  const EFI_SMBIOS_PROTOCOL *Smbios = SmbiosTableProtocol();
+  HandleText Found;
+  const UINTN Count = ListTable(Found, nullptr);
+  Log("smbios: the firmware's table (SMBIOS %u.%u) holds %lu structures:%s", Smbios->MajorVersion,
+      Smbios->MinorVersion, Count, Found);
+  HandleText Added;
+  UINTN N = 0;
+  for (const UINT8 *Record : Records) {
+    UINT16 Handle = 0;
+    const EFI_STATUS Status = SmbiosTableAdd(Record, &Handle);
+    if (EFI_ERROR(Status)) {
+      Log("smbios: type %u structure 0x%04x not added: 0x%lx", Record[0], Handle, Status);
+    } else {
+      Append(Added, N, Handle);
+    }
+  }
+  Log("smbios: the board's structures added to it:%s", N == 0 ? " none" : Added);
+}
+
+EFI_STATUS InstallBoardSmbios() {
+  SmbiosEditorObserve(OnSmbiosCall);
+  const EFI_STATUS Status = SmbiosEditorInstall(PlatformBootServices);
+  Log("smbios: editing protocol installed over the firmware's table: 0x%lx", Status);
   return Status;
 }
 
 void ReportSmbiosLeft() {
-  HandleText Handles;
-  ListHandles(Handles, true);
-  Log("smbios: records left:%s", Handles);
+  if (SmbiosTableProtocol() == nullptr) {
+    return;
+  }
+  HandleText All, Slots, Additional;
+  const UINT8 SlotType = SMBIOS_TYPE_SYSTEM_SLOTS;
+  const UINT8 AdditionalType = SMBIOS_TYPE_ADDITIONAL_INFORMATION;
+  const UINTN Count = ListTable(All, nullptr);
+  (void)ListTable(Slots, &SlotType);
+  (void)ListTable(Additional, &AdditionalType);
+  Log("smbios: the firmware's table holds %lu structures:%s; type 9:%s; type 40:%s", Count, All,
+      Slots[0] != 0 ? Slots : " none", Additional[0] != 0 ? Additional : " none");
 }

@@ -24,6 +24,9 @@ UINTN DriverReadyToBootCloses(); // closes of those events
 EFI_STATUS InstallBoardTokens();
 void ReportTokenReads();
 
+// The board's structures in the firmware's SMBIOS table (from the entry).
+void AddBoardSmbios();
+
 // End of DXE: the setup, SMBIOS and clean-up components, then entry 4.
 EFI_STATUS ArmBoardReady();
 void PlantLanAddresses();

@@ -1,7 +1,8 @@
 // The emulated board's platform driver. It provides what this board's
 // platform provides to the board services driver: the register-access
-// protocol, the board's configuration values, and at end of DXE the setup,
-// SMBIOS and clean-up components. It writes an account of all of it to COM1.
+// protocol, the board's configuration values, its SMBIOS structures, and at
+// end of DXE the setup, SMBIOS editing and clean-up components. It writes an
+// account of all of it to COM1.
 #include "DebugWait.h"
 #include "FwCfg.h"
 #include "Kit/RegisterAccessPlatform.h"
@@ -72,6 +73,7 @@ extern "C" EFI_STATUS EFIAPI PlatformEntryPoint(EFI_HANDLE ImageHandle,
     return EFI_UNSUPPORTED;
   }
   Log("platform: configuration space at 0x%lx (q35 host bridge PCIEXBAR)", PlatformEcamBase);
+  AddBoardSmbios(); // logs its own outcome
 
   // Everything that watches the driver goes in before the protocol that
   // lets the dispatcher start it. From here on the firmware holds pointers

@@ -16,6 +16,8 @@ PORTS = [f"{p.Bus:02x}:{p.Device:02x}.{p.Function:x}" for p in Board.LanPorts]
 # What the board plants, by root port and function.
 MAC = {(PORTS[i // 2], i % 2): ":".join(f"{m:012x}"[j:j + 2] for j in range(0, 12, 2))
        for i, m in enumerate(Board.PlantedMacs)}
+# The board's own SMBIOS structures: two type 9 slots, then a type 40 record.
+BOARD_SMBIOS = ["0009", "000a", "0028"]
 
 
 class FullBoardChecks:
@@ -78,7 +80,7 @@ class FullBoardChecks:
             rf"boot: end of DXE: PCI enumeration done "
             rf"\(ACPI MCFG: configuration space at {ECAM:#x}\)",
             r"setup: setup-item protocol installed: 0x0",
-            r"smbios: editing protocol installed over records 0001 0009 000a 0028 0029: 0x0",
+            r"smbios: editing protocol installed over the firmware's table: 0x0",
             r"smbios: clean-up trigger installed: 0x0",
             r"setup: hide form .*",
             r"lan: calling entry 4 \(uplink 17:00\.0 link status 0x11, speed code 1\)",
@@ -120,7 +122,28 @@ class FullBoardChecks:
         calls = [line for line in self.lines("smbios")
                  if line.startswith(("smbios: read", "smbios: delete"))]
         self.assertEqual(calls, self.SMBIOS_CALLS)
-        self.assertIn("smbios: records left: " + self.SMBIOS_LEFT, self.board)
+
+    def test_the_firmware_table_loses_exactly_what_the_driver_deleted(self):
+        # The board's structures go into the firmware's own table, after the firmware's.
+        self.assertLinesInOrder([
+            r"platform: configuration space at .*",
+            r"smbios: the firmware's table \(SMBIOS \d+\.\d+\) holds \d+ structures: .*",
+            "smbios: the board's structures added to it: " + " ".join(BOARD_SMBIOS),
+            r"platform: register-access protocol installed: 0x0",
+        ])
+        first = re.fullmatch(r"smbios: the firmware's table \(SMBIOS [\d.]+\) holds (\d+) "
+                             r"structures: ([0-9a-f ]+)", self.board[self.index(
+                                 r"smbios: the firmware's table \(SMBIOS .*")])
+        firmware = first[2].split()
+        self.assertEqual(len(firmware), int(first[1]))
+        self.assertTrue(firmware, "the firmware's own structures (QEMU's) are in its table")
+        self.assertFalse(set(BOARD_SMBIOS) & set(firmware))
+        deleted = [re.fullmatch(r"smbios: delete handle 0x(\w+): removed", c)[1]
+                   for c in self.SMBIOS_CALLS if c.startswith("smbios: delete")]
+        left = [h for h in firmware + BOARD_SMBIOS if h not in deleted]
+        slots, additional = self.SMBIOS_LEFT
+        self.assertIn(f"smbios: the firmware's table holds {len(left)} structures: "
+                      f"{' '.join(left)}; type 9: {slots}; type 40: {additional}", self.board)
 
     def test_boot_manager_signals_ready_to_boot_and_the_driver_closes_its_event_once(self):
         closes = [line for line in self.lines("events") if "event closed" in line]
@@ -150,7 +173,7 @@ class VariantSetBoot(FullBoardChecks, DriverPageChecks, PredictsTheDriver, Board
                     "smbios: delete handle 0x0009: removed",
                     "smbios: read type 40 instance 1: handle 0x0028",
                     "smbios: delete handle 0x0028: removed"]
-    SMBIOS_LEFT = "0001 000a 0029"
+    SMBIOS_LEFT = ("000a", "none")  # types 9 and 40 left in the firmware's table
 
     def test_default_configuration_without_an_item(self):
         self.assertIn("platform: no opt/board/config item: configuration 'variant-set' "
@@ -165,7 +188,7 @@ class VariantClearBoot(FullBoardChecks, PredictsTheDriver, BoardBootCase):
               ("Setup", 1501), ("Setup", 1509), ("Setup", 1513), ("Setup", 1517), ("Setup", 1495),
               ("Platform Configuration", 1516)]
     SMBIOS_CALLS = []
-    SMBIOS_LEFT = "0001 0009 000a 0028 0029"
+    SMBIOS_LEFT = ("0009 000a", "0028")
 
     def test_configuration_chosen_by_the_item(self):
         self.assertIn("platform: configuration 'variant-clear' from opt/board/config (variant flag "

@@ -26,6 +26,8 @@ DRIVER_GUID = Module.DriverFile
 PLATFORM_GUID = Module.PlatformFile
 PCD_PROTOCOL = Guid.Pcd
 REGISTER_ACCESS_PROTOCOL = Guid.RegisterAccess
+# The board's platform driver adds its structures to the firmware's SMBIOS table.
+PLATFORM_PROTOCOLS = [PCD_PROTOCOL, Guid.FirmwareSmbios]
 BOARD_SERVICES_PROTOCOL = Guid.BoardServices
 
 

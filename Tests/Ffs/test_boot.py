@@ -9,8 +9,8 @@ import tempfile
 import unittest
 
 import boardboot
-from testkit import (DRIVER_GUID, PCD_PROTOCOL, PLATFORM_GUID, REGISTER_ACCESS_PROTOCOL,
-                     STOCK_CODE_FD, built, ffspack, work_folder)
+from testkit import (DRIVER_GUID, PCD_PROTOCOL, PLATFORM_GUID, PLATFORM_PROTOCOLS,
+                     REGISTER_ACCESS_PROTOCOL, STOCK_CODE_FD, built, ffspack, work_folder)
 import edk2form
 
 DISPATCHED = "[board] dispatch: BoardServicesDxe published the board services protocol"
@@ -24,7 +24,7 @@ class BoardBootTest(unittest.TestCase):
             for guid, name, protocols, efi in [
                     (DRIVER_GUID, "BoardServicesDxe", [PCD_PROTOCOL, REGISTER_ACCESS_PROTOCOL],
                      "BoardServicesDxe.efi"),
-                    (PLATFORM_GUID, "BoardPlatformDxe", [PCD_PROTOCOL],
+                    (PLATFORM_GUID, "BoardPlatformDxe", PLATFORM_PROTOCOLS,
                      "Board/PlatformDxe/BoardPlatformDxe.efi")]:
                 files.append(os.path.join(tmp, name + ".ffs"))
                 with open(files[-1], "wb") as f:

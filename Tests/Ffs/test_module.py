@@ -7,8 +7,8 @@ import tempfile
 import unittest
 
 from testkit import (BOARD_BUILT, DRIVER_GUID, DRIVER_NAME, DRIVER_VERSION, PCD_PROTOCOL,
-                     PLATFORM_GUID, REGISTER_ACCESS_PROTOCOL, SOURCE_DIR, built, ffspack,
-                     made_block, source)
+                     PLATFORM_GUID, PLATFORM_PROTOCOLS, REGISTER_ACCESS_PROTOCOL, SOURCE_DIR,
+                     built, ffspack, made_block, source)
 import edk2form
 
 PROTOCOLS = [PCD_PROTOCOL, REGISTER_ACCESS_PROTOCOL]
@@ -18,7 +18,7 @@ DESCRIPTION = "Driver/BoardServicesDxe.json"
 MODULES = [("", DRIVER_NAME, DRIVER_GUID, DRIVER_VERSION, PROTOCOLS)]
 if BOARD_BUILT:
     MODULES.append(("Board/PlatformDxe", "BoardPlatformDxe", PLATFORM_GUID, "1.0",
-                    [PCD_PROTOCOL]))
+                    PLATFORM_PROTOCOLS))
 
 
 def read_inf(text):

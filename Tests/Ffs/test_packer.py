@@ -3,7 +3,7 @@ import os
 import tempfile
 import unittest
 
-from testkit import (BOARD_BUILT, DRIVER_GUID, PCD_PROTOCOL, PLATFORM_GUID,
+from testkit import (BOARD_BUILT, DRIVER_GUID, PCD_PROTOCOL, PLATFORM_GUID, PLATFORM_PROTOCOLS,
                      REGISTER_ACCESS_PROTOCOL, built, ffspack)
 from drivercheck import Expected, problems
 import edk2form
@@ -38,7 +38,7 @@ class BuiltDriverTest(unittest.TestCase):
         ]
         if BOARD_BUILT:
             cases.append(("BoardPlatformDxe.ffs", "Board/PlatformDxe/BoardPlatformDxe.efi",
-                          PLATFORM_GUID, "BoardPlatformDxe", [PCD_PROTOCOL]))
+                          PLATFORM_GUID, "BoardPlatformDxe", PLATFORM_PROTOCOLS))
         for ffs, efi, guid, name, protocols in cases:
             with self.subTest(ffs):
                 want = edk2form.driver_file(guid, name, protocols, built(efi))

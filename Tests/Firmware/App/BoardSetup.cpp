@@ -7,7 +7,8 @@
 #include "Kit/DriverTokens.h"
 #include "Kit/RegisterAccessPlatform.h"
 #include "Kit/SetupItemRecorder.h"
-#include "Kit/SmbiosStore.h"
+#include "Kit/SmbiosEditor.h"
+#include "Kit/SmbiosTable.h"
 
 #include <BoardFacts.h>
 
@@ -32,28 +33,47 @@ void BoardDefaultTokens() {
 
 Oracle::LanTokens BoardLanTokens() { return {BoardBridge(BridgeDirect).Bdf(), {0, 0, 0, 0}}; }
 
-void BoardFillSmbiosStore() {
-  // Header (type, length, handle), one formatted byte, then an empty string set.
-  const UINT16 Handles[] = {SmbiosSystemHandle, SmbiosSlot1Handle, SmbiosSlot2Handle,
-                            SmbiosAdditionalHandle, SmbiosOnboardHandle};
-  SmbiosStoreClear();
+namespace {
+
+BoardSmbiosHandles Added;
+bool Filled; // Added names structures in the firmware's table
+
+void RemoveAdded() {
+  const UINT16 Handles[] = {Added.Slot1, Added.Slot2, Added.Additional};
   for (UINT16 Handle : Handles) {
-    const UINT8 Record[] = {static_cast<UINT8>(Handle >> 8),
-                            5,
-                            static_cast<UINT8>(Handle),
-                            static_cast<UINT8>(Handle >> 8),
-                            0x5A,
-                            0,
-                            0};
-    (void)SmbiosStoreAdd(Record, sizeof(Record));
+    if (Filled && SmbiosTableHas(Handle)) {
+      (void)SmbiosTableRemove(Handle); // a unit may have deleted it already
+    }
   }
-  SmbiosStoreResetActivity();
+  Filled = false;
+}
+
+UINT16 AddStructure(UINT8 Type) {
+  // Header (type, length, handle: the firmware's choice), one formatted byte,
+  // then an empty string set.
+  const UINT8 Record[] = {Type, 5, 0xFE, 0xFF, 0x5A, 0, 0};
+  UINT16 Handle = 0;
+  const EFI_STATUS Status = SmbiosTableAdd(Record, &Handle);
+  (void)CheckEq(Status, EFI_SUCCESS,
+                "type %u structure added to the firmware's SMBIOS table as 0x%04x", Type, Handle);
+  return Handle;
+}
+
+} // namespace
+
+const BoardSmbiosHandles &BoardFillSmbiosTable() {
+  RemoveAdded();
+  Added.Slot1 = AddStructure(SMBIOS_TYPE_SYSTEM_SLOTS);
+  Added.Slot2 = AddStructure(SMBIOS_TYPE_SYSTEM_SLOTS);
+  Added.Additional = AddStructure(SMBIOS_TYPE_ADDITIONAL_INFORMATION);
+  Filled = true;
+  SmbiosEditorResetActivity();
+  return Added;
 }
 
 bool BoardSetupPlatform() {
   bool Ok = Check(TestEcamBase != 0, "configuration space at 0x%llx (ACPI MCFG)", TestEcamBase);
   BoardDefaultTokens();
-  BoardFillSmbiosStore();
   SetupItemRecorderInit(TestBootServices);
   Ok = CheckEq(ConfigTokensInstall(TestBootServices), EFI_SUCCESS,
                "board token database stands in for the firmware's") &&
@@ -61,12 +81,22 @@ bool BoardSetupPlatform() {
   Ok = CheckEq(RegisterAccessInstall(TestBootServices, TestEcamBase), EFI_SUCCESS,
                "register-access protocol installed") &&
        Ok;
-  Ok = CheckEq(SmbiosStoreInstall(TestBootServices), EFI_SUCCESS,
-               "SMBIOS editing protocol installed") &&
+  Ok = CheckEq(SmbiosTableLocate(TestBootServices), EFI_SUCCESS,
+               "the firmware's SMBIOS protocol located") &&
+       Ok;
+  // The clean-up units count on the instances they add being the first ones.
+  const UINT8 Types[] = {SMBIOS_TYPE_SYSTEM_SLOTS, SMBIOS_TYPE_ADDITIONAL_INFORMATION};
+  for (UINT8 Type : Types) {
+    Ok = Ok && CheckEq(SmbiosTableHandles(&Type, nullptr, 0), 0,
+                       "the firmware's table holds no type %u structure of its own", Type);
+  }
+  Ok = CheckEq(SmbiosEditorInstall(TestBootServices), EFI_SUCCESS,
+               "SMBIOS editing protocol installed over the firmware's table") &&
        Ok;
   return Ok;
 }
 
 void BoardTeardownPlatform() {
+  RemoveAdded();
   (void)CheckEq(ConfigTokensRestore(), EFI_SUCCESS, "firmware's token database restored");
 }

@@ -16,15 +16,18 @@ Oracle::LanTokens BoardLanTokens();
 inline constexpr UINTN SetupLocatorCount = 28;
 extern const UINT32 BoardSetupLocators[SetupLocatorCount];
 
-// SMBIOS structure handles of the board's store.
-inline constexpr UINT16 SmbiosSystemHandle = 0x0100;
-inline constexpr UINT16 SmbiosSlot1Handle = 0x0900;
-inline constexpr UINT16 SmbiosSlot2Handle = 0x0901;
-inline constexpr UINT16 SmbiosAdditionalHandle = 0x2800;
-inline constexpr UINT16 SmbiosOnboardHandle = 0x2900;
-void BoardFillSmbiosStore();
+// The units' SMBIOS structures in the firmware's own table: two System Slots,
+// then an Additional Information structure, under handles the firmware picks.
+// Each call takes out what the last one added and adds them afresh, and
+// forgets the editing protocol's activity.
+struct BoardSmbiosHandles {
+  UINT16 Slot1;
+  UINT16 Slot2;
+  UINT16 Additional;
+};
+const BoardSmbiosHandles &BoardFillSmbiosTable();
 
 // Installs the token database, the register-access protocol and the SMBIOS
-// store. Prints a check for each; returns false if any failed.
+// editing protocol over the firmware's table. Prints a check for each; returns false if any failed.
 bool BoardSetupPlatform();
 void BoardTeardownPlatform();

@@ -8,7 +8,7 @@
 #include "Kit/CleanupTrigger.h"
 #include "Kit/ConfigTokenDatabase.h"
 #include "Kit/SetupItemRecorder.h"
-#include "Kit/SmbiosStore.h"
+#include "Kit/SmbiosEditor.h"
 #include "Kit/Uefi/LoadedImage.h"
 #include "ResidentDriver.h"
 
@@ -83,11 +83,11 @@ void UnitEntryFailure() {
   CheckEq(SetupItemRequestCount(), 0, "no hide request");
   (void)SetupItemRecorderUninstall(0);
 
-  BoardFillSmbiosStore();
+  (void)BoardFillSmbiosTable();
   EFI_HANDLE Trigger = nullptr;
   CheckEq(CleanupTriggerInstall(TestBootServices, &Trigger), EFI_SUCCESS,
           "clean-up trigger installed");
-  CheckEq(SmbiosStoreActivity().Reads, 0, "no SMBIOS read");
+  CheckEq(SmbiosEditorActivity().Reads, 0, "no SMBIOS read");
   (void)CleanupTriggerUninstall(TestBootServices, Trigger);
 
   Check(SignalReadyToBoot(), "ready-to-boot signalled and the firmware carries on");

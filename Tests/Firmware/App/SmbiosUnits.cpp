@@ -6,7 +6,8 @@
 #include "Firmware.h"
 #include "Kit/CleanupTrigger.h"
 #include "Kit/ConfigTokenDatabase.h"
-#include "Kit/SmbiosStore.h"
+#include "Kit/SmbiosEditor.h"
+#include "Kit/SmbiosTable.h"
 #include "ResidentDriver.h"
 
 #include <BoardFacts.h>
@@ -14,20 +15,20 @@
 
 namespace {
 
-// Every call the store answers, in order.
+// Every call the editing protocol answers, in order.
 constexpr UINTN SeenCapacity = 8;
-SmbiosStoreCall Seen[SeenCapacity];
+SmbiosEditorCall Seen[SeenCapacity];
 UINTN SeenCount;
 
-void Observe(const SmbiosStoreCall &Call) {
+void Observe(const SmbiosEditorCall &Call) {
   if (SeenCount < SeenCapacity) {
     Seen[SeenCount] = Call;
   }
   SeenCount++;
 }
 
-// The store's calls from From on are one pass as the oracle gives it for
-// Variant and what the store answered the reads; Answers gets those answers.
+// The calls from From on are one pass as the oracle gives it for Variant and
+// what the editing protocol answered the reads; Answers gets those answers.
 Oracle::CleanupPass CheckPass(UINTN From, UINT8 Variant, Oracle::StructureAnswer (&Answers)[2],
                               const char *What) {
   Oracle::StructureRead Reads[2] = {};
@@ -35,7 +36,7 @@ Oracle::CleanupPass CheckPass(UINTN From, UINT8 Variant, Oracle::StructureAnswer
   UINTN ReadCount = 0, DeleteCount = 0;
   Answers[0] = Answers[1] = {};
   for (UINTN I = From; I < SeenCount && I < SeenCapacity; I++) {
-    const SmbiosStoreCall &C = Seen[I];
+    const SmbiosEditorCall &C = Seen[I];
     if (C.Delete && DeleteCount < 2) {
       Deletes[DeleteCount] = C.Handle;
     } else if (!C.Delete && ReadCount < 2) {
@@ -53,15 +54,15 @@ Oracle::CleanupPass CheckPass(UINTN From, UINT8 Variant, Oracle::StructureAnswer
   for (UINTN I = 0; Ok && I < DeleteCount; I++) {
     Ok = Deletes[I] == Want.Deletes[I];
   }
-  Check(Ok, "%s: %llu reads and %llu deletes, as the oracle gives them for the store's answers",
-        What, static_cast<UINT64>(ReadCount), static_cast<UINT64>(DeleteCount));
+  Check(Ok, "%s: %llu reads and %llu deletes, as the oracle gives them for the answers", What,
+        static_cast<UINT64>(ReadCount), static_cast<UINT64>(DeleteCount));
   return Want;
 }
 
 // As many frees of the copies handed out from From on as copies: the pool
 // may hand the same address out again once a copy has been freed.
 bool CopiesFreedOnce(UINTN From) {
-  const SmbiosStoreLog &L = SmbiosStoreActivity();
+  const SmbiosEditorLog &L = SmbiosEditorActivity();
   const BootHookLog &H = HookLog();
   UINTN Frees = 0;
   for (UINTN F = 0; F < H.FreedCount && F < WatchedFreeCapacity; F++) {
@@ -72,6 +73,37 @@ bool CopiesFreedOnce(UINTN From) {
     Frees += Copy ? 1 : 0;
   }
   return L.HandedOutCount > From && Frees == L.HandedOutCount - From;
+}
+
+// The firmware's table, every type.
+struct TableHandles {
+  UINT16 Handles[32];
+  UINTN Count;
+};
+TableHandles ReadTable() {
+  TableHandles T = {};
+  T.Count = SmbiosTableHandles(nullptr, T.Handles, sizeof(T.Handles) / sizeof(T.Handles[0]));
+  return T;
+}
+
+// After is Before without the Gone handles, in the same order.
+bool LostExactly(const TableHandles &Before, const TableHandles &After, const UINT16 *Gone,
+                 UINTN GoneCount) {
+  if (Before.Count > sizeof(Before.Handles) / sizeof(Before.Handles[0]) ||
+      After.Count + GoneCount != Before.Count) {
+    return false;
+  }
+  UINTN A = 0;
+  for (UINTN B = 0; B < Before.Count; B++) {
+    bool Removed = false;
+    for (UINTN G = 0; G < GoneCount; G++) {
+      Removed = Removed || Before.Handles[B] == Gone[G];
+    }
+    if (!Removed && (A == After.Count || After.Handles[A++] != Before.Handles[B])) {
+      return false;
+    }
+  }
+  return A == After.Count;
 }
 
 EFI_HANDLE Triggers[3];
@@ -89,17 +121,21 @@ void UnitSmbiosCleanup() {
     Check(false, "driver resident");
     return;
   }
-  BoardFillSmbiosStore();
+  const BoardSmbiosHandles &Mine = BoardFillSmbiosTable();
   TriggerCount = 0;
   SeenCount = 0;
-  SmbiosStoreObserve(Observe);
+  SmbiosEditorObserve(Observe);
   Oracle::StructureAnswer Answers[2];
 
   ConfigTokenSet(Facts::Token::BoardVariantFlag, 1, 0);
+  TableHandles Before = ReadTable();
   InstallTrigger();
   CheckPass(0, 0, Answers, "variant clear");
-  const SmbiosStoreLog &L = SmbiosStoreActivity();
+  const SmbiosEditorLog &L = SmbiosEditorActivity();
   Check(L.Reads == 0 && L.Deletes == 0, "variant clear: the SMBIOS protocol is never called");
+  Check(LostExactly(Before, ReadTable(), nullptr, 0),
+        "variant clear: the firmware's table keeps all %llu structures",
+        static_cast<UINT64>(Before.Count));
 
   ConfigTokenSet(Facts::Token::BoardVariantFlag, 1, 1);
   HookLogReset();
@@ -108,16 +144,16 @@ void UnitSmbiosCleanup() {
   InstallTrigger();
   const Oracle::CleanupPass First = CheckPass(From, 1, Answers, "variant set");
   CheckEq(L.DeletedCount, 2, "variant set: two structures deleted");
-  Check(Answers[0].Handle == SmbiosSlot1Handle && Answers[1].Handle == SmbiosAdditionalHandle,
-        "the store answers first System Slots (0x%04x), then Additional Information (0x%04x)",
+  Check(Answers[0].Handle == Mine.Slot1 && Answers[1].Handle == Mine.Additional,
+        "the table answers first System Slots (0x%04x), then Additional Information (0x%04x)",
         Answers[0].Handle, Answers[1].Handle);
   Check(First.FreeCount == L.HandedOutCount && CopiesFreedOnce(0),
         "both structure copies freed once");
-  Check(SmbiosStoreHas(SmbiosSlot2Handle) && SmbiosStoreHas(SmbiosSystemHandle) &&
-            SmbiosStoreHas(SmbiosOnboardHandle),
-        "the second slot and the other types stay");
-  for (UINTN I = 0; I < L.DeletedCount; I++) {
-    Report("SMBIOS record removed: type %u, handle 0x%04x", L.Deleted[I] >> 8, L.Deleted[I]);
+  const UINT16 FirstGone[] = {Mine.Slot1, Mine.Additional};
+  Check(LostExactly(Before, ReadTable(), FirstGone, 2),
+        "the firmware's table lost those two only: the second slot and every other structure stay");
+  for (UINTN I = 0; I < L.DeletedCount && I < First.ReadCount; I++) {
+    Report("SMBIOS record removed: type %u, handle 0x%04x", First.Reads[I].Type, L.Deleted[I]);
   }
 
   // A second pass reads instance 1 afresh: the other slot goes, type 40 has none left.
@@ -127,12 +163,15 @@ void UnitSmbiosCleanup() {
   InstallTrigger();
   HooksRemove();
   const Oracle::CleanupPass Second = CheckPass(From, 1, Answers, "second installation");
-  Check(L.Reads == 4 && L.DeletedCount == 3 && L.Deleted[2] == SmbiosSlot2Handle &&
+  Check(L.Reads == 4 && L.DeletedCount == 3 && L.Deleted[2] == Mine.Slot2 &&
             EFI_ERROR(Answers[1].Status),
         "second installation: second slot deleted, failed type 40 read deletes nothing");
   Check(L.HandedOutCount == Copies + Second.FreeCount && CopiesFreedOnce(Copies),
         "its one copy freed once");
-  SmbiosStoreObserve(nullptr);
+  const UINT16 AllGone[] = {Mine.Slot1, Mine.Additional, Mine.Slot2};
+  Check(LostExactly(Before, ReadTable(), AllGone, 3),
+        "the firmware's table lost the second slot too, and nothing else");
+  SmbiosEditorObserve(nullptr);
 
   for (UINTN I = 0; I < TriggerCount; I++) {
     (void)CleanupTriggerUninstall(TestBootServices, Triggers[I]);
