@@ -81,6 +81,9 @@ Scan RunLibpci(const std::string &DumpPath) {
     const std::string Bus = SysfsPath("bus/pci");
     pci_set_param(Access, const_cast<char *>("sysfs.path"), const_cast<char *>(Bus.c_str()));
   }
+  if (!ConfigSpace::NameList.empty()) {
+    pci_set_name_list_path(Access, const_cast<char *>(ConfigSpace::NameList.c_str()), 0);
+  }
   pci_init(Access);
   pci_scan_bus(Access);
   // libpci lists the functions last-read first.
@@ -181,6 +184,8 @@ std::optional<UINT64> ReadMcfgBase(std::string *Note) {
 }
 
 } // namespace
+
+std::string ConfigSpace::NameList;
 
 std::string ToString(PciLocation At) {
   char Text[16];

@@ -34,6 +34,8 @@ public:
   // line; live, a configuration space shorter than `lspci -xxx` gives.
   static ConfigSpace FromDump(const std::string &Path);
   static ConfigSpace Live();
+  // The pci.ids that names the functions; empty: libpci's own.
+  static std::string NameList;
 
   const PciFunctionImage *Find(PciLocation At) const;
   // A register as the driver would read it now; all ones for an absent

@@ -19,7 +19,7 @@ namespace {
 
 const std::string Usage =
     "usage: board-check --tokens FILE (--dump FILE | --live) [--ecam-base ADDRESS]\n"
-    "                   [--read-device-memory] [--sysfs-root DIR] [--json]\n"
+    "                   [--read-device-memory] [--sysfs-root DIR] [--json] [--pci-ids FILE]\n"
     "       board-check --after-flash BEFORE.json [--sysfs-root DIR] [--json]\n"
     "  --tokens FILE        token values: `token = value` lines (decimal or 0x-hex, # comments);\n"
     "                       a regular file of at most " +
@@ -34,6 +34,7 @@ const std::string Usage =
     "  --read-device-memory live only: read the address bytes from the LAN functions'\n"
     "                       resource0 files (read-only); otherwise only their addresses show\n"
     "  --json               one JSON object instead of the text report (bad input too)\n"
+    "  --pci-ids FILE       name the functions from this pci.ids, not the system's\n"
     "  --after-flash BEFORE.json  on the booted board after the flash: whether what the OS\n"
     "                       shows is what BEFORE.json (--live --json, before the flash) predicted\n"
     "  --sysfs-root DIR     read the system's files under DIR instead of /sys\n"
@@ -91,6 +92,8 @@ Options Parse(int Argc, char **Argv) {
       O.ReadDeviceMemory = true;
     } else if (Arg == "--json") {
       O.Json = true;
+    } else if (Arg == "--pci-ids") {
+      BoardCheck::ConfigSpace::NameList = Value();
     } else if (Arg == "--after-flash") {
       O.AfterFlash = Value();
     } else if (Arg == "--sysfs-root") {

@@ -24,14 +24,20 @@ def _entry(name, kind, mode, size=0):
     return info
 
 
-def build(folder: str, files: dict[str, bytes]) -> bytes:
-    """A .tar.gz holding folder/ with files ({name: bytes}) and their SHA256SUMS."""
+def build(folder: str, files: dict[str, bytes],
+          executables: frozenset[str] = frozenset()) -> bytes:
+    """A .tar.gz holding folder/ with files ({name: bytes}; a name may hold a subfolder) and their
+    SHA256SUMS. The files named in executables get mode 0755, the others 0644."""
     files = dict(files, **{CHECKSUMS: checksums(files).encode()})
+    folders = sorted({name.rsplit("/", 1)[0] for name in files if "/" in name})
     raw = io.BytesIO()
     with tarfile.open(fileobj=raw, mode="w", format=tarfile.USTAR_FORMAT) as tar:
         tar.addfile(_entry(folder + "/", tarfile.DIRTYPE, 0o755))
+        for name in folders:
+            tar.addfile(_entry(f"{folder}/{name}/", tarfile.DIRTYPE, 0o755))
         for name in sorted(files):
             data = files[name]
-            tar.addfile(_entry(f"{folder}/{name}", tarfile.REGTYPE, 0o644, len(data)),
+            mode = 0o755 if name in executables else 0o644
+            tar.addfile(_entry(f"{folder}/{name}", tarfile.REGTYPE, mode, len(data)),
                         io.BytesIO(data))
     return gzip.compress(raw.getvalue(), compresslevel=9, mtime=0)

@@ -1,0 +1,100 @@
+#!/usr/bin/python3
+"""The field bundle: board-check for a Linux machine with nothing installed.
+
+  fieldbundle.py --version V --binary board-check --schema board-check.schema.json
+                 --pci-ids pci.ids --strip STRIP -o board-check-V-x86_64.tar.gz
+
+The folder board-check-V-x86_64/ holds the tool (bin/, stripped), the shared libraries it needs
+with the dynamic loader that runs it (lib/), its schema, pci.ids, SHA256SUMS, and the launcher
+`board-check`, which runs bin/board-check through the bundled loader on the bundled libraries
+and names the bundled pci.ids: nothing of the machine's is used but its kernel and a /bin/sh.
+Reproducible as the release is (fwlib.bundle).
+"""
+from __future__ import annotations
+
+import argparse
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "FfsPack"))
+from fwlib import bundle  # noqa: E402
+
+ARCH = "x86_64"
+LOADER = "ld-linux-x86-64.so.2"
+LAUNCHER = f"""#!/bin/sh
+# board-check on the libraries and the pci.ids beside it, through the loader beside it.
+case $0 in */*) here=${{0%/*}} ;; *) here=. ;; esac
+exec "$here/lib/{LOADER}" --library-path "$here/lib" --argv0 "$0" "$here/bin/board-check" \\
+  --pci-ids "$here/pci.ids" "$@"
+"""
+# ldd's lines: "libpci.so.3 => /lib/x86_64-linux-gnu/libpci.so.3 (0x...)" and the loader's
+# "/lib64/ld-linux-x86-64.so.2 (0x...)"; the vDSO has no file.
+_LIBRARY = re.compile(r"^\s*(\S+) => (/\S+) \(0x[0-9a-f]+\)$")
+_LOADER = re.compile(r"^\s*(/\S+) \(0x[0-9a-f]+\)$")
+
+
+def folder_name(version: str) -> str:
+    return f"board-check-{version}-{ARCH}"
+
+
+def libraries(binary: str) -> dict[str, str]:
+    """{name in the bundle: path on this machine} of every library the binary loads."""
+    out = subprocess.run(["ldd", binary], capture_output=True, text=True, check=True).stdout
+    found = {}
+    for line in out.splitlines():
+        if m := _LIBRARY.match(line):
+            found[m[1]] = m[2]
+        elif m := _LOADER.match(line):
+            if os.path.basename(m[1]) != LOADER:
+                raise ValueError(f"ldd {binary}: loader {m[1]}, expected {LOADER}")
+            found[LOADER] = m[1]
+        elif "not found" in line:
+            raise ValueError(f"ldd {binary}: {line.strip()}")
+    if LOADER not in found:
+        raise ValueError(f"ldd {binary}: no {LOADER} (a static build needs no bundle of libraries)")
+    return found
+
+
+def read(path: str) -> bytes:
+    with open(os.path.realpath(path), "rb") as f:
+        return f.read()
+
+
+def stripped(binary: str, strip: str) -> bytes:
+    """The binary without its symbols and debugging sections, which name the build folder."""
+    with tempfile.TemporaryDirectory(dir=os.path.dirname(os.path.abspath(binary))) as tmp:
+        out = os.path.join(tmp, "board-check")
+        subprocess.run([strip, "--strip-all", "-o", out, binary], check=True)
+        return read(out)
+
+
+def build(version: str, binary: str, schema: str, pci_ids: str, strip: str) -> bytes:
+    files = {"board-check": LAUNCHER.encode(), "bin/board-check": stripped(binary, strip),
+             "board-check.schema.json": read(schema), "pci.ids": read(pci_ids)}
+    for name, path in libraries(binary).items():
+        files[f"lib/{name}"] = read(path)
+    executables = frozenset({"board-check", "bin/board-check", f"lib/{LOADER}"})
+    return bundle.build(folder_name(version), files, executables)
+
+
+def main(argv: list[str] | None = None) -> None:
+    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawTextHelpFormatter)
+    p.add_argument("--version", required=True)
+    p.add_argument("--binary", required=True)
+    p.add_argument("--schema", required=True)
+    p.add_argument("--pci-ids", required=True)
+    p.add_argument("--strip", default="strip")
+    p.add_argument("-o", "--output", required=True)
+    args = p.parse_args(argv)
+    data = build(args.version, args.binary, args.schema, args.pci_ids, args.strip)
+    tmp = args.output + ".tmp"  # never a half-written archive
+    with open(tmp, "wb") as f:
+        f.write(data)
+    os.replace(tmp, args.output)
+
+
+if __name__ == "__main__":
+    main()
