@@ -14,7 +14,8 @@ demo and the packer's boot of a board made from loose files. The board is a q35 
 
 Flash is a code image (read-only) and a private copy of the variable store; the serial port is
 QEMU's stdio, copied to serial.log in the boot's work folder as it arrives; an isa-debug-exit
-device at port 0xF4 lets a test application leave with a status ((value << 1) | 1). Each boot
+device at port 0xF4 lets a test application leave with a status ((value << 1) | 1). A boot may
+load a Linux kernel and initramfs through the firmware (QEMU's -kernel/-initrd). Each boot
 has a work folder of its own, so boots run side by side. On request QEMU's gdbstub listens on a
 socket in the work folder, and the board stops before the board services driver runs until a
 debugger releases it (see debugboard.py).
@@ -69,6 +70,10 @@ CONFIGURATIONS = Board.Configurations
 # Present: the platform driver waits for a debugger once the board services driver is loaded.
 DEBUG_WAIT_ITEM = Board.DebugWaitItem
 
+# Linux on the board, started by the firmware's own loader from the boot manager (so every DXE
+# driver has run): its console on the serial port, quiet, and a panic ends the boot.
+LINUX_COMMAND_LINE = "console=ttyS0 quiet panic=-1"
+
 # Terminal controls: colours, cursor moves, screen clears, mode sets.
 _CONTROLS = re.compile(r"\x1b\[[0-9;?=]*[A-Za-z]")
 
@@ -87,6 +92,7 @@ class BootPlan:
     fw_cfg: dict[str, str] = field(default_factory=dict)  # extra items: name -> string
     qmp: bool = False                       # a QMP socket at work/qmp.sock
     gdbstub: bool = False                   # QEMU's gdbstub on work/gdb.sock
+    linux: tuple[str, str] | None = None    # a kernel and an initramfs, loaded by the firmware
     extra: list[str] = field(default_factory=list)        # further QEMU arguments
 
     @property
@@ -114,6 +120,9 @@ def command(plan: BootPlan, vars_copy: str) -> list[str]:
         args += ["-drive", f"format=raw,file=fat:rw:{plan.esp}"]
     for name, value in plan.fw_cfg.items():
         args += ["-fw_cfg", f"name={name},string={value}"]
+    if plan.linux is not None:
+        kernel, initramfs = plan.linux
+        args += ["-kernel", kernel, "-initrd", initramfs, "-append", LINUX_COMMAND_LINE]
     if plan.qmp:
         args += ["-qmp", f"unix:{plan.qmp_socket},server=on,wait=off"]
     if plan.gdbstub:
@@ -171,6 +180,12 @@ class Machine:
             self.process.stdin.write(key.encode())
             self.process.stdin.flush()
             time.sleep(0.02)
+
+    def send(self, text: str) -> None:
+        """Text for a guest that reads its console under interrupts: QEMU takes it from the
+        pipe as fast as the emulated UART has room."""
+        self.process.stdin.write(text.encode())
+        self.process.stdin.flush()
 
     def wait_for(self, what, timeout: float) -> bool:
         """Waits until what (text, or a function of the text) shows, QEMU ends or timeout

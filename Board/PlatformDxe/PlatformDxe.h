@@ -27,6 +27,10 @@ void ReportTokenReads();
 // The board's structures in the firmware's SMBIOS table (from the entry).
 void AddBoardSmbios();
 
+// A driver binding that holds the LAN stand-ins, so that no display driver
+// clears the addresses planted in them.
+EFI_STATUS GuardLanStandIns(EFI_HANDLE ImageHandle);
+
 // End of DXE: the setup, SMBIOS and clean-up components, then entry 4.
 EFI_STATUS ArmBoardReady();
 void PlantLanAddresses();

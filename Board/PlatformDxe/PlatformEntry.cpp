@@ -84,6 +84,7 @@ extern "C" EFI_STATUS EFIAPI PlatformEntryPoint(EFI_HANDLE ImageHandle,
   const EFI_STATUS Tokens = InstallBoardTokens(); // logs its own outcome
   Report("arming end of DXE", ArmBoardReady());
   Report("arming the boot report", ArmBootReport());
+  Report("holding the LAN stand-ins", GuardLanStandIns(ImageHandle));
   if (EFI_ERROR(Watch) || EFI_ERROR(Tokens)) {
     // The driver would read the firmware's own values under its token numbers.
     Log("platform: register-access protocol withheld: BoardServicesDxe must not start");

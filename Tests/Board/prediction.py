@@ -22,6 +22,9 @@ class PredictsTheDriver:
     order (its exit status is 1 with a warning, else 0)."""
 
     RESETS = False
+    # Read in the operating system after the boot, the configuration space holds what the
+    # firmware left: no command register still waits for the driver's write.
+    LIVE = False
     # q35 has no network device whose BAR0 is memory the board can plant the address bytes in:
     # the board stands QEMU display functions (class 0380) in for the two LAN functions.
     BOARD_CHECK_WARNINGS = ("lan-function-not-network", "lan-function-not-network")
@@ -82,4 +85,8 @@ class PredictsTheDriver:
         for f in functions:
             at = f["function"]["at"]
             written = f["command_written"]
-            self.assertEqual(after[at], before[at] if written is None else written, at)
+            if self.LIVE:  # memory decoding is on where the driver turned it on
+                self.assertIsNone(written, at)
+                self.assertEqual(f["command"] & after[at], after[at], at)
+            else:
+                self.assertEqual(after[at], before[at] if written is None else written, at)

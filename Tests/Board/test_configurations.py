@@ -5,6 +5,7 @@ import re
 import unittest
 
 from boardcase import BoardBootCase
+from boardsmbios import BOARD_SMBIOS
 from boardfacts import Board
 from prediction import PredictsTheDriver
 from test_image_protection import PROTECTED, DriverPageChecks
@@ -16,8 +17,6 @@ PORTS = [f"{p.Bus:02x}:{p.Device:02x}.{p.Function:x}" for p in Board.LanPorts]
 # What the board plants, by root port and function.
 MAC = {(PORTS[i // 2], i % 2): ":".join(f"{m:012x}"[j:j + 2] for j in range(0, 12, 2))
        for i, m in enumerate(Board.PlantedMacs)}
-# The board's own SMBIOS structures: two type 9 slots, then a type 40 record.
-BOARD_SMBIOS = ["0009", "000a", "0028"]
 
 
 class FullBoardChecks:

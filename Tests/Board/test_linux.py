@@ -1,0 +1,102 @@
+"""board.fd booted into Linux, one boot per configuration: in the guest, as root, Debian's
+dmidecode reads the firmware's SMBIOS table and the field bundle's board-check --live
+--read-device-memory predicts the driver from the booted board; both must agree with the
+firmware's own account of that same boot (its serial lines, read as the board tests read them)."""
+import json
+import re
+import unittest
+
+import linuxboot
+from boardfacts import Board, Smbios, Token
+from boardsmbios import BOARD_STRUCTURES
+from prediction import PredictsTheDriver
+from testkit import BUILD_DIR, work_folder
+
+TIMEOUT = 240  # seconds to power-off; about 30 on a quiet machine
+# "Handle 0x000A, DMI type 9, 13 bytes", then the structure's lines up to a blank line.
+STRUCTURE = re.compile(r"^Handle 0x([0-9A-F]{4}), DMI type (\d+), \d+ bytes\n(.*?)(?:\n\n|\Z)",
+                       re.M | re.S)
+SHOWN = {Smbios.SystemSlots: "Designation", Smbios.AdditionalInformation: "String"}
+DELETED = re.compile(r"smbios: delete handle 0x(\w{4}): removed")
+RECORD = re.compile(r"lan: LAN (\d) .*: present (\d), address ([0-9a-f:]+)(?:, .*)?")
+HELD = re.compile(r"display: (\w\w:00\.\d) held by the board .*: 0x0")
+
+
+class LinuxBootCase(PredictsTheDriver, unittest.TestCase):
+    CONFIG = None
+    VARIANT_FLAG_SET = True
+    LIVE = True
+
+    @classmethod
+    def setUpClass(cls):
+        image, kernel, initramfs = linuxboot.built_files(BUILD_DIR)
+        cls.linux = linuxboot.boot(image, kernel, initramfs,
+                                   work_folder("Linux." + cls.__name__), cls.CONFIG, TIMEOUT)
+        cls.board = cls.linux.board_lines()
+
+    def explain(self):
+        return f"last output:\n{self.linux.boot.text[-3000:]}"
+
+    def result(self, program):
+        if program not in self.linux.results:
+            self.fail(f"no {program} result from the guest\n{self.explain()}")
+        return self.linux.results[program]
+
+    @classmethod
+    def board_check(cls):
+        status, out = cls.linux.results.get("board-check", (2, "{}"))
+        if status == 2:
+            raise AssertionError(f"board-check in the guest refused its input: {out[-2000:]}")
+        return status, json.loads(out)
+
+    def test_the_guest_ran_once_and_powered_off_by_itself(self):
+        self.assertEqual(self.linux.boot.status, 0, self.explain())
+        self.assertEqual(sorted(self.linux.results), ["board-check", "dmidecode"], self.explain())
+        self.assertEqual(self.linux.boot.text.count(linuxboot.GUEST_READY), 1)
+        # The guest got the token values the firmware gave the driver in this boot.
+        tokens = dict(line.split(" = ") for line in self.linux.tokens.splitlines())
+        self.assertEqual(int(tokens[str(Token.BoardVariantFlag)], 0) != 0, self.VARIANT_FLAG_SET)
+
+    def test_no_display_driver_bound_a_lan_stand_in(self):
+        held = sorted(m[1] for m in map(HELD.fullmatch, self.board) if m)
+        self.assertEqual(len(held), 2 * len(Board.LanPorts), self.explain())
+
+    def test_dmidecode_shows_the_structures_the_driver_left(self):
+        status, out = self.result("dmidecode")
+        self.assertEqual(status, 0, out)
+        shown = {m[1].lower(): (int(m[2]), m[3]) for m in STRUCTURE.finditer(out)}
+        deleted = [m[1] for m in map(DELETED.fullmatch, self.board) if m]
+        # Set: the first structure of each type goes; clear: all stay.
+        first = [next(h for h, t, _ in BOARD_STRUCTURES if t == kind) for kind in SHOWN]
+        self.assertEqual(deleted, first if self.VARIANT_FLAG_SET else [], self.explain())
+        left = [(h, t, text) for h, t, text in BOARD_STRUCTURES if h not in deleted]
+        self.assertEqual(sorted(shown), sorted(h for h, _, _ in left), out)
+        for handle, kind, text in left:
+            self.assertEqual(shown[handle][0], kind, out)
+            self.assertIn(f"\t{SHOWN[kind]}: {text}\n", shown[handle][1] + "\n", out)
+
+    def test_board_check_reads_the_addresses_entry_4_returned(self):
+        _, p = self.board_check()
+        records = {int(m[1]): m for m in map(RECORD.fullmatch, self.board) if m}
+        self.assertEqual(len(records), 2, self.explain())
+        for number, f in enumerate(p["lan"]["functions"]):
+            self.assertTrue(all(part["read"] for part in f["device_memory"]), f)
+            address = ":".join(f"{b:02x}" for b in f["record"][1:])
+            self.assertEqual((f["record"][0], address),
+                             (int(records[number][2]), records[number][3]), f)
+
+
+class LinuxVariantSet(LinuxBootCase):
+    # Its locator names no bus set: selector 0, the locator's own low 16 bits name the bridge.
+    BOARD_CHECK_NOTES = ("token-107-offset", "locator-selector-out-of-range")
+
+
+class LinuxVariantClear(LinuxBootCase):
+    CONFIG = "variant-clear"
+    VARIANT_FLAG_SET = False
+
+
+del LinuxBootCase  # a base, not a boot
+
+if __name__ == "__main__":
+    unittest.main()

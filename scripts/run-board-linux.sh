@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds board.fd, the kernel and the initramfs, boots the emulated board into Linux through the
+# firmware's own loader, and prints what the guest saw as root: dmidecode's types 9 and 40 and
+# board-check --live --read-device-memory --json with the boot's own token values; then the
+# boot's times. The guest powers off by itself.
+#
+#   scripts/run-board-linux.sh [BUILD_DIR]          (default: build/ beside this script)
+#   BOARD_CONFIG=variant-clear scripts/run-board-linux.sh        (./run.sh --linux too)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+
+export PYTHONPATH=$build/Facts:$root/Board/Boot${PYTHONPATH:+:$PYTHONPATH}
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  (cd "$root" && cmake --preset default -B "$build" >/dev/null)
+fi
+if ! out=$(cmake --build "$build" --target board-fd board-linux 2>&1); then
+  echo "$out" >&2
+  exit 1
+fi
+exec python3 -B "$root/Board/Boot/linuxboot.py" "$build" ${BOARD_CONFIG:+--config "$BOARD_CONFIG"}
