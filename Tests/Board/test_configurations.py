@@ -4,7 +4,7 @@ reaches its shell through its own boot manager."""
 import re
 import unittest
 
-from boardcase import BoardBootCase
+from boardcase import SHELL_COMMANDS, BoardBootCase
 from boardsmbios import BOARD_SMBIOS
 from boardfacts import Board
 from prediction import PredictsTheDriver
@@ -17,10 +17,13 @@ PORTS = [f"{p.Bus:02x}:{p.Device:02x}.{p.Function:x}" for p in Board.LanPorts]
 # What the board plants, by root port and function.
 MAC = {(PORTS[i // 2], i % 2): ":".join(f"{m:012x}"[j:j + 2] for j in range(0, 12, 2))
        for i, m in enumerate(Board.PlantedMacs)}
+# The firmware's shell reads the SMBIOS table the firmware publishes to the operating system.
+SMBIOS_VIEWS = {handle: f"smbiosview -h 0x{handle}" for handle in BOARD_SMBIOS}
 
 
 class FullBoardChecks:
     """What every boot of board.fd that reaches the shell must show."""
+    COMMANDS = SHELL_COMMANDS + tuple(SMBIOS_VIEWS.values())
 
     def test_reaches_the_shell_with_the_driver_resident(self):
         self.assertReachedShell()
@@ -137,12 +140,26 @@ class FullBoardChecks:
         self.assertEqual(len(firmware), int(first[1]))
         self.assertTrue(firmware, "the firmware's own structures (QEMU's) are in its table")
         self.assertFalse(set(BOARD_SMBIOS) & set(firmware))
-        deleted = [re.fullmatch(r"smbios: delete handle 0x(\w+): removed", c)[1]
-                   for c in self.SMBIOS_CALLS if c.startswith("smbios: delete")]
-        left = [h for h in firmware + BOARD_SMBIOS if h not in deleted]
+        left = [h for h in firmware + BOARD_SMBIOS if h not in self.deleted_handles()]
         slots, additional = self.SMBIOS_LEFT
         self.assertIn(f"smbios: the firmware's table holds {len(left)} structures: "
-                      f"{' '.join(left)}; type 9: {slots}; type 40: {additional}", self.board)
+                      f"{' '.join(left)}; type 9: {slots}; type 40: {additional}",
+                      self.lines("smbios"))
+
+    def test_the_published_table_shows_the_same(self):
+        shown = {}  # type -> the board's handles the shell finds
+        for handle, command in SMBIOS_VIEWS.items():
+            found = re.search(rf"^Type=(\d+), Handle=0x{handle.lstrip('0')}\s*$",
+                              self.boot.replies[command], re.M | re.I)
+            if found:
+                shown.setdefault(found[1], []).append(handle)
+        self.assertEqual(tuple(" ".join(shown.get(t, ["none"])) for t in ("9", "40")),
+                         self.SMBIOS_LEFT)
+        self.assertFalse(set(shown) - {"9", "40"})
+
+    def deleted_handles(self):
+        return [re.fullmatch(r"smbios: delete handle 0x(\w+): removed", c)[1]
+                for c in self.SMBIOS_CALLS if c.startswith("smbios: delete")]
 
     def test_boot_manager_signals_ready_to_boot_and_the_driver_closes_its_event_once(self):
         closes = [line for line in self.lines("events") if "event closed" in line]

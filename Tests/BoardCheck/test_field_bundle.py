@@ -59,9 +59,11 @@ class FieldBundleTest(unittest.TestCase):
             self.assertEqual((m.mtime, m.uid, m.gid, m.uname, m.gname), (0, 0, 0, "", ""), m.name)
         names = [m.name for m in self.members if m.isfile()]
         self.assertEqual(names, sorted(names))
-        # The tool is stripped: the build folder's path is nowhere in it (nor in any file).
+        # The tool is stripped: the build folder's path is nowhere in it (nor in any file), nor
+        # is the linker's build ID, a hash taken over the debugging sections that name it.
         build_dir = os.fsencode(os.path.realpath(os.environ["BUILD_DIR"]))
         self.assertEqual([n for n, d in self.files.items() if build_dir in d], [])
+        self.assertNotIn(b".note.gnu.build-id", self.files["bin/board-check"])
 
     def test_runs_on_its_own_files_alone(self):
         folder = os.path.join(WORK, "field-bundle")

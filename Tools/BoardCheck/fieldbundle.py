@@ -24,6 +24,7 @@ from fwlib import bundle  # noqa: E402
 
 ARCH = "x86_64"
 LOADER = "ld-linux-x86-64.so.2"
+BUILD_ID = ".note.gnu.build-id"
 LAUNCHER = f"""#!/bin/sh
 # board-check on the libraries and the pci.ids beside it, through the loader beside it.
 case $0 in */*) here=${{0%/*}} ;; *) here=. ;; esac
@@ -64,10 +65,12 @@ def read(path: str) -> bytes:
 
 
 def stripped(binary: str, strip: str) -> bytes:
-    """The binary without its symbols and debugging sections, which name the build folder."""
+    """The binary without its symbols and debugging sections, which name the build folder, and
+    without its build ID, a hash the linker took over them."""
     with tempfile.TemporaryDirectory(dir=os.path.dirname(os.path.abspath(binary))) as tmp:
         out = os.path.join(tmp, "board-check")
-        subprocess.run([strip, "--strip-all", "-o", out, binary], check=True)
+        subprocess.run([strip, "--strip-all", f"--remove-section={BUILD_ID}", "-o", out, binary],
+                       check=True)
         return read(out)
 
 
