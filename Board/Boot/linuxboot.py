@@ -1,14 +1,16 @@
 """Boots a flash image of the board into Linux: Debian's kernel and the board's initramfs
 (Board/Linux), loaded by the firmware's own loader once every DXE driver has run. The guest asks
 for the token file of the same boot on the console; it is made from the board's own lines (as
-the board tests make board.tokens) and sent. The guest then runs each of its programs once,
-prints each result between markers and powers off.
+the board tests make board.tokens) and sent, then the report board-check made before the flash
+when the boot is the one after it. The guest then runs each of its programs once, prints each
+result between markers and powers off.
 
   linuxboot.py BUILD_DIR [--config NAME] [--timeout S]   (./run.sh --linux)
 """
 from __future__ import annotations
 
 import argparse
+import json
 import os
 import re
 import sys
@@ -19,6 +21,7 @@ import launcher
 
 GUEST_READY = "guest: ready for the token file"
 END_OF_TOKENS = "guest: end of the token file"
+END_OF_BEFORE = "guest: end of the report before the flash"
 # The board's last line before the boot manager loads the kernel.
 READY_TO_BOOT = "boot: ready-to-boot signalled (1)"
 _RESULT = re.compile(r"^guest: begin (\S+)\n(.*?)^guest: end \1, status (\d+)$", re.S | re.M)
@@ -43,7 +46,9 @@ def built_files(build_dir: str) -> tuple[str, str, str]:
 
 
 def boot(image: str, kernel: str, initramfs: str, work: str, config: str | None = None,
-         timeout: float = 240) -> LinuxBoot:
+         timeout: float = 240, before: str | None = None) -> LinuxBoot:
+    """before: a board-check --live --json report made before the flash; the guest then also
+    runs board-check --after-flash on it (result "after-flash")."""
     plan = launcher.BootPlan(work=work, code=image, linux=(kernel, initramfs),
                              fw_cfg={} if config is None else {launcher.CONFIG_ITEM: config})
     marks: dict[str, float] = {}
@@ -62,7 +67,9 @@ def boot(image: str, kernel: str, initramfs: str, work: str, config: str | None 
                 tokens = "\n".join(boardboot.board_check_input(lines)[1]) + "\n"
                 with open(os.path.join(work, "board.tokens"), "w") as f:
                     f.write(tokens)
-                machine.send(tokens + END_OF_TOKENS + "\n")
+                # One member a line: the guest's console takes lines of at most 4 KiB.
+                report = json.dumps(json.loads(before), indent=1) + "\n" if before else ""
+                machine.send(tokens + END_OF_TOKENS + "\n" + report + END_OF_BEFORE + "\n")
             machine.wait_for(noting, timeout)  # until QEMU ends: the guest powers off
         except OSError:  # the serial pipe
             pass

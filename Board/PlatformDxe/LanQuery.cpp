@@ -52,6 +52,9 @@ void LogRequests() {
 } // namespace
 
 void QueryLanAddresses() {
+  // What the driver is about to see; printed on a board without it too, whose
+  // operating system board-check then reads before the driver is flashed.
+  DumpBoardForCheck();
   BoardServicesProtocol *Services = nullptr;
   if (EFI_ERROR(PlatformBootServices->LocateProtocol(&Facts::Guid::BoardServices, nullptr,
                                                      reinterpret_cast<VOID **>(&Services)))) {
@@ -59,7 +62,6 @@ void QueryLanAddresses() {
     return;
   }
   LogLanCommandRegisters();
-  DumpBoardForCheck(); // what the driver is about to see
   const UINT8 Uplink = UplinkStatusAsSeen();
   Log("lan: calling entry 4 (uplink 17:00.0 link status 0x%02x, speed code %u)", Uplink,
       Uplink & 0xFu);

@@ -49,15 +49,18 @@ class Folder:
 
 
 class Sparse:
-    """A file of size bytes, all zero, that takes no room on disk."""
+    """A file of size bytes, all zero but for pieces ({offset: bytes}), that takes no room on
+    disk."""
 
-    def __init__(self, size):
+    def __init__(self, size, pieces=None):
         self.size = size
+        self.pieces = pieces or {}
 
 
 def run_board_check(args, files, prefix=None, as_user=False):
     """board-check with args, after writing files ({file name: text or bytes}) into a fresh
-    folder of the build tree (in a subfolder named by the bytes prefix, if given); an argument
+    folder of the build tree (in a subfolder named by the bytes prefix, if given; a name may
+    hold subfolders); an argument
     "@name" stands for the path of file name. (exit status, stdout, stderr, {name: path}); the
     folder is gone afterwards."""
     with tempfile.TemporaryDirectory(dir=WORK, prefix="run-") as folder:
@@ -66,12 +69,16 @@ def run_board_check(args, files, prefix=None, as_user=False):
             os.mkdir(folder)
         paths = {name: os.path.join(folder, name) for name in files}
         for name, content in files.items():
+            os.makedirs(os.path.dirname(paths[name]), exist_ok=True)
             if isinstance(content, Folder):
                 os.mkdir(paths[name])
                 continue
             with open(paths[name], "wb") as f:
                 if isinstance(content, Sparse):
                     f.truncate(content.size)  # no blocks written
+                    for at, piece in content.pieces.items():
+                        f.seek(at)
+                        f.write(piece)
                 else:
                     f.write(content.encode() if isinstance(content, str) else content)
         runner = [BOARD_CHECK]

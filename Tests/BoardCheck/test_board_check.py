@@ -9,10 +9,13 @@ from board import (ABSENT, ACPI_CONTROL, ACPI_DECODE, BUS_SETS, CONFIG_BASE, ECA
                    run_board_check)
 from boardfacts import Lan
 from dumps import HEADER_TYPE, ISA_BRIDGE, SATA, VGA, Function, dump, tokens
+from sysfs import (SLOTS, TABLE, before_run, entry_point_3, interface_files, pci_files,
+                   smbios_files, structure, tree)
 
 MAC_LOW, MAC_HIGH = Lan.MacLowOffset, Lan.MacHighOffset
 DUMP_LIMIT = 64 << 20  # bytes, as --help and the README give it
 LINE_LIMIT = 1024
+REPORT_LIMIT = 1 << 20  # bytes of a report --after-flash reads
 
 
 def where(board_json_function):
@@ -281,6 +284,12 @@ def line_of(text, prefix, occurrence=1):
     return lines[occurrence - 1]
 
 
+def member_line(text, key):
+    """The line of a JSON text (one member a line) where member key first shows."""
+    return next(i + 1 for i, line in enumerate(text.splitlines())
+                if line.lstrip().startswith(f'"{key}"'))
+
+
 def lines(text):
     return len(text.splitlines())
 
@@ -394,7 +403,98 @@ class BadInput(unittest.TestCase):
             ("--live as a user", {}, ["--tokens", "@board.tokens", "--live"], "sysfs", None,
              "bytes of configuration space are readable: run it as root"),
         )
-        for case, files, args, named_file, line, message in dump_cases + token_cases + live_cases:
+        # The SMBIOS table the system shows, before the flash (a sysfs-shaped folder).
+        live = ["--tokens", "@board.tokens", "--live", "--sysfs-root", "@sys"]
+        dmi, entry = "sys/firmware/dmi/tables/DMI", "sys/firmware/dmi/tables/smbios_entry_point"
+
+        def system(*structures, entry_point=entry_point_3):
+            return tree("sys", {**pci_files(board), **smbios_files(structures, entry_point)})
+        short_header = b"\x09\x03\x09\x00\0\0"
+        unended = structure(SLOTS, 0x0009, b"\x01", ("SLOT1",))[:-2]
+        table = b"".join(TABLE)
+        bad_sum = bytearray(entry_point_3(len(table)))
+        bad_sum[5] ^= 1
+        smbios_cases = (
+            ("SMBIOS: a formatted area of 3 bytes", system(TABLE[0], short_header), live, dmi,
+             None, f"offset 0x{len(TABLE[0]):x} (structure 2): formatted area of 3 bytes: "
+             "expected at least the 4 of its header"),
+            ("SMBIOS: strings without their end", system(TABLE[0], unended), live, dmi, None,
+             f"offset 0x{len(TABLE[0]):x} (structure 2): type 9: the string set has no "
+             "terminator before the table's end"),
+            ("SMBIOS: an entry point that does not sum to zero",
+             system(*TABLE, entry_point=bytes(bad_sum)), live, entry, None,
+             "the entry point's checksum does not sum to zero"),
+            ("SMBIOS: a table longer than its entry point says",
+             system(*TABLE, entry_point=entry_point_3(len(table) - 1)), live, dmi, None,
+             f"{len(table)} bytes: longer than the {len(table) - 1} the entry point gives"),
+        )
+        # The report made before the flash, read back by --after-flash.
+        before = json.loads(before_run(Board())[0])
+        after = ["--after-flash", "@before.json"]
+
+        def report(change=None, drop=None):
+            """The report, changed (change(report)) or without the member drop, one member a
+            line."""
+            copy = json.loads(json.dumps(before))
+            if change:
+                change(copy)
+            copy.pop(drop, None)
+            return json.dumps(copy, indent=1)
+
+        def set_member(path, value):
+            def change(r):
+                *parents, last = path
+                for key in parents:
+                    r = r[key]
+                r[last] = value
+            return change
+        pretty = report()
+        # Cut after a member, where the next member's name is expected.
+        cut = pretty[:pretty.index(',\n', pretty.index('"lan"')) + 2]
+        formatted = report(set_member(("os", "smbios", "structures", 0, "formatted"),
+                                      "280b280001060900050101"))
+        bad_address = {"before.json": pretty, **system(*TABLE),
+                       **tree("sys", interface_files("03:00.0", "eth0", b"\1\2\3\4\5"))}
+        report_cases = (
+            ("before: schema 2", {"before.json": report(set_member(("schema",), 2))}, after,
+             "before.json", member_line(pretty, "schema"), "`schema`: expected schema 1 (this board-check's), found 2"),
+            ("before: a refusal", {"before.json": '{"schema": 1, "error": {}}'}, after,
+             "before.json", 1, "the run before the flash refused its input"),
+            ("before: incomplete", {"before.json": report(set_member(("exit",), 2))}, after,
+             "before.json", member_line(pretty, "exit"),
+             "`exit`: the run before the flash was incomplete (exit 2)"),
+            ("before: made from a dump", {"before.json": report(drop="os")}, after,
+             "before.json", 1, "expected a member `os`: make the report before the flash with "
+             "--live"),
+            ("before: a record of 6 bytes",
+             {"before.json": report(set_member(("lan", "functions", 0, "record"), [1] * 6))},
+             after, "before.json", member_line(pretty, "record"),
+             "`lan.functions[0].record`: expected 7 bytes"),
+            ("before: a handle as text",
+             {"before.json": report(set_member(("os", "smbios", "structures", 0, "handle"),
+                                               "9"))}, after, "before.json",
+             member_line(pretty, "handle"),
+             "`os.smbios.structures[0].handle`: expected a number, found a string"),
+            ("before: a formatted area of another structure", {"before.json": formatted}, after,
+             "before.json", member_line(pretty, "formatted"),
+             "`os.smbios.structures[0].formatted`: expected a formatted area whose header "
+             "(type, length, handle) agrees with the members beside it"),
+            ("before: a fraction", {"before.json": pretty.replace('"exit": 0', '"exit": 0.5')},
+             after, "before.json", member_line(pretty, "exit"),
+             "expected a non-negative integer without leading zeros, fraction or exponent"),
+            ("before: a member twice", {"before.json": pretty[:-2] + ',\n "exit": 0\n}'},
+             after, "before.json", lines(pretty), "member `exit` given a second time"),
+            ("before: cut short", {"before.json": cut}, after, "before.json", lines(cut) + 1,
+             "expected a member name in quotes"),
+            ("before: larger than the limit", {"before.json": Sparse(REPORT_LIMIT + 1)}, after,
+             "before.json", None, "larger than 1 MiB, the limit for a board-check report"),
+            ("after: an interface address of 5 bytes", bad_address,
+             after + ["--sysfs-root", "@sys"],
+             "sys/bus/pci/devices/0000:03:00.0/net/eth0/address", 1,
+             "expected a 6-byte Ethernet address (`xx:xx:xx:xx:xx:xx`), found `01:02:03:04:05"),
+        )
+        for case, files, args, named_file, line, message in (
+                dump_cases + token_cases + live_cases + smbios_cases + report_cases):
             with self.subTest(case):
                 if case.startswith("--live") and not can_drop_root:
                     self.skipTest("needs root, setpriv and PCI functions in sysfs")

@@ -5,6 +5,7 @@
 
 #include "BadInput.h"
 #include "DumpCheck.h"
+#include "SysfsFiles.h"
 #include "TextFormat.h"
 
 extern "C" {
@@ -76,6 +77,9 @@ Scan RunLibpci(const std::string &DumpPath) {
   }
   if (!DumpPath.empty()) {
     pci_set_param(Access, const_cast<char *>("dump.name"), const_cast<char *>(DumpPath.c_str()));
+  } else {
+    const std::string Bus = SysfsPath("bus/pci");
+    pci_set_param(Access, const_cast<char *>("sysfs.path"), const_cast<char *>(Bus.c_str()));
   }
   if (!ConfigSpace::NameList.empty()) {
     pci_set_name_list_path(Access, const_cast<char *>(ConfigSpace::NameList.c_str()), 0);
@@ -162,7 +166,7 @@ private:
 };
 
 std::optional<UINT64> ReadMcfgBase(std::string *Note) {
-  std::ifstream In("/sys/firmware/acpi/tables/MCFG", std::ios::binary);
+  std::ifstream In(SysfsPath("firmware/acpi/tables/MCFG"), std::ios::binary);
   std::vector<UINT8> Table((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
   // Header (36 bytes) and 8 reserved, then 16-byte entries: base, segment, buses.
   for (size_t At = 44; At + 16 <= Table.size(); At += 16) {

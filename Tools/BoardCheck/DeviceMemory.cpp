@@ -1,5 +1,7 @@
 #include "DeviceMemory.h"
 
+#include "SysfsFiles.h"
+
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -32,7 +34,7 @@ std::optional<std::pair<PciLocation, UINT64>> Owner(const ConfigSpace &Space, UI
 
 bool ReadLiveDeviceMemory(const ConfigSpace &Space, UINT64 Source, VOID *Destination, UINTN Length,
                           std::string *Note) {
-  char Text[256];
+  char Text[4352]; // room for a path under any sysfs root
   const auto Found = Owner(Space, Source);
   if (!Found) {
     std::snprintf(Text, sizeof(Text), "0x%llx: no function's BAR0 decodes it", Source);
@@ -40,13 +42,12 @@ bool ReadLiveDeviceMemory(const ConfigSpace &Space, UINT64 Source, VOID *Destina
     return false;
   }
   const auto [At, Base] = *Found;
-  char Path[96];
-  std::snprintf(Path, sizeof(Path), "/sys/bus/pci/devices/0000:%s/resource0", ToString(At).c_str());
-  const int Fd = open(Path, O_RDONLY | O_CLOEXEC);
+  const std::string Path = PciDevicePath(At) + "/resource0";
+  const int Fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat Info {};
   const UINT64 Offset = Source - Base;
   if (Fd < 0 || fstat(Fd, &Info) != 0 || Offset + Length > static_cast<UINT64>(Info.st_size)) {
-    std::snprintf(Text, sizeof(Text), "0x%llx: %s: %s", Source, Path,
+    std::snprintf(Text, sizeof(Text), "0x%llx: %s: %s", Source, Path.c_str(),
                   Fd < 0 ? std::strerror(errno) : "outside the resource");
     *Note = Text;
     if (Fd >= 0) {
@@ -60,7 +61,8 @@ bool ReadLiveDeviceMemory(const ConfigSpace &Space, UINT64 Source, VOID *Destina
   void *Map = mmap(nullptr, MapLength, PROT_READ, MAP_SHARED, Fd, static_cast<off_t>(MapStart));
   close(Fd);
   if (Map == MAP_FAILED) {
-    std::snprintf(Text, sizeof(Text), "0x%llx: mapping %s: %s", Source, Path, std::strerror(errno));
+    std::snprintf(Text, sizeof(Text), "0x%llx: mapping %s: %s", Source, Path.c_str(),
+                  std::strerror(errno));
     *Note = Text;
     return false;
   }

@@ -1,12 +1,14 @@
 // board-check: what the driver would do on a given board with given token
 // values, from the driver's own code run against the board's configuration
 // space. Never writes to the board.
+#include "AfterFlash.h"
 #include "BadInput.h"
 #include "BoardPlatform.h"
 #include "DriverRun.h"
 #include "DumpCheck.h"
 #include "InputFile.h"
 #include "Report.h"
+#include "SysfsFiles.h"
 
 #include <cstring>
 #include <iostream>
@@ -17,7 +19,8 @@ namespace {
 
 const std::string Usage =
     "usage: board-check --tokens FILE (--dump FILE | --live) [--ecam-base ADDRESS]\n"
-    "                   [--read-device-memory] [--json] [--pci-ids FILE]\n"
+    "                   [--read-device-memory] [--sysfs-root DIR] [--json] [--pci-ids FILE]\n"
+    "       board-check --after-flash BEFORE.json [--sysfs-root DIR] [--json]\n"
     "  --tokens FILE        token values: `token = value` lines (decimal or 0x-hex, # comments);\n"
     "                       a regular file of at most " +
     BoardCheck::SizeText(BoardCheck::TokenFileLimit) + "\n" +
@@ -32,6 +35,9 @@ const std::string Usage =
     "                       resource0 files (read-only); otherwise only their addresses show\n"
     "  --json               one JSON object instead of the text report (bad input too)\n"
     "  --pci-ids FILE       name the functions from this pci.ids, not the system's\n"
+    "  --after-flash BEFORE.json  on the booted board after the flash: whether what the OS\n"
+    "                       shows is what BEFORE.json (--live --json, before the flash) predicted\n"
+    "  --sysfs-root DIR     read the system's files under DIR instead of /sys\n"
     "exit status: 0 both LAN functions found with a memory BAR0 and no warning; 1 a warning;\n"
     "             2 bad or incomplete input (a token the driver reads is not given)\n";
 
@@ -42,6 +48,8 @@ struct Options {
   std::optional<UINT64> EcamBase;
   bool ReadDeviceMemory = false;
   bool Json = false;
+  std::string AfterFlash;
+  std::optional<std::string> SysfsRoot;
 };
 
 bool JsonWanted = false;
@@ -86,12 +94,25 @@ Options Parse(int Argc, char **Argv) {
       O.Json = true;
     } else if (Arg == "--pci-ids") {
       BoardCheck::ConfigSpace::NameList = Value();
+    } else if (Arg == "--after-flash") {
+      O.AfterFlash = Value();
+    } else if (Arg == "--sysfs-root") {
+      O.SysfsRoot = Value();
     } else if (Arg == "--help" || Arg == "-h") {
       std::cout << Usage;
       std::exit(0);
     } else {
       UsageError("unknown option " + Arg);
     }
+  }
+  if (!O.AfterFlash.empty()) {
+    if (!O.Tokens.empty() || !O.Dump.empty() || O.Live || O.EcamBase || O.ReadDeviceMemory) {
+      UsageError("--after-flash takes only --sysfs-root and --json: the rest is in its report");
+    }
+    return O;
+  }
+  if (O.SysfsRoot && !O.Live) {
+    UsageError("--sysfs-root goes with --live or --after-flash");
   }
   if (O.Tokens.empty() || (O.Dump.empty() == !O.Live)) {
     UsageError("give --tokens and exactly one of --dump and --live");
@@ -105,11 +126,28 @@ Options Parse(int Argc, char **Argv) {
 std::vector<std::string> *FaultSink = nullptr;
 void CollectFault(const char *Message) { FaultSink->push_back(Message); }
 
+int AfterFlash(const Options &O) {
+  const BoardCheck::AfterFlashCheck C =
+      BoardCheck::CheckAfterFlash(BoardCheck::LoadBeforeRun(O.AfterFlash));
+  if (O.Json) {
+    BoardCheck::PrintAfterFlashJson(C, std::cout);
+  } else {
+    BoardCheck::PrintAfterFlashText(C, std::cout);
+  }
+  return C.ExitStatus();
+}
+
 } // namespace
 
 int main(int Argc, char **Argv) {
   const Options O = Parse(Argc, Argv);
+  if (O.SysfsRoot) {
+    BoardCheck::SetSysfsRoot(*O.SysfsRoot);
+  }
   try {
+    if (!O.AfterFlash.empty()) {
+      return AfterFlash(O);
+    }
     const BoardCheck::TokenFile Tokens = BoardCheck::TokenFile::Load(O.Tokens);
     BoardCheck::ConfigSpace Space =
         O.Live ? BoardCheck::ConfigSpace::Live() : BoardCheck::ConfigSpace::FromDump(O.Dump);
@@ -128,10 +166,13 @@ int main(int Argc, char **Argv) {
     Host::SetFaultHandler(CollectFault);
     const BoardCheck::DriverRun Run = BoardCheck::RunDriver(Platform);
     const BoardCheck::Prediction P = BoardCheck::Predict(Platform, Run);
+    // What the system shows now, for --after-flash to compare with.
+    const std::optional<BoardCheck::OsView> Os =
+        O.Live ? std::optional(BoardCheck::ReadOsView(P)) : std::nullopt;
     if (O.Json) {
-      BoardCheck::PrintJson(P, Space, std::cout);
+      BoardCheck::PrintJson(P, Space, std::cout, Os ? &*Os : nullptr);
     } else {
-      BoardCheck::PrintText(P, Space, std::cout);
+      BoardCheck::PrintText(P, Space, std::cout, Os ? &*Os : nullptr);
     }
     if (!P.Missing.empty()) {
       std::cerr << "board-check: " << O.Tokens

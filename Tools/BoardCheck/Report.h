@@ -2,15 +2,25 @@
 // --json, as one JSON object for scripts.
 #pragma once
 #include "BadInput.h"
+#include "OsView.h"
 #include "Prediction.h"
 
 #include <ostream>
 
 namespace BoardCheck {
 
-void PrintText(const Prediction &P, const ConfigSpace &Space, std::ostream &Out);
-void PrintJson(const Prediction &P, const ConfigSpace &Space, std::ostream &Out);
+// Os: what the system showed, on a live run.
+void PrintText(const Prediction &P, const ConfigSpace &Space, std::ostream &Out,
+               const OsView *Os = nullptr);
+void PrintJson(const Prediction &P, const ConfigSpace &Space, std::ostream &Out,
+               const OsView *Os = nullptr);
+// The OS section of the text report.
+void PrintOsView(const OsView &Os, std::ostream &Out);
 // Input refused: {"schema", "error": {"file", "line", "message"}}.
 void PrintJsonError(const BadInput &Error, std::ostream &Out);
+
+// {code, message, function}, and a heading with a line for each, for every report.
+std::string FindingJson(const Finding &F);
+void PrintFindings(const char *Heading, const std::vector<Finding> &Findings, std::ostream &Out);
 
 } // namespace BoardCheck

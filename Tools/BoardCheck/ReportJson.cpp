@@ -119,6 +119,8 @@ std::string Lan(const Prediction &P, const ConfigSpace &Space) {
   return O.Bool("records_only", L.GuardsIntact).Str();
 }
 
+} // namespace
+
 std::string FindingJson(const Finding &F) {
   return JsonObject()
       .Text("code", F.Code)
@@ -127,9 +129,7 @@ std::string FindingJson(const Finding &F) {
       .Str();
 }
 
-} // namespace
-
-void PrintJson(const Prediction &P, const ConfigSpace &Space, std::ostream &Out) {
+void PrintJson(const Prediction &P, const ConfigSpace &Space, std::ostream &Out, const OsView *Os) {
   JsonObject Input;
   Input.Text("tokens", P.TokenPath).Text("configuration_space", P.SpaceSource);
   Input.Add("ecam_base", P.EcamBase ? std::to_string(*P.EcamBase) : "null");
@@ -169,6 +169,9 @@ void PrintJson(const Prediction &P, const ConfigSpace &Space, std::ostream &Out)
            }));
   Root.Add("warnings", JsonArray(P.Warnings, FindingJson))
       .Add("notes", JsonArray(P.Notes, FindingJson));
+  if (Os != nullptr) {
+    Root.Add("os", OsViewJson(*Os));
+  }
   Root.Number("exit", static_cast<UINT64>(P.ExitStatus()));
   Out << Root.Str() << "\n";
 }

@@ -23,6 +23,8 @@ std::string Stopped(const Prediction &P, Phase Which) {
   return {};
 }
 
+} // namespace
+
 void PrintFindings(const char *Heading, const std::vector<Finding> &Findings, std::ostream &Out) {
   if (Findings.empty()) {
     return;
@@ -32,6 +34,8 @@ void PrintFindings(const char *Heading, const std::vector<Finding> &Findings, st
     Out << "  - " << F.Message << " [" << F.Code << "]\n";
   }
 }
+
+namespace {
 
 void PrintStartup(const Prediction &P, const ConfigSpace &Space, std::ostream &Out) {
   Out << "start-up\n";
@@ -175,7 +179,7 @@ void PrintLan(const Prediction &P, const ConfigSpace &Space, std::ostream &Out) 
 
 } // namespace
 
-void PrintText(const Prediction &P, const ConfigSpace &Space, std::ostream &Out) {
+void PrintText(const Prediction &P, const ConfigSpace &Space, std::ostream &Out, const OsView *Os) {
   Out << "board-check: tokens from " << P.TokenPath << "; configuration space from "
       << P.SpaceSource << TextFormat(" (%llu functions)\n", P.FunctionCount);
   if (P.EcamBase) {
@@ -212,6 +216,9 @@ void PrintText(const Prediction &P, const ConfigSpace &Space, std::ostream &Out)
   } else if (P.Evaluated(Phase::Cleanup)) {
     Out << (P.CleanupPassRan ? "  does not run: the variant flag (token 131) is zero\n"
                              : "  does not run\n");
+  }
+  if (Os != nullptr) {
+    PrintOsView(*Os, Out);
   }
   PrintFindings("warnings", P.Warnings, Out);
   PrintFindings("notes", P.Notes, Out);

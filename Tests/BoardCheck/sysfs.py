@@ -1,0 +1,104 @@
+"""A sysfs-shaped folder for board-check's --sysfs-root, as {relative path: bytes}.
+
+It holds what board-check reads of a running system: each PCI function of a Board (its config
+file and the attribute files libpci wants beside it; a LAN function's resource0 as a sparse file
+with the address bytes where the driver copies them from), the SMBIOS entry point and table, and
+network interfaces bound to functions."""
+from board import Sparse, run_board_check
+from boardfacts import Lan, Smbios
+
+SLOTS, ADDITIONAL = Smbios.SystemSlots, Smbios.AdditionalInformation
+# The addresses planted where the driver reads the LAN functions' (of the ordinary Board).
+MACS = {"03:00.0": bytes.fromhex("02a0c9000001"), "03:00.1": bytes.fromhex("02a0c9000002")}
+
+ETHERNET_ADDRESS = "address"
+
+
+def structure(kind, handle, fields=b"", strings=()):
+    """One SMBIOS structure: header, fields, then its string set."""
+    formatted = bytes([kind, 4 + len(fields)]) + handle.to_bytes(2, "little") + fields
+    if not strings:
+        return formatted + b"\0\0"
+    return formatted + b"".join(s.encode() + b"\0" for s in strings) + b"\0"
+
+
+# A board's table: a type 1, two slots, one additional-information record, then the end.
+TABLE = (structure(1, 0x0001, b"\x01\x02", ("Board", "q35")),
+         structure(SLOTS, 0x0009, b"\x01\xa5\x0d\x04\x04\x01\x00\x0c\x01", ("SLOT1",)),
+         structure(SLOTS, 0x000A, b"\x01\xa5\x0b\x03\x03\x02\x00\x0c\x01", ("SLOT2",)),
+         structure(ADDITIONAL, 0x0028, b"\x01\x06\x09\x00\x05\x01\x01", ("riser",)),
+         structure(127, 0x00FF))
+# The first slot and the additional record: what the driver deletes on the flagged variant.
+DELETED = (1, 3)
+
+
+def entry_point_3(length, count=None):
+    """A 64-bit (SMBIOS 3.0) entry point for a table of length bytes, checksummed."""
+    point = bytearray(b"_SM3_\0\x18\x03\x00\x00\x01\x00") + length.to_bytes(4, "little") + bytes(8)
+    point[5] = -sum(point) & 0xFF
+    return bytes(point)
+
+
+def entry_point_2(length, count):
+    """A 32-bit (SMBIOS 2.8) entry point for a table of count structures in length bytes."""
+    point = bytearray(b"_SM_\0\x1f\x02\x08\x00\x01\x00" + bytes(5) + b"_DMI_\0"
+                      + length.to_bytes(2, "little") + bytes(4) + count.to_bytes(2, "little")
+                      + b"\x28")
+    point[0x15] = -sum(point[0x10:0x1F]) & 0xFF
+    point[4] = -sum(point) & 0xFF
+    return bytes(point)
+
+
+def smbios_files(structures=TABLE, entry_point=entry_point_3):
+    """The table of structures (bytes each), behind entry_point(length, count)."""
+    table = b"".join(structures)
+    point = entry_point(len(table), len(structures)) if callable(entry_point) else entry_point
+    return {"firmware/dmi/tables/smbios_entry_point": point, "firmware/dmi/tables/DMI": table}
+
+
+def mac_text(mac):
+    return ":".join(f"{b:02x}" for b in mac)
+
+
+def interface_files(location, name, mac, assign_type=0):
+    folder = f"bus/pci/devices/0000:{location}/net/{name}"
+    return {f"{folder}/{ETHERNET_ADDRESS}": (mac_text(mac) + "\n").encode(),
+            f"{folder}/addr_assign_type": f"{assign_type}\n".encode()}
+
+
+def pci_files(board, macs=None):
+    """board's functions as sysfs shows them; macs ({location: 6 bytes}) planted in resource0."""
+    files = {}
+    for function in board.functions.values():
+        bus, device, fn = function.location
+        location = f"{bus:02x}:{device:02x}.{fn:x}"
+        folder = f"bus/pci/devices/0000:{location}"
+        data = bytes(function.bytes)
+        files[f"{folder}/config"] = data
+        files[f"{folder}/vendor"] = f"0x{int.from_bytes(data[0:2], 'little'):04x}\n".encode()
+        files[f"{folder}/device"] = f"0x{int.from_bytes(data[2:4], 'little'):04x}\n".encode()
+        files[f"{folder}/class"] = f"0x{int.from_bytes(data[9:12], 'little'):06x}\n".encode()
+        files[f"{folder}/irq"] = b"0\n"
+        files[f"{folder}/resource"] = b""
+        mac = (macs or {}).get(location)
+        if mac is not None:
+            files[f"{folder}/resource0"] = Sparse(
+                Lan.MacHighOffset + 2, {Lan.MacLowOffset: mac[:4], Lan.MacHighOffset: mac[4:]})
+    return files
+
+
+def tree(prefix, files):
+    """files under a folder of the run: {prefix/path: content}."""
+    return {f"{prefix}/{path}": content for path, content in files.items()}
+
+
+def before_run(board, entry_point=entry_point_3):
+    """The report of board-check --live on board (its LAN addresses planted), and its status."""
+    files = {"board.tokens": board.token_text(),
+             **tree("sys", {**pci_files(board, MACS), **smbios_files(entry_point=entry_point)})}
+    status, out, err, _ = run_board_check(
+        ["--tokens", "@board.tokens", "--live", "--sysfs-root", "@sys", "--read-device-memory",
+         "--json"], files)
+    if status == 2:
+        raise AssertionError(f"the run before the flash was refused: {err}")
+    return out, status

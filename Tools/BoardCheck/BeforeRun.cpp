@@ -1,0 +1,145 @@
+// The report written before the flash, read back. Only what the check uses
+// is required, but all of that strictly: a member of another type or out of
+// range is refused, never taken for something else.
+#include "AfterFlash.h"
+
+#include "BadInput.h"
+#include "JsonRead.h"
+#include "JsonText.h"
+
+namespace BoardCheck {
+namespace {
+
+// A lower-case hex digit's value, or -1.
+int Digit(char C) {
+  return C >= '0' && C <= '9' ? C - '0' : C >= 'a' && C <= 'f' ? C - 'a' + 10 : -1;
+}
+
+PciLocation Location(const JsonPath &P) {
+  const std::string &T = P.String();
+  const bool Shaped = T.size() == 7 && T[2] == ':' && T[5] == '.' && Digit(T[0]) >= 0 &&
+                      Digit(T[1]) >= 0 && Digit(T[3]) >= 0 && Digit(T[4]) >= 0 && Digit(T[6]) >= 0;
+  const int Device = Shaped ? Digit(T[3]) * 16 + Digit(T[4]) : 0;
+  if (!Shaped || Device > 31 || Digit(T[6]) > 7) {
+    P.Refuse("expected a PCI location `BB:DD.F` (lower-case hex), found `" + T + "`");
+  }
+  return {static_cast<UINT8>(Digit(T[0]) * 16 + Digit(T[1])), static_cast<UINT8>(Device),
+          static_cast<UINT8>(Digit(T[6]))};
+}
+
+std::vector<UINT8> Hex(const JsonPath &P) {
+  const std::string &T = P.String();
+  std::vector<UINT8> Bytes;
+  for (size_t I = 0; I + 1 < T.size() && Digit(T[I]) >= 0 && Digit(T[I + 1]) >= 0; I += 2) {
+    Bytes.push_back(static_cast<UINT8>(Digit(T[I]) * 16 + Digit(T[I + 1])));
+  }
+  if (Bytes.size() * 2 != T.size()) {
+    P.Refuse("expected bytes as pairs of lower-case hex digits");
+  }
+  return Bytes;
+}
+
+SmbiosStructure Structure(const JsonPath &P) {
+  SmbiosStructure S;
+  S.Type = static_cast<UINT8>(P.Member("type").Number(0xFF));
+  S.Handle = static_cast<UINT16>(P.Member("handle").Number(0xFFFF));
+  S.Instance = static_cast<UINT16>(P.Member("instance").Number(0xFFFF));
+  S.Formatted = Hex(P.Member("formatted"));
+  const auto &F = S.Formatted;
+  if (F.size() < 4 || F[0] != S.Type || F[1] != F.size() || (F[2] | F[3] << 8) != S.Handle) {
+    P.Member("formatted")
+        .Refuse("expected a formatted area whose header (type, length, "
+                "handle) agrees with the members beside it");
+  }
+  const JsonPath Strings = P.Member("strings");
+  for (size_t I = 0; I < Strings.Array().size(); I++) {
+    S.Strings.push_back(Strings.Item(I).String());
+  }
+  return S;
+}
+
+AcpiRegisters Registers(const JsonPath &P) {
+  return {static_cast<UINT16>(P.Member("base").Number(0xFFFF)),
+          static_cast<UINT8>(P.Member("control").Number(0xFF))};
+}
+
+} // namespace
+
+BeforeRun LoadBeforeRun(const std::string &Path) {
+  const JsonValue Document = ReadJsonFile(Path, BeforeReportLimit);
+  const JsonPath Root(Path, Document);
+  const UINT64 Schema = Root.Member("schema").Number(~0ull);
+  if (Schema != JsonSchemaVersion) {
+    Root.Member("schema").Refuse("expected schema " + std::to_string(JsonSchemaVersion) +
+                                 " (this board-check's), found " + std::to_string(Schema));
+  }
+  if (Root.Object().Find("error") != nullptr) {
+    Root.Refuse("the run before the flash refused its input: nothing was predicted");
+  }
+  if (Root.Member("exit").Number(2) == 2) {
+    Root.Member("exit").Refuse("the run before the flash was incomplete (exit 2): give it every "
+                               "token and run it again");
+  }
+  if (Root.Object().Find("os") == nullptr) {
+    Root.Refuse("expected a member `os`: make the report before the flash with --live, on the "
+                "board itself");
+  }
+  BeforeRun B;
+  B.Path = Path;
+
+  const JsonPath Os = Root.Member("os");
+  const JsonPath Smbios = Os.Member("smbios");
+  if (Smbios.IsNull()) {
+    Smbios.Refuse("the system showed no SMBIOS table before the flash: nothing to compare");
+  }
+  const JsonPath Structures = Smbios.Member("structures");
+  for (size_t I = 0; I < Structures.Array().size(); I++) {
+    B.Structures.push_back(Structure(Structures.Item(I)));
+  }
+  const JsonPath Cleanup = Root.Member("smbios_cleanup");
+  B.CleanupRuns = Cleanup.Member("runs").Bool();
+  const JsonPath Reads = Cleanup.Member("reads");
+  for (size_t I = 0; I < Reads.Array().size(); I++) {
+    B.Deletes.push_back({static_cast<UINT8>(Reads.Item(I).Member("type").Number(0xFF)),
+                         static_cast<UINT16>(Reads.Item(I).Member("instance").Number(0xFF))});
+  }
+  if (B.CleanupRuns == B.Deletes.empty()) {
+    Cleanup.Refuse("expected `runs` true exactly when `reads` is not empty");
+  }
+
+  const JsonPath Acpi = Os.Member("acpi");
+  if (!Acpi.IsNull()) {
+    AcpiView A;
+    A.At = Location(Acpi.Member("function"));
+    A.BaseRegister = static_cast<UINT16>(Acpi.Member("base_register").Number(4094));
+    A.ControlRegister = static_cast<UINT16>(Acpi.Member("control_register").Number(4095));
+    A.Now = Registers(Acpi.Member("now"));
+    A.Predicted = Registers(Acpi.Member("predicted"));
+    B.Acpi = A;
+  }
+
+  const JsonPath Functions = Root.Member("lan").Member("functions");
+  for (size_t I = 0; I < Functions.Array().size(); I++) {
+    const JsonPath F = Functions.Item(I);
+    const PciLocation At = Location(F.Member("function").Member("at"));
+    const JsonPath Record = F.Member("record");
+    if (Record.Array().size() != 7) {
+      Record.Refuse("expected 7 bytes: presence, then the address");
+    }
+    MacAddress Mac;
+    for (size_t J = 0; J < 6; J++) {
+      Mac[J] = static_cast<UINT8>(Record.Item(J + 1).Number(0xFF));
+    }
+    const JsonPath Memory = F.Member("device_memory");
+    bool Read = !Memory.Array().empty();
+    for (size_t J = 0; J < Memory.Array().size(); J++) {
+      Read = Memory.Item(J).Member("read").Bool() && Read;
+    }
+    if (F.Member("present").Bool()) {
+      B.Functions.push_back({At, Read ? std::optional<MacAddress>(Mac) : std::nullopt});
+    }
+  }
+  return B;
+}
+
+} // namespace BoardCheck

@@ -1,0 +1,45 @@
+// What the operating system shows of the driver's work, read from sysfs: the
+// SMBIOS structures of the types the driver deletes, and the ACPI registers
+// the driver reads, straight from the function's config file. The run before
+// the flash records it with what the driver is predicted to leave; the run
+// after the flash reads it again.
+#pragma once
+#include "Prediction.h"
+#include "SmbiosTable.h"
+
+#include <optional>
+#include <string>
+
+namespace BoardCheck {
+
+struct AcpiRegisters {
+  UINT16 Base = 0;
+  UINT8 Control = 0;
+};
+
+struct AcpiView {
+  PciLocation At{};
+  UINT16 BaseRegister = 0, ControlRegister = 0;
+  AcpiRegisters Now;       // as the system shows them
+  AcpiRegisters Predicted; // as the driver is predicted to leave them
+};
+
+struct OsView {
+  std::optional<SmbiosTable> Smbios; // none: the system shows no SMBIOS table
+  std::optional<AcpiView> Acpi;      // none: the ACPI registers are not on a function
+};
+
+// The SMBIOS structure types the driver deletes from.
+const std::vector<UINT8> &DeletedTypes();
+
+// Throws BadInput: a malformed SMBIOS table, an unreadable config file.
+OsView ReadOsView(const Prediction &P);
+// The registers now, from the function's config file; nullopt when the
+// function is not there. Throws BadInput when it cannot be read.
+std::optional<AcpiRegisters> ReadAcpiRegisters(PciLocation At, UINT16 BaseRegister,
+                                               UINT16 ControlRegister);
+
+std::string SmbiosStructureJson(const SmbiosStructure &S);
+std::string OsViewJson(const OsView &V);
+
+} // namespace BoardCheck

@@ -1,0 +1,191 @@
+#include "SmbiosTable.h"
+
+#include "BadInput.h"
+#include "InputFile.h"
+#include "JsonText.h"
+#include "SysfsFiles.h"
+#include "TextFormat.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+namespace BoardCheck {
+namespace {
+
+constexpr UINT8 EndOfTable = 127;
+constexpr size_t EntryPointLimit = 64;
+
+UINT32 Le(const std::vector<UINT8> &B, size_t At, int Bytes) {
+  UINT32 Value = 0;
+  for (int I = Bytes - 1; I >= 0; I--) {
+    Value = Value << 8 | B[At + static_cast<size_t>(I)];
+  }
+  return Value;
+}
+
+bool SumsToZero(const std::vector<UINT8> &B, size_t At, size_t Length) {
+  UINT8 Sum = 0;
+  for (size_t I = 0; I < Length; I++) {
+    Sum = static_cast<UINT8>(Sum + B[At + I]);
+  }
+  return Sum == 0;
+}
+
+struct EntryPoint {
+  std::string Version;
+  UINT32 Length;
+  std::optional<UINT32> Count; // 2.x only
+};
+
+EntryPoint ParseEntryPoint(const std::string &Path, const std::vector<UINT8> &B) {
+  auto Starts = [&](const char *Anchor) {
+    return B.size() >= std::strlen(Anchor) &&
+           std::memcmp(B.data(), Anchor, std::strlen(Anchor)) == 0;
+  };
+  if (Starts("_SM3_")) {
+    if (B.size() < 0x18 || B[6] < 0x18 || B[6] > B.size()) {
+      Reject(Path, 0,
+             TextFormat("expected a 64-bit entry point of at least 24 bytes, found %zu "
+                        "bytes with length byte %u",
+                        B.size(), B.size() > 6 ? B[6] : 0));
+    }
+    if (!SumsToZero(B, 0, B[6])) {
+      Reject(Path, 0, "the entry point's checksum does not sum to zero");
+    }
+    return {TextFormat("%u.%u", B[7], B[8]), Le(B, 0x0C, 4), std::nullopt};
+  }
+  if (Starts("_SM_")) {
+    if (B.size() < 0x1F || B[5] < 0x1E || B[5] > B.size()) {
+      Reject(Path, 0,
+             TextFormat("expected a 32-bit entry point of 31 bytes, found %zu bytes "
+                        "with length byte %u",
+                        B.size(), B.size() > 5 ? B[5] : 0));
+    }
+    if (!SumsToZero(B, 0, B[5])) {
+      Reject(Path, 0, "the entry point's checksum does not sum to zero");
+    }
+    if (std::memcmp(B.data() + 0x10, "_DMI_", 5) != 0 || !SumsToZero(B, 0x10, 15)) {
+      Reject(Path, 0, "expected the intermediate anchor `_DMI_` with its checksum at offset 0x10");
+    }
+    return {TextFormat("%u.%u", B[6], B[7]), Le(B, 0x16, 2), Le(B, 0x1C, 2)};
+  }
+  Reject(Path, 0,
+         "expected an SMBIOS entry point (`_SM3_` or `_SM_`), found `" +
+             Excerpt(std::string(B.begin(), B.end())) + "`");
+}
+
+} // namespace
+
+std::string HexBytes(const std::vector<UINT8> &Bytes) {
+  std::string Text;
+  for (UINT8 Byte : Bytes) {
+    Text += TextFormat("%02x", Byte);
+  }
+  return Text;
+}
+
+std::string SmbiosContentKey(const SmbiosStructure &S) {
+  std::vector<UINT8> Unhandled = S.Formatted;
+  if (Unhandled.size() >= 4) {
+    Unhandled[2] = Unhandled[3] = 0;
+  }
+  std::string Key = HexBytes(Unhandled);
+  for (const std::string &Text : S.Strings) {
+    Key += " " + Quote(Text); // what a report shows of it, so a report's copy compares equal
+  }
+  return Key;
+}
+
+std::optional<SmbiosTable> ReadSmbiosTable(const std::vector<UINT8> &Types) {
+  const std::string EntryPath = SysfsPath("firmware/dmi/tables/smbios_entry_point");
+  const std::string TablePath = SysfsPath("firmware/dmi/tables/DMI");
+  const auto EntryBytes = ReadSysfsFile(EntryPath, EntryPointLimit);
+  if (!EntryBytes) {
+    return std::nullopt;
+  }
+  const EntryPoint Entry = ParseEntryPoint(EntryPath, *EntryBytes);
+  if (Entry.Length > SmbiosTableLimit) {
+    Reject(EntryPath, 0,
+           TextFormat("a table length of %u bytes: more than the %zu this tool reads", Entry.Length,
+                      SmbiosTableLimit));
+  }
+  const auto Read = ReadSysfsFile(TablePath, SmbiosTableLimit);
+  if (!Read) {
+    Reject(TablePath, 0, "missing, though the entry point is there");
+  }
+  if (Read->size() > Entry.Length) {
+    Reject(TablePath, 0,
+           TextFormat("%zu bytes: longer than the %u the entry point gives", Read->size(),
+                      Entry.Length));
+  }
+  const std::vector<UINT8> &B = *Read;
+  SmbiosTable Table{Entry.Version, Entry.Length, {}};
+  std::map<UINT8, UINT16> Seen;
+  size_t At = 0;
+  for (UINT32 Index = 0; !Entry.Count || Index < *Entry.Count; Index++) {
+    if (At == B.size() && Entry.Count) {
+      Reject(TablePath, 0,
+             TextFormat("the table ends after %u structures; the entry point counts %u", Index,
+                        *Entry.Count));
+    }
+    if (At == B.size()) {
+      break; // a 3.x table may end without an end-of-table structure
+    }
+    auto Fail = [&](const std::string &What) {
+      Reject(TablePath, 0, TextFormat("offset 0x%zx (structure %u): ", At, Index + 1) + What);
+    };
+    if (At + 4 > B.size()) {
+      Fail(TextFormat("expected a 4-byte structure header, found %zu bytes to the end",
+                      B.size() - At));
+    }
+    const UINT8 Length = B[At + 1];
+    if (Length < 4) {
+      Fail(TextFormat("formatted area of %u bytes: expected at least the 4 of its header", Length));
+    }
+    if (At + Length > B.size()) {
+      Fail(TextFormat("formatted area of %u bytes runs past the table's end", Length));
+    }
+    SmbiosStructure S;
+    S.Type = B[At];
+    S.Handle = static_cast<UINT16>(Le(B, At + 2, 2));
+    S.Formatted.assign(B.begin() + static_cast<long>(At),
+                       B.begin() + static_cast<long>(At + Length));
+    // The string set: strings each ended by a zero, then one more zero (two
+    // zeros when there is none).
+    size_t Next = At + Length;
+    for (;;) {
+      const auto End = std::find(B.begin() + static_cast<long>(Next), B.end(), 0);
+      if (End == B.end()) {
+        Fail(
+            TextFormat("type %u: the string set has no terminator before the table's end", S.Type));
+      }
+      const size_t Zero = static_cast<size_t>(End - B.begin());
+      if (Zero == Next) {
+        Next = Zero + 1;
+        if (S.Strings.empty()) { // no strings: the second of the two zeros
+          if (Next >= B.size() || B[Next] != 0) {
+            Fail(TextFormat("type %u: expected two zeros after a formatted area without strings",
+                            S.Type));
+          }
+          Next++;
+        }
+        break;
+      }
+      S.Strings.emplace_back(B.begin() + static_cast<long>(Next), End);
+      Next = Zero + 1;
+    }
+    const UINT8 Type = S.Type;
+    S.Instance = ++Seen[Type];
+    if (std::find(Types.begin(), Types.end(), Type) != Types.end()) {
+      Table.Structures.push_back(std::move(S));
+    }
+    At = Next;
+    if (Type == EndOfTable) {
+      break;
+    }
+  }
+  return Table;
+}
+
+} // namespace BoardCheck

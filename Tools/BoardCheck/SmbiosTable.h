@@ -1,0 +1,41 @@
+// The SMBIOS table as the operating system shows it: the entry point and the
+// structure table from sysfs, parsed strictly within the table length the
+// entry point gives. Only the structure types the driver deletes are kept.
+#pragma once
+#include <Uefi/UefiBaseType.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace BoardCheck {
+
+// A table larger than this is not one this tool reads (a real one is a few KiB).
+constexpr size_t SmbiosTableLimit = 1u << 20;
+
+struct SmbiosStructure {
+  UINT8 Type = 0;
+  UINT16 Handle = 0;
+  UINT16 Instance = 0;          // 1 for the first structure of its type in the table
+  std::vector<UINT8> Formatted; // the formatted area, header included
+  std::vector<std::string> Strings;
+};
+
+struct SmbiosTable {
+  std::string Version; // "3.3", from the entry point
+  UINT32 Length = 0;   // the table length (2.x) or maximum size (3.x) the entry point gives
+  std::vector<SmbiosStructure> Structures; // of the types asked for, in table order
+};
+
+// From SysfsRoot's firmware/dmi/tables; nullopt when the system shows no
+// SMBIOS table there. Throws BadInput naming the file and the byte offset of
+// the first thing that is not as the specification lays it out.
+std::optional<SmbiosTable> ReadSmbiosTable(const std::vector<UINT8> &Types);
+
+// The identity of a structure apart from its handle: type, formatted bytes
+// after the handle, strings. Equal for the same structure added again.
+std::string SmbiosContentKey(const SmbiosStructure &S);
+
+std::string HexBytes(const std::vector<UINT8> &Bytes);
+
+} // namespace BoardCheck
