@@ -171,6 +171,8 @@ class Layouts(unittest.TestCase):
                                                                              ACPI_DECODE)
                 status, out, err, _, _ = board.run("--json", "--ecam-base", "0xB0000000")
                 p = json.loads(out)
+                self.assertEqual((p["input"]["ecam_base"], p["startup"]["token_107"]),
+                                 (0xB0000000, 0xB0000000 + offset))
                 self.assertEqual(p["startup"]["acpi_control"]["at"], at)
                 self.assertTrue(p["startup"]["acpi_decode_on"])
                 self.assertEqual(p["startup"]["writes"], [])

@@ -47,9 +47,11 @@ std::string MisplacedAcpiRegisters(const BoardPlatform &Platform, const Predicti
   constexpr UINTN BaseBelowControl = AcpiControlRegisterOffset - AcpiBaseRegisterOffset;
   PciLocation BaseAt{};
   UINT16 BaseRegister = 0;
-  const bool BaseInSpace = Platform.Decode(Control.Address - BaseBelowControl, &BaseAt, &BaseRegister);
+  const bool BaseInSpace =
+      Platform.Decode(Control.Address - BaseBelowControl, &BaseAt, &BaseRegister);
   auto Register = [&](PciLocation At, UINT16 R) {
-    return (At == Control.At ? std::string() : ToString(At) + " ") + TextFormat("register 0x%02X", R);
+    return (At == Control.At ? std::string() : ToString(At) + " ") +
+           TextFormat("register 0x%02X", R);
   };
   std::string Text =
       TextFormat("token 107 (0x%llX) is off by less than a function: the ACPI registers land on ",
@@ -394,7 +396,8 @@ Prediction Predict(const BoardPlatform &Platform, const DriverRun &Run) {
     }
     P.Notes.push_back({"functions-outside-domain-0",
                        "functions outside domain 0, which the driver does not reach, are left "
-                       "out: " + Names,
+                       "out: " +
+                           Names,
                        std::nullopt});
   }
   for (const std::string &Note : Platform.DeviceNotes) {
