@@ -90,10 +90,6 @@ DriverRun RunDriver(BoardPlatform &Platform) {
   return Run;
 }
 
-} // namespace BoardCheck
-
-namespace BoardCheck {
-
 std::vector<MissingToken> EveryMissingToken(const ConfigSpace &Space, const TokenFile &Tokens,
                                             UINT64 WindowBase) {
   int Pipe[2];
