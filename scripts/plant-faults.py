@@ -28,8 +28,13 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # short fuzz sessions.
 QUICK = ["-LE", "firmware|board|qemu|ffs|session|long|release|format"]
 SLOW = ["-L", "firmware|board|qemu|session", "-LE", "long"]
+# What the quick tests run, so that a planted fault is tested in the binaries
+# the tests use: board-check-sanitized is what BoardCheck.Dumps runs, and
+# image_check_tests depends on every image (and so on pe-fold, which makes them).
 QUICK_TARGETS = ["host_tests", "fuzz_driver", "fuzz_lan", "fuzz_seeds", "image_check_tests",
-                 "BoardServicesDxe"]
+                 "BoardServicesDxe", "board-check-sanitized"]
+# A test the quick tier must run: each catches faults no other quick test sees.
+QUICK_MUST_RUN = ["BoardCheck.Dumps", "Image."]
 
 
 class ListError(Exception):
@@ -98,12 +103,13 @@ def run(cmd, cwd, log, timeout=None):
             return 124
 
 
-def failed_tests(build, selection, log):
-    """Names of the ctest entries that fail, with the first failing gtest case."""
+def failed_tests(build, selection, log, stop=False):
+    """Names of the ctest entries that fail, with the first failing gtest case; with stop, up to
+    the first failure (ctest runs what failed last time first)."""
     with open(log, "a", encoding="utf-8") as out:
         result = subprocess.run(["ctest", "--output-on-failure", "-j2", "--timeout", "300"] +
-                                selection, cwd=build, stdout=subprocess.PIPE,
-                                stderr=subprocess.STDOUT, text=True)
+                                (["--stop-on-failure"] if stop else []) + selection, cwd=build,
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         out.write(result.stdout)
     names = re.findall(r"^\s*\d+ - (\S+) \(", result.stdout, re.M)
     if result.returncode != 0 and not names:
@@ -191,6 +197,11 @@ def main():
     names, _ = failed_tests(build, QUICK, log)
     if names:
         sys.exit(f"plant-faults: the unplanted tree fails {', '.join(names)}; fix that first")
+    listed = subprocess.run(["ctest", "-N"] + QUICK, cwd=build, stdout=subprocess.PIPE,
+                            text=True).stdout
+    for name in QUICK_MUST_RUN:
+        if not re.search(rf"Test +#\d+: {re.escape(name)}", listed):
+            sys.exit(f"plant-faults: the quick tier does not run {name}")
 
     rows = []
     for number, (title, edits, note) in enumerate(faults, 1):
@@ -207,7 +218,7 @@ def main():
             if run(["ninja", "-C", build] + QUICK_TARGETS, src, log) != 0:
                 rows.append((title, "build", "does not compile"))
             else:
-                names, detail = failed_tests(build, QUICK, log)
+                names, detail = failed_tests(build, QUICK, log, stop=True)
                 if names:
                     rows.append((title, "quick", ", ".join(names) + detail))
                 elif args.quick_only:

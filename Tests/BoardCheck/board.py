@@ -60,9 +60,11 @@ class Sparse:
 def run_board_check(args, files, prefix=None, as_user=False):
     """board-check with args, after writing files ({file name: text or bytes}) into a fresh
     folder of the build tree (in a subfolder named by the bytes prefix, if given; a name may
-    hold subfolders); an argument
-    "@name" stands for the path of file name. (exit status, stdout, stderr, {name: path}); the
-    folder is gone afterwards."""
+    hold subfolders); an argument "@name" stands for the path of file name, and ">PATH" (">&-":
+    closed) sends standard output there instead of capturing it. (exit status, stdout, stderr,
+    {name: path}); the folder is gone afterwards."""
+    redirect = [a[1:] for a in args if a.startswith(">")]
+    args = [a for a in args if not a.startswith(">")]
     with tempfile.TemporaryDirectory(dir=WORK, prefix="run-") as folder:
         if prefix is not None:  # a folder name of raw bytes, e.g. not UTF-8
             folder = os.fsdecode(os.path.join(os.fsencode(folder), prefix))
@@ -90,9 +92,15 @@ def run_board_check(args, files, prefix=None, as_user=False):
             if a.startswith("@"):
                 paths.setdefault(a[1:], os.path.join(folder, a[1:]))
         command = [paths[a[1:]] if a.startswith("@") else a for a in args]
-        result = subprocess.run([*runner, *command], capture_output=True, timeout=60)
-    out = result.stdout.decode("utf-8")  # strictly: JSON output is UTF-8 throughout
-    if "--json" in args:
+        if redirect:
+            with open(os.devnull if redirect[0] == "&-" else redirect[0], "wb") as target:
+                result = subprocess.run(
+                    [*runner, *command], stdout=target, stderr=subprocess.PIPE, timeout=60,
+                    preexec_fn=(lambda: os.close(1)) if redirect[0] == "&-" else None)
+        else:
+            result = subprocess.run([*runner, *command], capture_output=True, timeout=60)
+    out = (result.stdout or b"").decode("utf-8")  # strictly: JSON output is UTF-8 throughout
+    if "--json" in args and not redirect:
         check_json(out)
     return result.returncode, out, result.stderr.decode("utf-8", "replace"), paths
 
@@ -117,6 +125,7 @@ class Board:
                        BUS_SETS[1]: 0, BUS_SETS[2]: 0, BUS_SETS[3]: 0, VARIANT_FLAG: 1}
         for token, _ in SETUP_ROWS:
             self.tokens.setdefault(token, 1)
+        self.extra_dump = ""  # more dump text, after the functions
 
     def move(self, name, bus, device, function):
         old = self.functions[name]
@@ -126,7 +135,7 @@ class Board:
         return new
 
     def dump_text(self):
-        return dump(self.functions.values())
+        return dump(self.functions.values()) + self.extra_dump
 
     def token_text(self):
         return tokens(self.tokens)

@@ -4,17 +4,19 @@ import os
 import shutil
 import unittest
 
-from board import (ABSENT, ACPI_CONTROL, ACPI_DECODE, BUS_SETS, CONFIG_BASE, ECAM, LAN_BARS,
-                   LAN_LOCATOR, LINK_STATUS, VARIANT_FLAG, Board, Folder, Sparse, check_json,
-                   run_board_check)
+from board import (ABSENT, ACPI_BASE, ACPI_CONTROL, ACPI_DECODE, BUS_SETS, CONFIG_BASE, ECAM,
+                   LAN_BARS, LAN_LOCATOR, LINK_STATUS, SETUP_ROWS, VARIANT_FLAG, Board, Folder,
+                   Sparse, check_json, run_board_check)
 from boardfacts import Lan
-from dumps import HEADER_TYPE, ISA_BRIDGE, SATA, VGA, Function, dump, tokens
+from dumps import (HEADER_TYPE, ISA_BRIDGE, OTHER_BRIDGE, OTHER_PERIPHERAL, RAM_CONTROLLER, SATA,
+                   SMBUS, VGA, Function, dump, tokens)
 from sysfs import (SLOTS, TABLE, before_run, entry_point_3, interface_files, pci_files,
                    smbios_files, structure, tree)
 
 MAC_LOW, MAC_HIGH = Lan.MacLowOffset, Lan.MacHighOffset
 DUMP_LIMIT = 64 << 20  # bytes, as --help and the README give it
-LINE_LIMIT = 1024
+TOKEN_FILE_LIMIT = 1 << 20
+LINE_LIMIT = 1024  # both files
 REPORT_LIMIT = 1 << 20  # bytes of a report --after-flash reads
 
 
@@ -36,6 +38,7 @@ class OrdinaryBoard(unittest.TestCase):
         p = self.p
         self.assertEqual(self.status, 0, p["warnings"])
         self.assertEqual((p["warnings"], p["notes"]), ([], []))
+        self.assertEqual(p["input"]["ecam_base"], ECAM)
         startup = p["startup"]
         self.assertEqual(startup["token_107"], ECAM)
         self.assertFalse(startup["acpi_decode_on"])
@@ -48,8 +51,9 @@ class OrdinaryBoard(unittest.TestCase):
                                           "selector": 1})
         self.assertEqual(lan["bus_set"], {"token": BUS_SETS[0], "value": 0x013000, "byte": 2,
                                           "bus": 1, "alternate": False, "device_swap": None})
-        self.assertEqual(lan["bridge"]["at"], "01:1c.0")
+        self.assertEqual((lan["bridge"]["at"], lan["bridge"]["present"]), ("01:1c.0", True))
         self.assertEqual((lan["secondary"], lan["subordinate"]), (2, 4))
+        self.assertTrue(lan["records_only"])
         self.assertEqual([(x["bus"], x["value"]) for x in lan["probes"]], [(4, 0xFF), (3, 0x86)])
         self.assertEqual(lan["bus"], 3)
         self.assertEqual([where(f) for f in lan["functions"]], ["03:00.0", "03:00.1"])
@@ -92,20 +96,28 @@ class OrdinaryBoard(unittest.TestCase):
 
     def test_every_form_of_lspci_output_reads_as_the_same_board(self):
         text = self.board.dump_text()
-        other_segment = Function(0, 0x1F, 2, 0x12345678, class_code=SATA).text(domain=1)
-        forms = (("CR LF line ends", text.replace("\n", "\r\n")),
-                 ("domain 0000 in every header", dump(self.board.functions.values(), domain=0)),
-                 ("upper-case hex", text.upper()),
+        header = "03:00.1 "
+        at_the_limit = text.replace(header + "Device", header + "x" * (LINE_LIMIT - len(header)))
+        far_corner = Function(5, 0x1F, 7, 0x12345678, class_code=SATA).text()
+        # (form, dump text, token text (None: the usual))
+        forms = (("CR LF line ends", text.replace("\n", "\r\n"), None),
+                 ("domain 0000 in every header", dump(self.board.functions.values(), domain=0),
+                  None),
+                 ("upper-case hex", text.upper(), None),
                  ("headers without a description", "\n".join(
-                     line.split(" ")[0] if "." in line else line for line in text.split("\n"))),
-                 ("no blank line between functions", text.replace("\n\n", "\n")),
-                 ("a function of segment 1 at the same place", text + "\n" + other_segment))
+                     line.split(" ")[0] if "." in line else line for line in text.split("\n")),
+                  None),
+                 ("no blank line between functions", text.replace("\n\n", "\n"), None),
+                 ("a header line at the line limit", at_the_limit, None),
+                 ("device 1f, function 7 beside the board", text + "\n" + far_corner, None),
+                 ("a token line at the line limit", text,
+                  self.board.token_text() + "#" + "x" * (LINE_LIMIT - 1) + "\n"))
         def but_input(p):
             return {k: v for k, v in p.items() if k != "input"}
 
-        for form, dump_text in forms:
+        for form, dump_text, token_text in forms:
             with self.subTest(form):
-                p, status = self.board.predict(dump_text=dump_text)
+                p, status = self.board.predict(dump_text=dump_text, token_text=token_text)
                 self.assertEqual(but_input(p), but_input(self.p))
 
 
@@ -136,31 +148,42 @@ class Layouts(unittest.TestCase):
                 self.assertEqual(status, 0, p["warnings"])
 
     def test_link_speed_code_2_resets_the_platform_on_entry_4(self):
-        for status_byte, reset in ((0x12, True), (0x22, True), (0x11, False), (0x13, False),
-                                   (0x02 | 0xF0, True)):
+        for status_byte, speed, reset in ((0x12, 2, True), (0x22, 2, True), (0x11, 1, False),
+                                          (0x13, 3, False), (0x02 | 0xF0, 2, True)):
             with self.subTest(link_status=hex(status_byte)):
                 board = Board()
                 board.functions["uplink"].set(LINK_STATUS, 1, status_byte)
                 p, _ = board.predict()
+                self.assertEqual((p["uplink"]["link_status"], p["uplink"]["speed_code"]),
+                                 (status_byte, speed))
                 self.assertEqual(p["uplink"]["reset"], reset)
                 writes = p["uplink"]["port_writes"]
                 self.assertEqual(writes, [{"port": 0xCF9, "value": 0x06}] if reset else [])
                 self.assertEqual(p["lan"]["bus"], 3)  # the call carries on after the write
 
-    def test_base_two_functions_low_reaches_the_registers_at_1f_0(self):
-        # A board that keeps its ACPI registers at 00:1f.0 gives a base 0x2000 below the real one.
-        board = Board()
-        board.tokens[CONFIG_BASE] = 0xB0000000 - 0x2000
-        board.functions["lpc"] = Function(0, 0x1F, 0, 0x29188086, class_code=ISA_BRIDGE).set(
-            ACPI_CONTROL, 1, ACPI_DECODE)
-        status, out, err, _, _ = board.run("--json", "--ecam-base", "0xB0000000")
-        p = json.loads(out)
-        self.assertEqual(p["startup"]["acpi_control"]["at"], "00:1f.0")
-        self.assertTrue(p["startup"]["acpi_decode_on"])
-        self.assertEqual(p["startup"]["writes"], [])
-        self.assertEqual(p["warnings"], [])
-        self.assertEqual([n["code"] for n in p["notes"]], ["token-107-offset"])
-        self.assertEqual(status, 0)
+    def test_base_whole_functions_off_reaches_their_registers(self):
+        # A board that keeps its ACPI registers at 00:1f.0 gives a base 0x2000 below the real one;
+        # one at 00:1f.3, 0x1000 above.
+        for offset, at, said in ((-0x2000, "00:1f.0", "- 0x2000"), (0x1000, "00:1f.3", "+ 0x1000")):
+            with self.subTest(at=at):
+                board = Board()
+                board.tokens[CONFIG_BASE] = 0xB0000000 + offset
+                bus, device, function = int(at[:2], 16), int(at[3:5], 16), int(at[6])
+                board.functions["lpc"] = Function(bus, device, function, 0x29188086,
+                                                  class_code=ISA_BRIDGE).set(ACPI_CONTROL, 1,
+                                                                             ACPI_DECODE)
+                status, out, err, _, _ = board.run("--json", "--ecam-base", "0xB0000000")
+                p = json.loads(out)
+                self.assertEqual((p["input"]["ecam_base"], p["startup"]["token_107"]),
+                                 (0xB0000000, 0xB0000000 + offset))
+                self.assertEqual(p["startup"]["acpi_control"]["at"], at)
+                self.assertTrue(p["startup"]["acpi_decode_on"])
+                self.assertEqual(p["startup"]["writes"], [])
+                self.assertEqual(p["warnings"], [])
+                self.assertEqual([n["code"] for n in p["notes"]], ["token-107-offset"])
+                self.assertIn(f"configuration base {said}: the ACPI registers are those of {at}",
+                              p["notes"][0]["message"])
+                self.assertEqual(status, 0)
 
 
 def without(board, name):
@@ -230,6 +253,48 @@ class Findings(unittest.TestCase):
          "tokens-unused", None, "never reads: 1111 (line", lambda p: True),
         ("ACPI registers on an LPC bridge", lambda b: b.functions["pmc"].set(0x0A, 2, ISA_BRIDGE),
          None, None, None, None, lambda p: len(p["startup"]["writes"]) == 2),
+        # Token 107 off by less than a function: the registers of 00:1f.2 that are hit.
+        ("token 107 0x40 low", lambda b: b.tokens.update({CONFIG_BASE: ECAM - 0x40}), "warnings",
+         "acpi-registers-misplaced", "00:1f.2",
+         f"registers 0x{ACPI_BASE - 0x40:02X} and 0x{ACPI_CONTROL - 0x40:02X}, not "
+         f"0x{ACPI_BASE:02X} and 0x{ACPI_CONTROL:02X}: the driver reads register 0x04 as the ACPI "
+         "control register (0x00, decode taken as off) and would write 0x0500 into register 0x00 "
+         "and 0x80 into register 0x04",
+         lambda p: p["startup"]["acpi_control"]["register"] == ACPI_CONTROL - 0x40),
+        ("token 107 one byte high", lambda b: b.tokens.update({CONFIG_BASE: ECAM + 1}), "warnings",
+         "acpi-registers-misplaced", "00:1f.2",
+         f"registers 0x{ACPI_BASE + 1:02X} and 0x{ACPI_CONTROL + 1:02X}, not 0x{ACPI_BASE:02X} and "
+         f"0x{ACPI_CONTROL:02X}: the driver reads register 0x{ACPI_CONTROL + 1:02X} as the ACPI "
+         "control register (0x00, decode taken as off) and would write 0x0500 into register "
+         f"0x{ACPI_BASE + 1:02X} and 0x80 into register 0x{ACPI_CONTROL + 1:02X}",
+         lambda p: [w["register"] for w in p["startup"]["writes"]] == [ACPI_BASE + 1,
+                                                                       ACPI_CONTROL + 1]),
+        ("bridge buses reversed", lambda b: b.functions["bridge"].bridge(5, 3), "warnings",
+         "bridge-buses-reversed", "01:1c.0", "bridge 01:1c.0: its secondary bus 0x05 is above its "
+         "subordinate bus 0x03: the driver probes no bus and reads the LAN functions on the "
+         "subordinate bus, 0x03", lambda p: p["lan"]["probes"] == [] and p["lan"]["bus"] == 3),
+        ("a function outside domain 0", lambda b: setattr(b, "extra_dump", "\n" + Function(
+            0, 0x1F, 2, 0x12345678, class_code=SATA).text(domain=1)), "notes",
+         "functions-outside-domain-0", None, "are left out: 0001:00:1f.2",
+         lambda p: p["startup"]["acpi_control"]["at"] == "00:1f.2"),
+        # The classes the ACPI registers may or may not sit in, beside the ones above.
+        ("ACPI registers on an SMBus controller",
+         lambda b: b.functions["pmc"].set(0x0A, 2, SMBUS), "warnings", "acpi-function-not-pm",
+         "00:1f.2", "class 0C05", lambda p: len(p["startup"]["writes"]) == 2),
+        ("ACPI registers on a RAM controller",
+         lambda b: b.functions["pmc"].set(0x0A, 2, RAM_CONTROLLER), "warnings",
+         "acpi-function-not-pm", "00:1f.2", "class 0500", lambda p: True),
+        ("ACPI registers on a function with a bridge header",
+         lambda b: b.functions["pmc"].set(0x0A, 2, OTHER_BRIDGE).set(HEADER_TYPE, 1, 1), "warnings",
+         "acpi-function-not-pm", "00:1f.2", "class 0680, ", lambda p: True),
+        ("ACPI registers on another bridge", lambda b: b.functions["pmc"].set(0x0A, 2, OTHER_BRIDGE),
+         None, None, None, None, lambda p: True),
+        ("ACPI registers on another system peripheral",
+         lambda b: b.functions["pmc"].set(0x0A, 2, OTHER_PERIPHERAL), None, None, None, None,
+         lambda p: True),
+        ("ACPI registers in a multi-function device",
+         lambda b: b.functions["pmc"].set(HEADER_TYPE, 1, 0x80), None, None, None, None,
+         lambda p: True),
     )
 
     def test_each_finding_with_its_code_and_exit_status(self):
@@ -250,24 +315,38 @@ class Findings(unittest.TestCase):
                 self.assertEqual(len(found), 1, p[kind])
                 self.assertEqual(found[0]["function"], function)
                 self.assertIn(fragment, found[0]["message"])
+                text = board.run("--ecam-base", hex(ECAM))[1]
+                said = [line for line in text.splitlines() if line.endswith(f" [{code}]")]
+                self.assertEqual(len(said), 1, text)
+                self.assertIn(fragment, said[0])
 
 
 class IncompleteTokens(unittest.TestCase):
-    def test_a_missing_token_leaves_its_steps_unevaluated_and_exits_2(self):
-        # (token left out, the steps followed to their end: start-up, LAN query, setup items,
-        #  SMBIOS clean-up)
-        for token, evaluated in ((CONFIG_BASE, (False, False, False, False)),
-                                 (LAN_LOCATOR, (True, False, False, True)),
-                                 (VARIANT_FLAG, (True, True, False, False))):
-            with self.subTest(token=token):
+    def test_missing_tokens_leave_their_steps_unevaluated_and_exit_2(self):
+        # ({token left out: the passes that read it}, the steps followed to their end: start-up,
+        #  LAN query, setup items, SMBIOS clean-up); the first token is the first read.
+        setup, cleanup = "setup-item pass", "SMBIOS clean-up pass"
+        every_resource = {t: {setup} for t, _ in SETUP_ROWS}  # the locator among them
+        for missing, evaluated in (
+                ({CONFIG_BASE: {"start-up"}}, (False, False, False, False)),
+                ({LAN_LOCATOR: {setup, "LAN query"}}, (True, False, False, True)),
+                ({VARIANT_FLAG: {setup, cleanup}}, (True, True, False, False)),
+                # Every pass's: all named in one run, each with the passes it stops.
+                ({CONFIG_BASE: {"start-up"}, **every_resource,
+                  LAN_LOCATOR: {setup, "LAN query"}}, (False,) * 4)):
+            token = next(iter(missing))
+            with self.subTest(missing=list(missing)):
                 board = Board()
-                del board.tokens[token]
+                for gone in missing:
+                    del board.tokens[gone]
                 status, out, err, _, tokens_path = board.run("--json", "--ecam-base", hex(ECAM))
                 p = json.loads(out)
                 self.assertEqual((status, p["exit"]), (2, 2))
                 self.assertIn(f"{tokens_path}: incomplete: ", err)
-                self.assertIn(f" {token} (", err)
-                self.assertEqual({m["token"] for m in p["missing_tokens"]}, {token})
+                for gone in missing:
+                    self.assertIn(f" {gone} (", err)
+                self.assertEqual({(m["token"], m["stops"]) for m in p["missing_tokens"]},
+                                 {(t, stops) for t, passes in missing.items() for stops in passes})
                 self.assertEqual((p["startup"]["evaluated"], p["lan"]["evaluated"],
                                   p["setup_items"]["evaluated"],
                                   p["smbios_cleanup"]["evaluated"]), evaluated)
@@ -315,6 +394,12 @@ class BadInput(unittest.TestCase):
         half.functions["lan1"].bytes = half.functions["lan1"].bytes[:0x80]
         half_dump = half.dump_text()
         twice = good + board.functions["uplink"].text()
+        longer = Board()
+        longer.functions["lan1"].bytes = longer.functions["lan1"].bytes + bytearray(0x10)
+        long_dump = longer.dump_text()
+        row_1000 = line_of(good, "ff0: ") + 1
+        past_4k = replace_line(good, row_1000 - 1, good.split("\n")[row_1000 - 2] + "\n1000:" +
+                               " 00" * 16)
         cut = "\n".join(good.split("\n")[:lan1 + 9]) + "\n"  # at a line boundary, mid-function
         named = "PcdPcieConfigBase = 0x1\nPcdBoardVariantFlag = 1\nPcdLanBridgeLocator = 0x00120000\n"
         last = lines(good_tokens) + 1
@@ -362,8 +447,20 @@ class BadInput(unittest.TestCase):
              f"{line_of(twice, '17:00.0')})"),
             ("no function of segment 0", {"board.dump": dump(board.functions.values(), domain=1)},
              None, "board.dump", None, "no function of segment 0 in it"),
-            ("a line too long", {"board.dump": good + "\n00:00.0 " + "x" * LINE_LIMIT + "\n"}, None,
-             "board.dump", lines(good) + 2, f"line longer than {LINE_LIMIT} bytes"),
+            ("a 5-digit domain", {"board.dump": good.replace("03:00.1", "00000:03:00.1")}, None,
+             "board.dump", lan1, "expected a 4-digit domain in the function header"),
+            ("a function of 0x110 bytes", {"board.dump": long_dump}, None, "board.dump",
+             line_of(long_dump, "03:00.1") + 18,
+             "expected row 0x110 of 03:00.1 (`110: ` and 16 hex bytes), found a blank line"),
+            ("a row past 0x1000", {"board.dump": past_4k}, None, "board.dump", row_1000,
+             "expected a blank line or the next function header: 03:00.0 ends after 0x1000 bytes"),
+            ("a line one byte too long",
+             {"board.dump": good + "\n00:00.0 " + "x" * (LINE_LIMIT - 7) + "\n"}, None,
+             "board.dump", lines(good) + 2, f"line longer than {LINE_LIMIT} bytes, the limit for a "
+             "dump"),
+            # At the size limit, the file is read: its first line is then too long.
+            ("exactly the size limit", {"board.dump": Sparse(DUMP_LIMIT)}, None, "board.dump", 1,
+             f"line longer than {LINE_LIMIT} bytes"),
             ("larger than the limit", {"board.dump": Sparse(DUMP_LIMIT + 1)}, None, "board.dump",
              None, "larger than 64 MiB, the limit for a dump"),
             ("a folder as the dump", {"board.dump": Folder()}, None, "board.dump", None,
@@ -398,6 +495,39 @@ class BadInput(unittest.TestCase):
              last, "token number `99999999999999999999` is too long for any token"),
             ("a folder as the token file", {"board.tokens": Folder()}, None, "board.tokens", None,
              "a directory: expected a token file as a regular file"),
+            ("a token line one byte too long",
+             {"board.tokens": good_tokens + "#" + "x" * LINE_LIMIT + "\n"}, None, "board.tokens",
+             last, f"line longer than {LINE_LIMIT} bytes, the limit for a token file"),
+            ("a token file at the size limit", {"board.tokens": Sparse(TOKEN_FILE_LIMIT)}, None,
+             "board.tokens", 1, f"line longer than {LINE_LIMIT} bytes, the limit for a token file"),
+            ("a token file past the size limit", {"board.tokens": Sparse(TOKEN_FILE_LIMIT + 1)},
+             None, "board.tokens", None, "larger than 1 MiB, the limit for a token file"),
+        )
+        usual = ["--tokens", "@board.tokens", "--dump", "@board.dump"]
+        ecam = "--ecam-base"
+        # Refused before any file is read: the tool itself is named.
+        option_cases = tuple(
+            (f"{ecam} `{value}`", {}, usual + [ecam, value], "board-check", None,
+             f"{ecam}: `{value}` is not {what}")
+            for value, what in (("-1", "a decimal or 0x-hex number"),
+                                ("+0xE0000000", "a decimal or 0x-hex number"),
+                                (" 0xE0000000", "a decimal or 0x-hex number"),
+                                ("0x", "a decimal or 0x-hex number"),
+                                ("0x10000000000000000", "a decimal or 0x-hex number"),
+                                ("99999999999999999999", "a decimal or 0x-hex number"),
+                                ("0xE0000001", "aligned to 1 MiB"),
+                                ("0xE0080000", "aligned to 1 MiB"))) + tuple(
+            (f"{option} twice", {}, usual + twice_given, "board-check", None, f"{option} given twice")
+            for option, twice_given in (("--dump", ["--dump", "@board.dump"]),
+                                        ("--tokens", ["--tokens", "@board.tokens"]),
+                                        (ecam, [ecam, hex(ECAM), ecam, hex(ECAM)]),
+                                        ("--read-device-memory", ["--read-device-memory"] * 2)))
+        # The report lost on its way out.
+        output_cases = (
+            ("the report to a full device", {}, usual + [ecam, hex(ECAM), ">/dev/full"],
+             "standard output", None, "the report could not be written: No space left on device"),
+            ("standard output closed", {}, usual + [ecam, hex(ECAM), ">&-"], "standard output",
+             None, "closed: the report cannot be written"),
         )
         live_cases = (
             ("--live as a user", {}, ["--tokens", "@board.tokens", "--live"], "sysfs", None,
@@ -494,7 +624,8 @@ class BadInput(unittest.TestCase):
              "expected a 6-byte Ethernet address (`xx:xx:xx:xx:xx:xx`), found `01:02:03:04:05"),
         )
         for case, files, args, named_file, line, message in (
-                dump_cases + token_cases + live_cases + smbios_cases + report_cases):
+                dump_cases + token_cases + option_cases + output_cases + live_cases +
+                smbios_cases + report_cases):
             with self.subTest(case):
                 if case.startswith("--live") and not can_drop_root:
                     self.skipTest("needs root, setpriv and PCI functions in sysfs")
@@ -505,10 +636,10 @@ class BadInput(unittest.TestCase):
                         args + ["--json"] * json_wanted, files, as_user="--live" in args)
                     path = paths.get(named_file, named_file)
                     self.assertEqual(status, 2, err)
-                    self.assertIn(f"board-check: {path}{'' if line is None else f':{line}'}: ",
-                                  err)
+                    shown = "" if path == "board-check" else f"{path}{'' if line is None else f':{line}'}: "
+                    self.assertIn(f"board-check: {shown}", err)
                     self.assertIn(message, err)
-                    if json_wanted:
+                    if json_wanted and not any(a.startswith(">") for a in args):
                         refusal = json.loads(out)  # checked against the schema as it was read
                         self.assertEqual(set(refusal), {"schema", "error"})
                         error = refusal["error"]
@@ -520,7 +651,17 @@ class BadInput(unittest.TestCase):
     def test_json_strings_stay_utf8_whatever_the_path(self):
         board = Board()
         # (folder name as bytes, what the JSON says of it)
-        for name, shown in ((b"caf\xe9", "caf\\xE9"), ("café".encode(), "café")):
+        # A byte that does not start or continue a valid sequence (overlong forms, surrogates,
+        # past U+10FFFF, cut short) shows as \xNN; control characters are JSON escapes.
+        for name, shown in ((b"caf\xe9", "caf\\xE9"), ("café".encode(), "café"),
+                            (b"\xc2\x80", "\u0080"), (b"\xc1\xbf", "\\xC1\\xBF"),
+                            (b"\xe0\xa0\x80", "\u0800"), (b"\xe0\x9f\xbf", "\\xE0\\x9F\\xBF"),
+                            (b"\xed\x9f\xbf", "\ud7ff"), (b"\xed\xa0\x80", "\\xED\\xA0\\x80"),
+                            (b"\xf0\x90\x80\x80", "\U00010000"),
+                            (b"\xf0\x8f\xbf\xbf", "\\xF0\\x8F\\xBF\\xBF"),
+                            (b"\xf4\x8f\xbf\xbf", "\U0010ffff"),
+                            (b"\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"), (b"cut\xc3", "cut\\xC3"),
+                            (b"tab\there\x1f\x7f new\nline", "tab\there\x1f\x7f new\nline")):
             with self.subTest(folder=name):
                 args = ["--tokens", "@board.tokens", "--dump", "@board.dump", "--json"]
                 files = {"board.dump": board.dump_text(), "board.tokens": board.token_text()}

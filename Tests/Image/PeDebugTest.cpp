@@ -6,11 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 namespace {
+
+// A CodeView RSDS record: "RSDS", the GUID, the age, then the name and its NUL.
+constexpr uint32_t RsdsHeader = 4 + 16 + 4;
 
 std::vector<uint8_t> Load(const std::string &Path) {
   std::ifstream In(Path, std::ios::binary);
@@ -51,6 +56,7 @@ std::vector<BuiltImage> BuiltImages() {
 TEST(Symbols, EveryBuiltImage_NamesItsSymbolFileWhichHoldsItsLoadedBytes) {
   const std::vector<BuiltImage> Images = BuiltImages();
   ASSERT_GE(Images.size(), 2u) << "no list of the built images in " << BUILT_IMAGES;
+  std::set<std::vector<uint8_t>> Guids;
   for (const BuiltImage &Built : Images) {
     SCOPED_TRACE(Built.Image);
     const std::vector<uint8_t> Bytes = Load(Built.Image);
@@ -67,7 +73,9 @@ TEST(Symbols, EveryBuiltImage_NamesItsSymbolFileWhichHoldsItsLoadedBytes) {
     EXPECT_EQ(Cv.Signature, PeCodeViewRsds);
     EXPECT_EQ(Cv.Age, 1u);
     EXPECT_EQ(Cv.Path, FileName(Built.Symbols));
-    EXPECT_NE(std::vector<uint8_t>(Cv.Guid, Cv.Guid + 16), std::vector<uint8_t>(16, 0));
+    EXPECT_EQ(Cv.Size, RsdsHeader + Cv.Path.size() + 1);
+    EXPECT_TRUE(Guids.insert(std::vector<uint8_t>(Cv.Guid, Cv.Guid + 16)).second)
+        << "a GUID another image has too";
     for (const PeSection &S : Image.Sections) {
       EXPECT_EQ(S.Name.rfind(".debug", 0), std::string::npos) << S.Name << " shipped";
     }
@@ -86,6 +94,12 @@ TEST(Symbols, EveryBuiltImage_NamesItsSymbolFileWhichHoldsItsLoadedBytes) {
     }
     EXPECT_EQ(Symbols.ImageBase, 0u);
     EXPECT_EQ(Symbols.EntryPoint, Image.EntryPoint);
+    // The debugger finds the record and the relocations through the directories.
+    ASSERT_EQ(Symbols.Directories.size(), Image.Directories.size());
+    for (size_t I = 0; I < Image.Directories.size(); I++) {
+      EXPECT_EQ(Symbols.Directories[I].Rva, Image.Directories[I].Rva) << "directory " << I;
+      EXPECT_EQ(Symbols.Directories[I].Size, Image.Directories[I].Size) << "directory " << I;
+    }
     for (const char *Dwarf : {".debug_info", ".debug_line", ".debug_abbrev"}) {
       EXPECT_NE(Find(Symbols, Dwarf), nullptr) << Dwarf;
     }
@@ -136,6 +150,46 @@ TEST(Symbols, StrippedImage_HasTheHeadersOfALinkWithoutDwarf) {
   // The placeholder the linker reserved, now found at its new file offset.
   EXPECT_TRUE(Image.CodeView.Present);
   EXPECT_TRUE(Image.CodeView.FileMatchesRva);
+}
+
+TEST(Symbols, DriverGuid_IsMadeFromItsLinkedImage) {
+  uint8_t FromLink[16];
+  SymbolGuid(Load(BOARD_SERVICES_LINKED_EFI), FromLink);
+  const PeImage Shipped = Parse(Load(BOARD_SERVICES_EFI));
+  EXPECT_EQ(0, std::memcmp(Shipped.CodeView.Guid, FromLink, 16));
+}
+
+// The record may grow to the last spare byte of its section's file data, and no further.
+TEST(Symbols, NameUpToTheSectionsLastSpareByte_IsWrittenOneMoreIsNot) {
+  std::vector<uint8_t> Stripped;
+  std::string Why;
+  ASSERT_TRUE(StripDebugSections(Load(BOARD_SERVICES_LINKED_EFI), Stripped, Why)) << Why;
+  const PeImage Image = Parse(Stripped);
+  const PeCodeView &Cv = Image.CodeView;
+  const auto Holder =
+      std::find_if(Image.Sections.begin(), Image.Sections.end(), [&](const auto &S) {
+        return Cv.Rva >= S.VirtualAddress && Cv.Rva < S.VirtualAddress + S.VirtualSize;
+      });
+  ASSERT_NE(Holder, Image.Sections.end());
+  const uint32_t Next = Holder + 1 != Image.Sections.end()
+                            ? (Holder + 1)->VirtualAddress
+                            : Holder->VirtualAddress + Image.SectionAlignment;
+  const uint32_t Room =
+      std::min(Holder->RawSize, Next - Holder->VirtualAddress) - (Cv.Rva - Holder->VirtualAddress);
+  ASSERT_GT(Room, RsdsHeader + 1 + 6);
+  const size_t Longest = Room - RsdsHeader - 1;
+  const uint8_t Guid[16] = {1};
+  for (const size_t Length : {Longest, Longest + 1}) {
+    SCOPED_TRACE(Length);
+    std::vector<uint8_t> Bytes = Stripped;
+    const std::string Name = std::string(Length - 6, 'n') + ".debug";
+    EXPECT_EQ(WriteCodeView(Bytes, Name, Guid, Why), Length == Longest) << Why;
+    if (Length == Longest) {
+      const PeImage Written = Parse(Bytes);
+      EXPECT_EQ(Written.CodeView.Path, Name);
+      EXPECT_EQ(Written.CodeView.Size, Room);
+    }
+  }
 }
 
 TEST(Symbols, Guid_FollowsEveryByteOfTheLink) {

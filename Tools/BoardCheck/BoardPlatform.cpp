@@ -23,6 +23,9 @@ BoardPlatform::BoardPlatform(ConfigSpace &Space, const TokenFile &Tokens, UINT64
 UINT64 BoardPlatform::AnswerToken(UINTN Token, UINT8 Width) {
   if (Tokens.Values.count(Token) == 0) {
     Missing.push_back({Token, Width, Now});
+    if (StandIn) {
+      return 0;
+    }
     throw StopRun{};
   }
   Tokens.CheckWidth(Token, Width);

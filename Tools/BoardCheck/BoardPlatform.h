@@ -59,6 +59,9 @@ public:
   const TokenFile &Tokens;
   const UINT64 WindowBase; // where the register-access protocol places configuration space
   const bool ReadDeviceMemory;
+  // A missing token is answered with 0 and the run goes on, only to learn
+  // which other tokens it reads; nothing else of such a run is reported.
+  bool StandIn = false;
   Phase Now = Phase::Load;
   std::vector<Step> Steps;
   std::vector<MissingToken> Missing;

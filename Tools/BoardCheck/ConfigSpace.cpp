@@ -208,9 +208,7 @@ ConfigSpace ConfigSpace::FromDump(const std::string &Path) {
     Reject(Path, 0, "libpci could not read the checked dump: " + Read.Error);
   }
   for (Function &F : Read.Functions) {
-    if (F.Domain == 0) {
-      Space.Functions[F.At] = std::move(F.Image);
-    }
+    Space.Keep(F.Domain, F.At, std::move(F.Image));
   }
   if (Space.Functions.empty()) {
     Reject(Path, 0, "no function of segment 0 in it (expected `lspci -xxx` or `-xxxx` output)");
@@ -232,15 +230,21 @@ ConfigSpace ConfigSpace::Live() {
                         "root",
                         F.Domain, ToString(F.At).c_str(), F.Length));
     }
-    if (F.Domain == 0) {
-      Space.Functions[F.At] = std::move(F.Image);
-    }
+    Space.Keep(F.Domain, F.At, std::move(F.Image));
   }
   if (Space.Functions.empty()) {
     Reject("sysfs", 0, "no function of segment 0 on this machine");
   }
   Space.EcamBase = ReadMcfgBase(&Space.EcamNote);
   return Space;
+}
+
+void ConfigSpace::Keep(int Domain, PciLocation At, PciFunctionImage &&Image) {
+  if (Domain == 0) {
+    Functions[At] = std::move(Image);
+  } else {
+    OtherDomains.push_back(TextFormat("%04x:", Domain) + ToString(At));
+  }
 }
 
 const PciFunctionImage *ConfigSpace::Find(PciLocation At) const {

@@ -50,8 +50,11 @@ public:
   std::optional<UINT64> EcamBase; // from the machine's MCFG table, when live
   std::string EcamNote;           // why EcamBase is unknown
   UINTN FunctionCount() const { return Functions.size(); }
+  // Functions outside domain 0 ("0001:00:1f.2"), which the driver cannot reach.
+  std::vector<std::string> OtherDomains;
 
 private:
+  void Keep(int Domain, PciLocation At, PciFunctionImage &&Image);
   std::map<PciLocation, PciFunctionImage> Functions;
   std::map<std::pair<PciLocation, UINT16>, UINT8> Overlay;
 };

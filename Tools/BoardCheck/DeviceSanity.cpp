@@ -8,23 +8,15 @@ namespace {
 constexpr UINT16 PciClassCode = 0x0A; // subclass, then base class at 0x0B
 constexpr UINT16 PciHeaderType = 0x0E;
 constexpr UINT8 NetworkClass = 0x02;
-constexpr UINT8 AnySubclass = 0xFF;
 
-// Classes that never carry the ACPI registers: storage, network, display,
-// multimedia, communication, input, processors, wireless, intelligent I/O,
-// satellite, encryption, accelerators, host and PCI-to-PCI bridges, USB,
-// FireWire, Fibre Channel, InfiniBand. What is left (an LPC/ISA bridge, a
-// memory controller such as a PMC at 0580, other bridges, SMBus, system
-// peripherals, unclassified) may well be the right function.
-constexpr struct {
-  UINT8 Base;
-  UINT8 Sub;
-} PlainlyNotPm[] = {
-    {0x01, AnySubclass}, {0x02, AnySubclass}, {0x03, AnySubclass}, {0x04, AnySubclass},
-    {0x07, AnySubclass}, {0x09, AnySubclass}, {0x0B, AnySubclass}, {0x0D, AnySubclass},
-    {0x0E, AnySubclass}, {0x0F, AnySubclass}, {0x10, AnySubclass}, {0x12, AnySubclass},
-    {0x06, 0x00},        {0x06, 0x04},        {0x06, 0x09},        {0x0C, 0x00},
-    {0x0C, 0x03},        {0x0C, 0x04},        {0x0C, 0x06}};
+// The classes the ACPI registers may sit in: an LPC/ISA bridge (0601), another
+// bridge (0680), a memory controller other than RAM or flash (0580, where a
+// PMC often sits), another system peripheral (0880), and a function that
+// names no class (0000, or base class FF). Every other class is plainly
+// something else: storage, network, display, SMBus and the other serial-bus
+// controllers, host and PCI-to-PCI bridges, timers and interrupt controllers.
+constexpr UINT16 MayCarryAcpi[] = {0x0000, 0x0580, 0x0601, 0x0680, 0x0880};
+constexpr UINT8 NoClass = 0xFF;
 
 UINT16 ClassCode(const ConfigSpace &Space, PciLocation At) {
   return static_cast<UINT16>(Space.Read(At, PciClassCode, 2));
@@ -35,13 +27,16 @@ UINT8 HeaderType(const ConfigSpace &Space, PciLocation At) {
 }
 
 bool PlainlyNotPowerManagement(const ConfigSpace &Space, PciLocation At) {
+  if (HeaderType(Space, At) != 0) {
+    return true; // a bridge's header
+  }
   const UINT16 Class = ClassCode(Space, At);
-  for (const auto &Entry : PlainlyNotPm) {
-    if (Entry.Base == Class >> 8 && (Entry.Sub == AnySubclass || Entry.Sub == (Class & 0xFF))) {
-      return true;
+  for (UINT16 May : MayCarryAcpi) {
+    if (Class == May) {
+      return false;
     }
   }
-  return HeaderType(Space, At) != 0; // a bridge's header
+  return Class >> 8 != NoClass;
 }
 
 // "00:1f.2 (Intel ... SATA Controller; class 0106, SATA controller)", with

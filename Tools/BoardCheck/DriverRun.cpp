@@ -6,7 +6,11 @@
 #include <Protocol/Pcd.h>
 #include <Protocol/SmbiosEdit.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace BoardCheck {
 namespace {
@@ -23,6 +27,8 @@ template <typename Work> bool RunPhase(BoardPlatform &Platform, Phase Which, Wor
     return false;
   }
 }
+
+void IgnoreFault(const char *) {}
 
 constexpr UINT8 Guard = 0xA5;
 constexpr size_t GuardBytes = 16;
@@ -82,6 +88,57 @@ DriverRun RunDriver(BoardPlatform &Platform) {
                      Intact(Second, 0, GuardBytes) &&
                      Intact(Second, GuardBytes + sizeof(Run.Second), sizeof(Second));
   return Run;
+}
+
+std::vector<MissingToken> EveryMissingToken(const ConfigSpace &Space, const TokenFile &Tokens,
+                                            UINT64 WindowBase) {
+  int Pipe[2];
+  if (pipe(Pipe) != 0) {
+    return {};
+  }
+  std::fflush(nullptr); // nothing buffered is written twice
+  const pid_t Child = fork();
+  if (Child < 0) {
+    close(Pipe[0]);
+    close(Pipe[1]);
+    return {};
+  }
+  if (Child == 0) {
+    close(Pipe[0]);
+    ConfigSpace Copy = Space;
+    BoardPlatform Platform(Copy, Tokens, WindowBase, false);
+    Platform.StandIn = true;
+    Host::SetFaultHandler(IgnoreFault);
+    try {
+      (void)RunDriver(Platform);
+    } catch (...) {
+      // Bad input: the parent's own run refuses it.
+    }
+    for (const MissingToken &M : Platform.Missing) {
+      if (write(Pipe[1], &M, sizeof(M)) != static_cast<ssize_t>(sizeof(M))) {
+        _exit(1);
+      }
+    }
+    _exit(0); // no exit handlers: they belong to the parent
+  }
+  close(Pipe[1]);
+  std::vector<MissingToken> Missing;
+  MissingToken M;
+  ssize_t Got;
+  while ((Got = read(Pipe[0], &M, sizeof(M))) == static_cast<ssize_t>(sizeof(M)) ||
+         (Got < 0 && errno == EINTR)) {
+    if (Got > 0) {
+      Missing.push_back(M);
+    }
+  }
+  close(Pipe[0]);
+  int Status = 0;
+  while (waitpid(Child, &Status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(Status) || WEXITSTATUS(Status) != 0) {
+    return {};
+  }
+  return Missing;
 }
 
 } // namespace BoardCheck

@@ -4,6 +4,8 @@
 #pragma once
 #include "BoardPlatform.h"
 
+#include <vector>
+
 namespace BoardCheck {
 
 struct DriverRun {
@@ -17,5 +19,13 @@ struct DriverRun {
 };
 
 DriverRun RunDriver(BoardPlatform &Platform);
+
+// Every token the driver reads that Tokens does not give, in every pass, in
+// the order read: a run in a child process (the driver keeps its state in
+// globals, so a second run needs a fresh process) that answers each missing
+// token with 0 and goes on. Tokens read only on a path a real value would
+// take cannot be named. Empty when the child cannot be run.
+std::vector<MissingToken> EveryMissingToken(const ConfigSpace &Space, const TokenFile &Tokens,
+                                            UINT64 WindowBase);
 
 } // namespace BoardCheck

@@ -9,11 +9,18 @@
 #include "InputFile.h"
 #include "Report.h"
 #include "SysfsFiles.h"
+#include "TokenFile.h"
 
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <iostream>
 #include <optional>
+#include <set>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -39,7 +46,11 @@ const std::string Usage =
     "                       shows is what BEFORE.json (--live --json, before the flash) predicted\n"
     "  --sysfs-root DIR     read the system's files under DIR instead of /sys\n"
     "exit status: 0 both LAN functions found with a memory BAR0 and no warning; 1 a warning;\n"
-    "             2 bad or incomplete input (a token the driver reads is not given)\n";
+    "             2 bad or incomplete input (a token the driver reads is not given), or the\n"
+    "             report could not be written\n";
+
+// One bus's share of configuration space: a base must be aligned to it.
+constexpr UINT64 BusWindow = 1ull << 20;
 
 struct Options {
   std::string Tokens;
@@ -54,12 +65,37 @@ struct Options {
 
 bool JsonWanted = false;
 
+// The report is what a script gates on: a report lost on the way (a full
+// device, a closed reader) must not pass for a clean board.
+int Delivered(int Status) {
+  std::cout.flush();
+  if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::cerr << "board-check: standard output: the report could not be written: "
+              << std::strerror(errno) << "\n";
+    return 2;
+  }
+  return Status;
+}
+
 [[noreturn]] void UsageError(const std::string &What) {
   std::cerr << "board-check: " << What << "\n" << Usage;
   if (JsonWanted) {
     BoardCheck::PrintJsonError(BoardCheck::BadInput("board-check", 0, What), std::cout);
   }
-  std::exit(2);
+  std::exit(Delivered(2));
+}
+
+UINT64 EcamBase(const std::string &Text) {
+  const std::optional<UINT64> Value = BoardCheck::ParseNumber(Text);
+  if (!Value) {
+    UsageError("--ecam-base: `" + BoardCheck::Excerpt(Text) +
+               "` is not a decimal or 0x-hex number of at most 64 bits");
+  }
+  if (*Value % BusWindow != 0) {
+    UsageError("--ecam-base: `" + BoardCheck::Excerpt(Text) +
+               "` is not aligned to 1 MiB (one bus's share of configuration space)");
+  }
+  return *Value;
 }
 
 Options Parse(int Argc, char **Argv) {
@@ -67,8 +103,12 @@ Options Parse(int Argc, char **Argv) {
   for (int I = 1; I < Argc; I++) {
     JsonWanted = JsonWanted || std::strcmp(Argv[I], "--json") == 0;
   }
+  std::set<std::string> Given;
   for (int I = 1; I < Argc; I++) {
     const std::string Arg = Argv[I];
+    if (!Given.insert(Arg).second && Arg.rfind("--", 0) == 0) {
+      UsageError(Arg + " given twice");
+    }
     auto Value = [&]() -> std::string {
       if (I + 1 >= Argc) {
         UsageError(Arg + " needs a value");
@@ -82,12 +122,7 @@ Options Parse(int Argc, char **Argv) {
     } else if (Arg == "--live") {
       O.Live = true;
     } else if (Arg == "--ecam-base") {
-      const std::string Text = Value();
-      char *End = nullptr;
-      O.EcamBase = std::strtoull(Text.c_str(), &End, 0);
-      if (Text.empty() || *End != 0) {
-        UsageError("--ecam-base: `" + Text + "` is not a number");
-      }
+      O.EcamBase = EcamBase(Value());
     } else if (Arg == "--read-device-memory") {
       O.ReadDeviceMemory = true;
     } else if (Arg == "--json") {
@@ -100,7 +135,7 @@ Options Parse(int Argc, char **Argv) {
       O.SysfsRoot = Value();
     } else if (Arg == "--help" || Arg == "-h") {
       std::cout << Usage;
-      std::exit(0);
+      std::exit(Delivered(0));
     } else {
       UsageError("unknown option " + Arg);
     }
@@ -140,13 +175,20 @@ int AfterFlash(const Options &O) {
 } // namespace
 
 int main(int Argc, char **Argv) {
+  // A reader that goes away is a failed write (EPIPE), not a silent death.
+  std::signal(SIGPIPE, SIG_IGN);
+  if (fcntl(STDOUT_FILENO, F_GETFD) < 0) {
+    // Closed, it would be taken by the next file opened (a dump, say).
+    std::cerr << "board-check: standard output: closed: the report cannot be written\n";
+    return 2;
+  }
   const Options O = Parse(Argc, Argv);
   if (O.SysfsRoot) {
     BoardCheck::SetSysfsRoot(*O.SysfsRoot);
   }
   try {
     if (!O.AfterFlash.empty()) {
-      return AfterFlash(O);
+      return Delivered(AfterFlash(O));
     }
     const BoardCheck::TokenFile Tokens = BoardCheck::TokenFile::Load(O.Tokens);
     BoardCheck::ConfigSpace Space =
@@ -161,11 +203,23 @@ int main(int Argc, char **Argv) {
     } else if (auto It = Tokens.Values.find(107); It != Tokens.Values.end()) {
       Window = It->second.Value;
     }
+    // Before the run below sets the driver's globals: a file that lacks a
+    // token is told every token it lacks at once.
+    std::vector<BoardCheck::MissingToken> EveryMissing;
+    for (UINTN Token : BoardCheck::DriverTokens()) {
+      if (Tokens.Values.count(Token) == 0) {
+        EveryMissing = BoardCheck::EveryMissingToken(Space, Tokens, Window);
+        break;
+      }
+    }
     BoardCheck::BoardPlatform Platform(Space, Tokens, Window, O.ReadDeviceMemory);
     FaultSink = &Platform.Faults;
     Host::SetFaultHandler(CollectFault);
     const BoardCheck::DriverRun Run = BoardCheck::RunDriver(Platform);
-    const BoardCheck::Prediction P = BoardCheck::Predict(Platform, Run);
+    BoardCheck::Prediction P = BoardCheck::Predict(Platform, Run);
+    if (!P.Missing.empty() && EveryMissing.size() >= P.Missing.size()) {
+      P.Missing = EveryMissing;
+    }
     // What the system shows now, for --after-flash to compare with.
     const std::optional<BoardCheck::OsView> Os =
         O.Live ? std::optional(BoardCheck::ReadOsView(P)) : std::nullopt;
@@ -179,12 +233,12 @@ int main(int Argc, char **Argv) {
                 << ": incomplete: the driver reads tokens it does not give: "
                 << BoardCheck::MissingTokenNames(P.Missing) << "\n";
     }
-    return P.ExitStatus();
+    return Delivered(P.ExitStatus());
   } catch (const BoardCheck::BadInput &Error) {
     std::cerr << "board-check: " << Error.what() << "\n";
     if (O.Json) {
       BoardCheck::PrintJsonError(Error, std::cout);
     }
-    return 2;
+    return Delivered(2);
   }
 }

@@ -5,6 +5,7 @@
 #include "BoardServicesDxe.h"
 
 #include <BoardTokens.h>
+#include <Library/AcpiDecode.h>
 
 namespace BoardCheck {
 namespace {
@@ -28,19 +29,53 @@ std::vector<Step> StepsOf(const BoardPlatform &Platform, Phase Which) {
 }
 
 bool IsDriverToken(UINTN Token) {
-  bool Known =
-      Token == PcdPcieConfigBase || Token == PcdLanBridgeLocator || Token == PcdBoardVariantFlag;
-  for (UINT8 Set : LanBusSetTokens) {
-    Known = Known || Token == Set;
+  for (UINTN Known : DriverTokens()) {
+    if (Token == Known) {
+      return true;
+    }
   }
-  for (const SetupItemRow &Row : SetupItemTable) {
-    Known = Known || Token == Row.Token();
-  }
-  return Known;
+  return false;
 }
 
 bool IsRead(const Step &S) { return S.What == Step::Kind::ConfigRead; }
 bool IsWrite(const Step &S) { return S.What == Step::Kind::ConfigWrite; }
+
+// "00:1f.0 (name) registers 0x00 and 0x04": where the ACPI base and control
+// registers land when token 107 is off by less than a function.
+std::string MisplacedAcpiRegisters(const BoardPlatform &Platform, const Prediction &P) {
+  const Step &Control = *P.Startup.Control;
+  constexpr UINTN BaseBelowControl = AcpiControlRegisterOffset - AcpiBaseRegisterOffset;
+  PciLocation BaseAt{};
+  UINT16 BaseRegister = 0;
+  const bool BaseInSpace =
+      Platform.Decode(Control.Address - BaseBelowControl, &BaseAt, &BaseRegister);
+  auto Register = [&](PciLocation At, UINT16 R) {
+    return (At == Control.At ? std::string() : ToString(At) + " ") +
+           TextFormat("register 0x%02X", R);
+  };
+  std::string Text =
+      TextFormat("token 107 (0x%llX) is off by less than a function: the ACPI registers land on ",
+                 P.Startup.ConfigBase) +
+      ToString(Control.At) + " (" + FunctionName(Platform.Space, Control.At) + ") " +
+      (BaseInSpace ? TextFormat("registers 0x%02X", BaseRegister) +
+                         (BaseAt == Control.At ? std::string() : " of " + ToString(BaseAt))
+                   : std::string("nowhere")) +
+      TextFormat(" and 0x%02X, not 0x%02X and 0x%02X: the driver reads %s as the ACPI control "
+                 "register (0x%02llX, decode ",
+                 Control.Register, static_cast<unsigned>(AcpiBaseRegisterOffset & 0xFFF),
+                 static_cast<unsigned>(AcpiControlRegisterOffset & 0xFFF),
+                 Register(Control.At, Control.Register).c_str(), Control.Value);
+  if (P.Startup.Writes.empty()) {
+    return Text + "taken as on) and writes nothing";
+  }
+  Text += "taken as off) and would write";
+  for (size_t I = 0; I < P.Startup.Writes.size(); I++) {
+    const Step &W = P.Startup.Writes[I];
+    Text += (I == 0 ? " " : " and ") + TextFormat("0x%0*llX into ", W.Width * 2, W.Value) +
+            (W.InSpace ? Register(W.At, W.Register) : TextFormat("0x%llX", W.Address));
+  }
+  return Text;
+}
 
 void PredictStartup(const BoardPlatform &Platform, Prediction &P) {
   for (const Step &S : StepsOf(Platform, Phase::Load)) {
@@ -72,6 +107,9 @@ void PredictStartup(const BoardPlatform &Platform, Prediction &P) {
                                      "function the board does not have",
                                      P.Startup.ConfigBase, ToString(Control->At).c_str()),
                           Control->At});
+  } else if (Control->Register != (AcpiControlRegisterOffset & 0xFFF)) {
+    P.Warnings.push_back(
+        {"acpi-registers-misplaced", MisplacedAcpiRegisters(Platform, P), Control->At});
   } else if (P.EcamBase && *P.EcamBase != P.Startup.ConfigBase) {
     P.Notes.push_back(
         {"token-107-offset",
@@ -186,6 +224,17 @@ void PredictLan(const BoardPlatform &Platform, const DriverRun &Run, Prediction 
                                      ToString(*Lan.Bridge).c_str(), Lan.Subordinate.value_or(0xFF)),
                           *Lan.Bridge});
   }
+  if (Lan.Bridge && Lan.BridgePresent && Lan.Secondary && Lan.Subordinate &&
+      *Lan.Secondary > *Lan.Subordinate) {
+    // The driver walks down from the subordinate while above the secondary.
+    P.Warnings.push_back({"bridge-buses-reversed",
+                          TextFormat("bridge %s: its secondary bus 0x%02X is above its "
+                                     "subordinate bus 0x%02X: the driver probes no bus and reads "
+                                     "the LAN functions on the subordinate bus, 0x%02X",
+                                     ToString(*Lan.Bridge).c_str(), *Lan.Secondary,
+                                     *Lan.Subordinate, *Lan.Subordinate),
+                          *Lan.Bridge});
+  }
   if (Lan.Functions.size() == 2) {
     const LanFunctionPrediction &F0 = Lan.Functions[0];
     const LanFunctionPrediction &F1 = Lan.Functions[1];
@@ -226,6 +275,15 @@ void PredictLan(const BoardPlatform &Platform, const DriverRun &Run, Prediction 
 }
 
 } // namespace
+
+std::vector<UINTN> DriverTokens() {
+  std::vector<UINTN> Tokens = {PcdPcieConfigBase, PcdLanBridgeLocator, PcdBoardVariantFlag};
+  Tokens.insert(Tokens.end(), std::begin(LanBusSetTokens), std::end(LanBusSetTokens));
+  for (const SetupItemRow &Row : SetupItemTable) {
+    Tokens.push_back(Row.Token());
+  }
+  return Tokens;
+}
 
 const char *PhaseName(Phase Which) {
   switch (Which) {
@@ -329,6 +387,17 @@ Prediction Predict(const BoardPlatform &Platform, const DriverRun &Run) {
   if (!Unknown.empty()) {
     P.Notes.push_back({"tokens-unused",
                        "tokens in " + P.TokenPath + " that the driver never reads: " + Unknown,
+                       std::nullopt});
+  }
+  if (!Platform.Space.OtherDomains.empty()) {
+    std::string Names;
+    for (const std::string &Name : Platform.Space.OtherDomains) {
+      Names += (Names.empty() ? "" : ", ") + Name;
+    }
+    P.Notes.push_back({"functions-outside-domain-0",
+                       "functions outside domain 0, which the driver does not reach, are left "
+                       "out: " +
+                           Names,
                        std::nullopt});
   }
   for (const std::string &Note : Platform.DeviceNotes) {

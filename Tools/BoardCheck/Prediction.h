@@ -107,6 +107,8 @@ struct Prediction {
 Prediction Predict(const BoardPlatform &Platform, const DriverRun &Run);
 
 std::string FunctionName(const ConfigSpace &Space, PciLocation At);
+// Every token the driver may read.
+std::vector<UINTN> DriverTokens();
 // "96 (32-bit), 131 (8-bit)": each missing token once, in the order read.
 std::string MissingTokenNames(const std::vector<MissingToken> &Missing);
 const char *PhaseName(Phase Which);

@@ -10,6 +10,9 @@ std::string Named(const ConfigSpace &Space, PciLocation At) {
 
 // Why the phase was not followed to its end, or nothing when it was.
 std::string Stopped(const Prediction &P, Phase Which) {
+  if (Which != Phase::Load && !P.Evaluated(Phase::Load)) {
+    return "  not evaluated: the start-up stopped before it\n";
+  }
   for (const MissingToken &M : P.Missing) {
     if (M.When == Which) {
       return TextFormat("  not evaluated past token %llu (%u-bit), which the token file does not "
@@ -167,10 +170,12 @@ void PrintLan(const Prediction &P, const ConfigSpace &Space, std::ostream &Out) 
     const UINT8 Bus = Lan.Functions[0].At.Bus;
     const bool Probed =
         !Lan.Probes.empty() && Lan.Probes.back().first == Bus && Lan.Probes.back().second != 0xFF;
+    const bool Reversed = Lan.Secondary && Lan.Subordinate && *Lan.Secondary > *Lan.Subordinate;
     Out << TextFormat(
         "  bus chosen: 0x%02X (%s)\n", Bus,
-        Probed ? "the highest bus that answered"
-               : "no bus above the secondary answered; the secondary itself is not probed");
+        Probed     ? "the highest bus that answered"
+        : Reversed ? "the subordinate bus: it is below the secondary, so no bus is probed"
+                   : "no bus above the secondary answered; the secondary itself is not probed");
   }
   for (const LanFunctionPrediction &Fn : Lan.Functions) {
     PrintFunction(Fn, P, Space, Out);

@@ -29,8 +29,9 @@ std::string Trim(const std::string &Text) {
   return Text.substr(First, Text.find_last_not_of(" \t\r") - First + 1);
 }
 
-// A whole decimal or 0x-hex number that fits 64 bits.
-std::optional<UINT64> Number(const std::string &Text) {
+} // namespace
+
+std::optional<UINT64> ParseNumber(const std::string &Text) {
   const bool Hex = Text.size() > 2 && Text[0] == '0' && (Text[1] == 'x' || Text[1] == 'X');
   const std::string Digits = Hex ? Text.substr(2) : Text;
   if (Digits.empty()) {
@@ -56,13 +57,15 @@ std::optional<UINT64> Number(const std::string &Text) {
   return Value;
 }
 
+namespace {
+
 std::optional<UINTN> TokenNumber(const std::string &Text) {
   for (const NamedToken &N : Names) {
     if (Text == N.Name) {
       return N.Token;
     }
   }
-  return Number(Text);
+  return ParseNumber(Text);
 }
 
 // Digits alone (decimal, or hex after 0x): a number, whatever its size.
@@ -129,7 +132,7 @@ TokenFile TokenFile::Load(const std::string &Path) {
              "unknown token `" + Excerpt(Name) + "` (a number, or PcdPcieConfigBase, " +
                  "PcdLanBridgeLocator, PcdBoardVariantFlag)");
     }
-    const std::optional<UINT64> Value = Number(ValueText);
+    const std::optional<UINT64> Value = ParseNumber(ValueText);
     if (!Value) {
       Reject(Path, Line,
              "`" + Excerpt(ValueText) + "` is not a decimal or 0x-hex number of at most 64 bits");

@@ -5,6 +5,7 @@
 #include <Uefi/UefiBaseType.h>
 
 #include <map>
+#include <optional>
 #include <string>
 
 namespace BoardCheck {
@@ -28,6 +29,9 @@ struct TokenFile {
   // Throws BadInput when the value given for Token needs more than Width bits.
   void CheckWidth(UINTN Token, UINT8 Width) const;
 };
+
+// A whole decimal or 0x-hex number that fits 64 bits: no sign, no blank.
+std::optional<UINT64> ParseNumber(const std::string &Text);
 
 // The driver's name for Token, or empty.
 std::string TokenName(UINTN Token);
