@@ -55,11 +55,17 @@ class Sparse:
         self.size = size
 
 
+# Root without its privileges: the kernel then shows 64 bytes of each function's configuration
+# space, as to a user, and the files stay where they are (a user could not enter a clone in
+# root's home).
+DROP_ROOT = ["setpriv", "--inh-caps=-all", "--bounding-set=-all", "--"]
+
+
 def run_board_check(args, files, prefix=None, as_user=False):
     """board-check with args, after writing files ({file name: text or bytes}) into a fresh
     folder of the build tree (in a subfolder named by the bytes prefix, if given); an argument
-    "@name" stands for the path of file name. (exit status, stdout, stderr, {name: path}); the
-    folder is gone afterwards."""
+    "@name" stands for the path of file name. as_user: with a user's privileges (root's
+    dropped). (exit status, stdout, stderr, {name: path}); the folder is gone afterwards."""
     with tempfile.TemporaryDirectory(dir=WORK, prefix="run-") as folder:
         if prefix is not None:  # a folder name of raw bytes, e.g. not UTF-8
             folder = os.fsdecode(os.path.join(os.fsencode(folder), prefix))
@@ -75,10 +81,8 @@ def run_board_check(args, files, prefix=None, as_user=False):
                 else:
                     f.write(content.encode() if isinstance(content, str) else content)
         runner = [BOARD_CHECK]
-        if as_user:  # an ordinary user, who can read the folder but not all of sysfs
-            os.chmod(folder, 0o755)
-            runner = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                      BOARD_CHECK]
+        if as_user and os.geteuid() == 0:
+            runner = DROP_ROOT + runner
         for a in args:  # a file the arguments name but that is not written: a missing one
             if a.startswith("@"):
                 paths.setdefault(a[1:], os.path.join(folder, a[1:]))

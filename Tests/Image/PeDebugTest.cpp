@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 namespace {
 
@@ -42,7 +43,8 @@ struct BuiltImage {
 std::vector<BuiltImage> BuiltImages() {
   std::ifstream In(BUILT_IMAGES);
   std::vector<BuiltImage> Images;
-  for (BuiltImage B; In >> B.Image >> B.Symbols;) {
+  // Paths may hold spaces: each has a line of its own.
+  for (BuiltImage B; std::getline(In, B.Image) && std::getline(In, B.Symbols);) {
     Images.push_back(B);
   }
   return Images;
