@@ -15,10 +15,10 @@ demo and the packer's boot of a board made from loose files. The board is a q35 
 Flash is a code image (read-only) and a private copy of the variable store; the serial port is
 QEMU's stdio, copied to serial.log in the boot's work folder as it arrives; an isa-debug-exit
 device at port 0xF4 lets a test application leave with a status ((value << 1) | 1). Each boot
-has a work folder of its own, so boots run side by side; QEMU runs in it, so its sockets there
-are named relative to it (a socket's path holds at most 107 bytes, a deep clone's work folder may
-not). On request QEMU's gdbstub listens on a socket in the work folder, and the board stops before the board services driver runs until a
-debugger releases it (see debugboard.py).
+has a work folder of its own, so boots run side by side; QEMU runs in it and names its sockets
+there relative to it (a socket's path holds at most 107 bytes; a deep clone's work folder may
+not). On request QEMU's gdbstub listens on a socket in the work folder, and the board stops
+before the board services driver runs until a debugger releases it (see debugboard.py).
 """
 from __future__ import annotations
 
