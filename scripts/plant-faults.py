@@ -9,7 +9,7 @@ boots, fuzz sessions). The working tree is never touched. A tool for us, not
 part of test.sh.
 
     scripts/plant-faults.py [--only TEXT] [--quick-only] [--scratch DIR] [--keep|--reuse]
-    scripts/plant-faults.py --check    # does every fault still apply to the tree?
+    scripts/plant-faults.py --check    # does every fault still apply? (test Faults.ListApplies)
 """
 import argparse
 import filecmp
