@@ -9,8 +9,8 @@ PciFunction &AddLanFunction(FakeFirmware &Firmware, PciLocation At, UINT64 Base,
   return Firmware.Pci.Add(At, Standard::LanVendorDevice)
       .Set16(Facts::Lan::CommandRegister, 0x0000)
       .SetMemoryBar64(Base)
-      .SetDeviceBytes(MacLowOffset, {Mac[0], Mac[1], Mac[2], Mac[3]})
-      .SetDeviceBytes(MacHighOffset,
+      .SetDeviceBytes(Facts::Lan::MacLowOffset, {Mac[0], Mac[1], Mac[2], Mac[3]})
+      .SetDeviceBytes(Facts::Lan::MacHighOffset,
                       {Mac[4], Mac[5], Standard::MacHighTail[0], Standard::MacHighTail[1]});
 }
 

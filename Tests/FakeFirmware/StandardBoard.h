@@ -25,8 +25,6 @@ inline constexpr UINT8 LanSubordinate = Standard::LanSubordinate;
 inline constexpr UINT8 LanBus = Standard::LanBus;
 using Standard::LanBar;
 using Standard::LanMac;
-inline constexpr UINT64 MacLowOffset = Facts::Lan::MacLowOffset;
-inline constexpr UINT64 MacHighOffset = Facts::Lan::MacHighOffset;
 
 // Builds the board into Firmware: installs the PCD and register-access
 // protocols and sets every token and register the load and the LAN query use.

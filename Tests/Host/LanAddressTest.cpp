@@ -92,7 +92,7 @@ TEST_P(BridgeLocationTest, Locator_PutsTheBridgeWhereItsFieldsSay) {
   for (int I = 0; I < 4; I++) {
     SetBusSet(I, I == Case.Slot ? Case.Set : Decoy);
   }
-  const PciLocation Bridge = ToFake(Oracle::LocationOf(Oracle::ExpectedLanBridge(Tokens).Bdf));
+  const PciLocation Bridge = Oracle::LocationOf(Oracle::ExpectedLanBridge(Tokens).Bdf);
   Fw.Pci.Remove(LanBridge);
   Fw.Pci.AddBridge(Bridge, LanSecondary, LanSubordinate);
 

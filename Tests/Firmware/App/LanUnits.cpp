@@ -40,8 +40,8 @@ const Oracle::LanQuery &CallAsOracle(const Oracle::LanTokens &Tokens, LanBuffers
   const Oracle::LanQuery &E = ExpectLanCall(Tokens);
   UINT16 Before[2] = {};
   for (UINTN Fn = 0; Fn < 2; Fn++) {
-    const Oracle::PciAt At = E.Functions[Fn].At;
-    Before[Fn] = PciRead16(At.Bus, At.Device, At.Function, PciCommandRegister);
+    const Oracle::PciLocation At = E.Functions[Fn].At;
+    Before[Fn] = PciRead16(At.Bus, At.Device, At.Function, Facts::Lan::CommandRegister);
   }
   RegisterAccessResetStatistics();
   CheckEq(CallLanEntry(Buffers), EFI_SUCCESS, "%s: entry 4 returns success", Label);
