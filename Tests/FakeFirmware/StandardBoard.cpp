@@ -33,7 +33,8 @@ VOID Build(FakeFirmware &Firmware) {
   Pci.Add(Pmc, Standard::PmcVendorDevice) // ACPI decoding off
       .Set16(Facts::Acpi::BaseRegister, 0x0000)
       .Set8(Facts::Acpi::ControlRegister, 0x00);
-  Pci.Add(Uplink, Standard::UplinkVendorDevice).Set8(UplinkLinkStatus, UplinkSpeed);
+  Pci.Add(Uplink, Standard::UplinkVendorDevice)
+      .Set8(Facts::Uplink::LinkStatusRegister, UplinkSpeed);
   Pci.AddBridge(LanBridge, LanSecondary, LanSubordinate);
   AddLanFunction(Firmware, {LanBus, 0, 0}, LanBar[0], LanMac[0]);
   AddLanFunction(Firmware, {LanBus, 0, 1}, LanBar[1], LanMac[1]);

@@ -14,7 +14,6 @@ inline constexpr PciLocation Pmc = {Facts::Acpi::PmcBus, Facts::Acpi::PmcDevice,
                                     Facts::Acpi::PmcFunction};
 inline constexpr PciLocation Uplink = {Facts::Uplink::Bus, Facts::Uplink::Device,
                                        Facts::Uplink::Function};
-inline constexpr UINT16 UplinkLinkStatus = Facts::Uplink::LinkStatusRegister;
 inline constexpr UINT8 UplinkSpeed = Standard::UplinkSpeed;
 
 inline constexpr UINT32 LanLocator = Standard::LanLocator;

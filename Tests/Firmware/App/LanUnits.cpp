@@ -132,7 +132,7 @@ void UnitLanAbsent() {
   }
   // The uplink port's own secondary bus has nothing on it.
   Oracle::LanTokens Tokens = BoardLanTokens();
-  Tokens.Locator = UplinkBus << 8;
+  Tokens.Locator = Facts::Uplink::Bus << 8;
   ConfigTokenSet(Facts::Token::LanBridgeLocator, 4, Tokens.Locator);
   LanBuffers Buffers;
   const Oracle::LanQuery &E = CallAsOracle(Tokens, Buffers, "bridge 17:00.0");
