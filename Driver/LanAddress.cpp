@@ -14,14 +14,6 @@ constexpr UINT8 LinkSpeedResetCode = 2;
 constexpr UINT16 ResetControlPort = 0xCF9;
 constexpr UINT8 HardReset = 0x06;
 
-constexpr UINT32 PciVendorDevice = 0x00;
-constexpr UINT32 PciCommand = 0x04;
-constexpr UINT16 PciCommandMemoryAndMaster = 0x0006;
-constexpr UINT32 PciBar0 = 0x10;
-constexpr UINT32 PciBar1 = 0x14;
-constexpr UINT32 PciSecondaryBus = 0x19;
-constexpr UINT32 PciSubordinateBus = 0x1A;
-
 constexpr UINTN MacLowOffset = 0x1E4440;
 constexpr UINTN MacHighOffset = 0x1E44C0;
 
@@ -121,7 +113,7 @@ EFI_STATUS EFIAPI GetOnboardLanAddresses(UINT8 *First, UINT8 *Second) {
     Bus--;
   }
 
-  (void)ReadLanFunction(static_cast<BdfWord>(Bus << 8), First + 3);
+  (void)ReadLanFunction(static_cast<BdfWord>(Bus << 8), First + LanFirstRecordOffset);
   (void)ReadLanFunction(static_cast<BdfWord>((Bus << 8) + 1), Second);
   return EFI_SUCCESS;
 }

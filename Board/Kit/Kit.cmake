@@ -1,8 +1,11 @@
 # The board kit: what the board's platform driver and the in-firmware test application both
 # build. Include this file and add BOARD_KIT_SOURCES to the image; the include root for
-# "Kit/..." is Board/; the facts the board shares with the tests are generated from Facts/.
-set(BOARD_KIT_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/.. ${BOARD_FACTS_DIR})
+# "Kit/..." is Board/; the facts the board shares with the tests are generated from Facts/, and
+# the plain types it shares with them (PciLocation) come from the oracle's OracleTypes.h.
+set(BOARD_KIT_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/.. ${BOARD_FACTS_DIR}
+    ${CMAKE_CURRENT_LIST_DIR}/../../Tests/Oracle)
 set(BOARD_KIT_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/BoardSetupItemRecorder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BootServiceHooks.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CleanupTrigger.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CompilerRuntime.cpp
@@ -16,6 +19,5 @@ set(BOARD_KIT_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/LpcAcpi.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PciConfig.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RegisterAccessPlatform.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/SetupItemRecorder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SmbiosEditor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SmbiosTable.cpp)

@@ -16,8 +16,8 @@ UINT64 LanMemoryBase(UINT64 Ecam, PciLocation Function) {
 
 bool PlantLanAddress(UINT64 Ecam, PciLocation Function, UINT64 Base, const UINT8 *Mac,
                      LanPlantOptions Options) {
-  const UINT16 Command = ConfigRead16(Ecam, Function, PciCommandRegister);
-  ConfigWrite16(Ecam, Function, PciCommandRegister, Command | PciCommandMemory);
+  const UINT16 Command = ConfigRead16(Ecam, Function, Facts::Lan::CommandRegister);
+  ConfigWrite16(Ecam, Function, Facts::Lan::CommandRegister, Command | PciCommandMemory);
   auto *Low = reinterpret_cast<volatile UINT8 *>(Base + Facts::Lan::MacLowOffset);
   auto *High = reinterpret_cast<volatile UINT8 *>(Base + Facts::Lan::MacHighOffset);
   for (UINTN I = 0; I < 6; I++) {
@@ -36,7 +36,7 @@ bool PlantLanAddress(UINT64 Ecam, PciLocation Function, UINT64 Base, const UINT8
     Same = Same && (I < 4 ? Low[I] : High[I - 4]) == Mac[I];
   }
   if (Options.RestoreCommand) {
-    ConfigWrite16(Ecam, Function, PciCommandRegister, Command);
+    ConfigWrite16(Ecam, Function, Facts::Lan::CommandRegister, Command);
   }
   return Same;
 }

@@ -1,7 +1,7 @@
 // The board's network ports are modelled by two-function display devices: an
 // address is planted in each function's memory where a network controller
-// keeps its own (BAR0 + 0x1E4440, 4 bytes, and + 0x1E44C0, 2 bytes), for the
-// board services driver to find.
+// keeps its own (Facts::Lan::MacLowOffset and MacHighOffset into BAR0's
+// memory), for the board services driver to find.
 #pragma once
 #include "Kit/PciConfig.h"
 

@@ -5,9 +5,9 @@
 // up here. The driver's notifications for them run at TPL_CALLBACK after this
 // handler returns, so entry 4 is called from a second event signalled last,
 // which runs after them.
+#include "Kit/BoardSetupItemRecorder.h"
 #include "Kit/CleanupTrigger.h"
 #include "Kit/EcamLocator.h"
-#include "Kit/SetupItemRecorder.h"
 #include "Kit/Uefi/EventGroups.h"
 #include "PlatformDxe.h"
 #include "SerialLog.h"
@@ -28,9 +28,9 @@ VOID EFIAPI OnEndOfDxe(EFI_EVENT Event, VOID *Context) {
       FindEcamBase(PlatformSystemTable));
   PlantLanAddresses();
 
-  SetupItemRecorderInit(PlatformBootServices);
-  SetupItemRecorderObserve(OnHideRequest);
-  Log("setup: setup-item protocol installed: 0x%lx", SetupItemRecorderInstall(0));
+  BoardSetupItemRecorderInit(PlatformBootServices);
+  BoardSetupItemRecorderObserve(OnHideRequest);
+  Log("setup: setup-item protocol installed: 0x%lx", BoardSetupItemRecorderInstall(0));
   (void)InstallBoardSmbios(); // logs its own outcome
   Log("smbios: clean-up trigger installed: 0x%lx",
       CleanupTriggerInstall(PlatformBootServices, &TriggerHandle));

@@ -4,8 +4,8 @@
 #include <BoardFacts.h>
 #include <Protocol/BoardServices.h>
 
+#include "Kit/BoardSetupItemRecorder.h"
 #include "Kit/LpcAcpi.h"
-#include "Kit/SetupItemRecorder.h"
 #include "Kit/Uefi/EventGroups.h"
 #include "PlatformDxe.h"
 #include "ProtocolNotify.h"

@@ -38,7 +38,7 @@ void DescribePorts() {
 void PlantLanAddresses() {
   DescribePorts();
   for (Port &P : Ports) {
-    P.Bus = ConfigRead8(PlatformEcamBase, P.Bridge, PciSecondaryBus);
+    P.Bus = ConfigRead8(PlatformEcamBase, P.Bridge, Facts::Lan::SecondaryBusRegister);
     for (UINT8 Fn = 0; Fn < 2; Fn++) {
       const PciLocation F = {P.Bus, 0, Fn};
       const UINT64 Base = LanMemoryBase(PlatformEcamBase, F);
@@ -50,7 +50,7 @@ void PlantLanAddresses() {
       }
       // Decoding stays as enumeration left it: turning memory on is the
       // reader's job.
-      const UINT16 Command = ConfigRead16(PlatformEcamBase, F, PciCommandRegister);
+      const UINT16 Command = ConfigRead16(PlatformEcamBase, F, Facts::Lan::CommandRegister);
       const bool Ok = PlantLanAddress(PlatformEcamBase, F, Base, Mac, {});
       Log("lan: planted %02x:%02x:%02x:%02x:%02x:%02x in %02x:00.%u (below %02x:%02x.0, BAR0 "
           "0x%lx, command 0x%04x)%s",
@@ -80,7 +80,7 @@ void LogLanCommandRegisters() {
   for (const Port &P : Ports) {
     Log("lan: command registers below %02x:%02x.0: %02x:00.0 0x%04x, %02x:00.1 0x%04x",
         P.Bridge.Bus, P.Bridge.Device, P.Bus,
-        ConfigRead16(PlatformEcamBase, {P.Bus, 0, 0}, PciCommandRegister), P.Bus,
-        ConfigRead16(PlatformEcamBase, {P.Bus, 0, 1}, PciCommandRegister));
+        ConfigRead16(PlatformEcamBase, {P.Bus, 0, 0}, Facts::Lan::CommandRegister), P.Bus,
+        ConfigRead16(PlatformEcamBase, {P.Bus, 0, 1}, Facts::Lan::CommandRegister));
   }
 }

@@ -28,8 +28,8 @@ bool IsStandIn(EFI_HANDLE Controller, PciLocation *At) {
     return false;
   }
   for (const Facts::Board::Location &Port : Facts::Board::LanPorts) {
-    const UINT8 Below =
-        ConfigRead8(PlatformEcamBase, {Port.Bus, Port.Device, Port.Function}, PciSecondaryBus);
+    const UINT8 Below = ConfigRead8(PlatformEcamBase, {Port.Bus, Port.Device, Port.Function},
+                                    Facts::Lan::SecondaryBusRegister);
     if (Segment == 0 && Bus == Below && Below != 0 && Device == 0 && Function < 2) {
       *At = {Below, 0, static_cast<UINT8>(Function)};
       return true;

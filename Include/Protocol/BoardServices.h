@@ -12,6 +12,10 @@ struct LanAddressRecord {
   UINT8 Address[6]; // address-low (4 bytes) then address-high (2 bytes)
 };
 static_assert(sizeof(LanAddressRecord) == 7);
+// Entry 4 writes the function-0 record this far into its first buffer, so the
+// first buffer holds LanFirstRecordOffset + LanRecordSize bytes.
+inline constexpr UINTN LanFirstRecordOffset = 3;
+inline constexpr UINTN LanRecordSize = sizeof(LanAddressRecord);
 
 using BOARD_SERVICES_FALSE_STUB = BOOLEAN(EFIAPI *)();
 using BOARD_SERVICES_ZERO_STUB = UINTN(EFIAPI *)();

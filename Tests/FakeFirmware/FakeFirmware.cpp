@@ -41,7 +41,7 @@ EFI_HANDLE FakeFirmware::InstallRegisterAccess() {
 }
 
 EFI_HANDLE FakeFirmware::InstallSetupItemHide(UINTN Index) {
-  if (Index >= SetupItemRecorder::InstanceCount) {
+  if (Index >= HostSetupItemRecorder::InstanceCount) {
     Fault("there is no setup-item instance %llu", Index);
     return nullptr;
   }

@@ -8,6 +8,7 @@
 // through the wrong window is a fault.
 #pragma once
 #include "HostNames.h"
+#include <OracleTypes.h>
 #include <Protocol/RegisterAccess.h>
 #include <Uefi/UefiBaseType.h>
 
@@ -28,12 +29,7 @@ inline constexpr UINT64 DeviceWindowSize = 0x200000;  // memory behind each memo
 // How an address reached configuration space.
 enum class Route : UINT8 { ConfigBase, RegisterAccess };
 
-struct PciLocation {
-  UINT8 Bus;
-  UINT8 Device;
-  UINT8 Function;
-  auto operator<=>(const PciLocation &) const = default;
-};
+using Oracle::PciLocation;
 
 inline constexpr UINTN FakeConfigAddress(PciLocation At, UINT16 Register,
                                          Route Via = Route::RegisterAccess) {

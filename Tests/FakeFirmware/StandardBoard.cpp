@@ -9,8 +9,8 @@ PciFunction &AddLanFunction(FakeFirmware &Firmware, PciLocation At, UINT64 Base,
   return Firmware.Pci.Add(At, Standard::LanVendorDevice)
       .Set16(Facts::Lan::CommandRegister, 0x0000)
       .SetMemoryBar64(Base)
-      .SetDeviceBytes(MacLowOffset, {Mac[0], Mac[1], Mac[2], Mac[3]})
-      .SetDeviceBytes(MacHighOffset,
+      .SetDeviceBytes(Facts::Lan::MacLowOffset, {Mac[0], Mac[1], Mac[2], Mac[3]})
+      .SetDeviceBytes(Facts::Lan::MacHighOffset,
                       {Mac[4], Mac[5], Standard::MacHighTail[0], Standard::MacHighTail[1]});
 }
 
@@ -33,7 +33,8 @@ VOID Build(FakeFirmware &Firmware) {
   Pci.Add(Pmc, Standard::PmcVendorDevice) // ACPI decoding off
       .Set16(Facts::Acpi::BaseRegister, 0x0000)
       .Set8(Facts::Acpi::ControlRegister, 0x00);
-  Pci.Add(Uplink, Standard::UplinkVendorDevice).Set8(UplinkLinkStatus, UplinkSpeed);
+  Pci.Add(Uplink, Standard::UplinkVendorDevice)
+      .Set8(Facts::Uplink::LinkStatusRegister, UplinkSpeed);
   Pci.AddBridge(LanBridge, LanSecondary, LanSubordinate);
   AddLanFunction(Firmware, {LanBus, 0, 0}, LanBar[0], LanMac[0]);
   AddLanFunction(Firmware, {LanBus, 0, 1}, LanBar[1], LanMac[1]);

@@ -14,7 +14,6 @@ inline constexpr PciLocation Pmc = {Facts::Acpi::PmcBus, Facts::Acpi::PmcDevice,
                                     Facts::Acpi::PmcFunction};
 inline constexpr PciLocation Uplink = {Facts::Uplink::Bus, Facts::Uplink::Device,
                                        Facts::Uplink::Function};
-inline constexpr UINT16 UplinkLinkStatus = Facts::Uplink::LinkStatusRegister;
 inline constexpr UINT8 UplinkSpeed = Standard::UplinkSpeed;
 
 inline constexpr UINT32 LanLocator = Standard::LanLocator;
@@ -25,8 +24,6 @@ inline constexpr UINT8 LanSubordinate = Standard::LanSubordinate;
 inline constexpr UINT8 LanBus = Standard::LanBus;
 using Standard::LanBar;
 using Standard::LanMac;
-inline constexpr UINT64 MacLowOffset = Facts::Lan::MacLowOffset;
-inline constexpr UINT64 MacHighOffset = Facts::Lan::MacHighOffset;
 
 // Builds the board into Firmware: installs the PCD and register-access
 // protocols and sets every token and register the load and the LAN query use.

@@ -76,7 +76,7 @@ UINT32 LocatorValue(const LocatorPlan &Plan) {
   }
 }
 
-VOID ApplySmbiosPeer(const SmbiosPeerPlan &Plan, Host::SmbiosStore &Store) {
+VOID ApplySmbiosPeer(const SmbiosPeerPlan &Plan, Host::HostSmbiosStore &Store) {
   for (const SmbiosRecordPlan &Record : Plan.Records) {
     const UINT8 Type = Record.Type % 3 == 2 ? 17 : SmbiosTypes[Record.Type % 3];
     Store.Add(Type, Record.Handle);

@@ -5,7 +5,7 @@
 #include "Scenario.h"
 
 namespace Host {
-class SmbiosStore;
+class HostSmbiosStore;
 } // namespace Host
 namespace Fake {
 class FailureInjector;
@@ -101,7 +101,7 @@ template <typename Io> void Visit(Io &S, DriverScenario &D) {
 }
 
 // Sets up the SMBIOS store and the failure rules the scenario asks for.
-VOID ApplySmbiosPeer(const SmbiosPeerPlan &Plan, Host::SmbiosStore &Store);
+VOID ApplySmbiosPeer(const SmbiosPeerPlan &Plan, Host::HostSmbiosStore &Store);
 VOID ApplyInjections(const std::vector<InjectionPlan> &Plans, Fake::FailureInjector &Failures);
 
 } // namespace Fuzz

@@ -2,10 +2,11 @@
 
 #include "AccessCheck.h"
 #include "CallLog.h"
-#include "DriverGlobals.h"
 #include "Invariant.h"
 
 #include "BoardServicesDxe.h"
+
+#include <DriverGlobals.h>
 
 #include <BoardFacts.h>
 
@@ -22,7 +23,7 @@ constexpr UINTN ConfigBaseToken = Facts::Token::PcieConfigBase;
 } // namespace
 
 DriverSession::DriverSession(const DriverScenario &S) : Scenario(S), Variant(S.Variant) {
-  ResetDriverGlobals();
+  Fake::ResetDriverGlobals();
   Fw.InstallPcd();
   Fw.InstallRegisterAccess();
   Fw.Pcd.Set64(ConfigBaseToken, Fake::FakeConfigBase);
@@ -36,7 +37,7 @@ DriverSession::DriverSession(const DriverScenario &S) : Scenario(S), Variant(S.V
   ApplyInjections(S.Injections, Fw.Failures);
 }
 
-DriverSession::~DriverSession() { ResetDriverGlobals(); }
+DriverSession::~DriverSession() { Fake::ResetDriverGlobals(); }
 
 VOID DriverSession::Run() {
   const UINTN PreLoad = std::min<UINTN>(Scenario.PreLoadOps % 4, Scenario.Ops.size());
@@ -63,7 +64,7 @@ VOID DriverSession::Apply(const Op &O) {
     QueryLan();
     return; // checks its own hardware effects
   case OpCode::InstallSetupItem:
-    InstallSetupItem(O.Arg % Fake::SetupItemRecorder::InstanceCount);
+    InstallSetupItem(O.Arg % Fake::HostSetupItemRecorder::InstanceCount);
     break;
   case OpCode::InstallSmbios: {
     const size_t Calls = Fw.Boot.Calls.size();

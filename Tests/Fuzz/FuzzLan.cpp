@@ -1,11 +1,12 @@
 // LAN query target: all of the input goes to the topology and the tokens the
 // query reads; the driver is attached without a load.
-#include "DriverGlobals.h"
 #include "InputStream.h"
 #include "Invariant.h"
 #include "LanBench.h"
 
 #include "BoardServicesDxe.h"
+
+#include <DriverGlobals.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   Fw.InstallPcd();
   Fw.InstallRegisterAccess();
   Fuzz::LanBench Bench(Fw, Scenario.Lan, 0x80, 0x0500);
-  Fuzz::AttachDriverGlobals(Fw);
+  Fake::AttachDriverGlobals(Fw);
 
   Fuzz::SetStep("query 0");
   Bench.Query(GetOnboardLanAddresses);
@@ -44,6 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
       break; // the peers are the whole-driver target's business
     }
   }
-  Fuzz::ResetDriverGlobals();
+  Fake::ResetDriverGlobals();
   return 0;
 }

@@ -15,8 +15,8 @@ UINT32 AllOnes(UINT8 Width) { return Width == 4 ? 0xFFFFFFFF : (1u << (8 * Width
 
 // The harness's images answer the oracle; a register the images do not hold
 // is a fault in the harness, not in the driver.
-UINT32 ConfigOf(const VOID *Context, Oracle::PciAt At, UINT16 Register, UINT8 Width) {
-  const FunctionImage *F = static_cast<const Topology *>(Context)->Find(ToFake(At));
+UINT32 ConfigOf(const VOID *Context, Oracle::PciLocation At, UINT16 Register, UINT8 Width) {
+  const FunctionImage *F = static_cast<const Topology *>(Context)->Find(At);
   if (F == nullptr) {
     return AllOnes(Width);
   }
@@ -52,7 +52,9 @@ VOID MemoryOf(const VOID *Context, UINT64 Address, UINT8 *Into, UINTN Count) {
       continue;
     }
     const UINT64 Offset = Address - *Base;
-    const UINTN Register = Offset == AddressLowOffset ? 0 : Offset == AddressHighOffset ? 4 : 8;
+    const UINTN Register = Offset == Facts::Lan::MacLowOffset    ? 0
+                           : Offset == Facts::Lan::MacHighOffset ? 4
+                                                                 : 8;
     Require(Register < 8 && Count <= 4, "harness: a copy from +0x%llx of %02x:%02x.%x's window",
             Offset, At.Bus, At.Device, At.Function);
     std::memcpy(Into, &F.Registers[Register], Count);
@@ -70,7 +72,7 @@ LanExpectation ReferenceQuery(const LanTokens &Tokens, Topology &Images) {
   LanExpectation E;
   for (UINTN I = 0; I < Query.Trace.Count; I++) {
     const Oracle::ConfigAccess &A = Query.Trace.Accesses[I];
-    E.Accesses.push_back({ToFake(A.At), A.Register, A.Width, A.Write, A.Value});
+    E.Accesses.push_back({A.At, A.Register, A.Width, A.Write, A.Value});
   }
   for (UINTN I = 0; I < Query.ReadCount; I++) {
     E.PcdReads.push_back({Query.Reads[I].Token, Query.Reads[I].Width});
@@ -85,7 +87,7 @@ LanExpectation ReferenceQuery(const LanTokens &Tokens, Topology &Images) {
     }
     std::memcpy(E.Records[Fn], F.Record, sizeof(F.Record));
     if (F.CommandWritten) {
-      Images.Find(ToFake(F.At))->Command = F.Command;
+      Images.Find(F.At)->Command = F.Command;
     }
   }
   return E;

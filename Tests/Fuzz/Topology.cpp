@@ -144,8 +144,8 @@ VOID Topology::Load(Fake::PciModel &Pci) const {
     }
     if (MemoryWindow(F)) { // only a mapped window has device memory to copy from
       const UINT8 *R = F.Registers;
-      P.SetDeviceBytes(AddressLowOffset, {R[0], R[1], R[2], R[3]});
-      P.SetDeviceBytes(AddressHighOffset, {R[4], R[5], R[6], R[7]});
+      P.SetDeviceBytes(Facts::Lan::MacLowOffset, {R[0], R[1], R[2], R[3]});
+      P.SetDeviceBytes(Facts::Lan::MacHighOffset, {R[4], R[5], R[6], R[7]});
     }
   }
 }

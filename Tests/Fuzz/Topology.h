@@ -19,10 +19,6 @@ inline constexpr PciLocation PmcAt = {Facts::Acpi::PmcBus, Facts::Acpi::PmcDevic
                                       Facts::Acpi::PmcFunction};
 inline constexpr PciLocation UplinkAt = {Facts::Uplink::Bus, Facts::Uplink::Device,
                                          Facts::Uplink::Function};
-// The network function's address registers, in the memory its BAR0 decodes.
-inline constexpr UINT64 AddressLowOffset = Facts::Lan::MacLowOffset;
-inline constexpr UINT64 AddressHighOffset = Facts::Lan::MacHighOffset;
-
 // Registers of one present function. Every function answers the identifier,
 // command, BAR0/BAR1 and bus-number registers; only the uplink has the link
 // status and only the power-management controller the ACPI registers, so an
@@ -51,8 +47,7 @@ struct Topology {
 // Where a function's BAR0 (and BAR1 for a 64-bit BAR) decodes memory, if it does.
 std::optional<UINT64> MemoryWindow(const FunctionImage &Function);
 
-inline PciLocation ToFake(Oracle::PciAt At) { return {At.Bus, At.Device, At.Function}; }
-inline PciLocation LocationOf(UINT16 Bdf) { return ToFake(Oracle::LocationOf(Bdf)); }
+using Oracle::LocationOf;
 
 // Devices first, then the bridge at BridgeAt (if any), the power-management
 // controller and the uplink, each merged into a function already there.

@@ -7,6 +7,7 @@
 #include <BoardTokens.h>
 #include <Guid/EventGroup.h>
 #include <Library/AcpiDecode.h>
+#include <Library/PciAddress.h>
 #include <Protocol/CleanupTrigger.h>
 #include <Protocol/Pcd.h>
 #include <Protocol/RegisterAccess.h>
@@ -61,6 +62,15 @@ std::vector<ConstantCase> Constants() {
       Number("AcpiControlRegisterOffset", AcpiControlRegisterOffset, Facts::Acpi::ControlOffset),
       Number("AcpiDecodeEnable", AcpiDecodeEnable, Facts::Acpi::DecodeEnable),
       Number("AcpiDefaultIoBase", AcpiDefaultIoBase, Facts::Acpi::DefaultIoBase),
+      Number("LanFirstRecordOffset", LanFirstRecordOffset, Facts::Lan::FirstRecordOffset),
+      Number("LanRecordSize", LanRecordSize, Facts::Lan::RecordSize),
+      Number("PciVendorDevice", PciVendorDevice, Facts::Lan::VendorDeviceRegister),
+      Number("PciCommand", PciCommand, Facts::Lan::CommandRegister),
+      Number("PciCommandMemoryAndMaster", PciCommandMemoryAndMaster, Facts::Lan::CommandDecodeBits),
+      Number("PciBar0", PciBar0, Facts::Lan::Bar0Register),
+      Number("PciBar1", PciBar1, Facts::Lan::Bar1Register),
+      Number("PciSecondaryBus", PciSecondaryBus, Facts::Lan::SecondaryBusRegister),
+      Number("PciSubordinateBus", PciSubordinateBus, Facts::Lan::SubordinateBusRegister),
       Number("SMBIOS_TYPE_SYSTEM_SLOTS", SMBIOS_TYPE_SYSTEM_SLOTS, Facts::Smbios::SystemSlots),
       Number("SMBIOS_TYPE_ADDITIONAL_INFORMATION", SMBIOS_TYPE_ADDITIONAL_INFORMATION,
              Facts::Smbios::AdditionalInformation),

@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                      UINT8 Destination[5];
                      F.Boot.Table()->CopyMem(
                          Destination,
-                         reinterpret_cast<VOID *>(Board::LanBar[0] + Board::MacLowOffset), 5);
+                         reinterpret_cast<VOID *>(Board::LanBar[0] + Facts::Lan::MacLowOffset), 5);
                    },
                    "byte not modelled"},
         MisuseCase{"UnsetToken", [](FakeFirmware &F) { (void)F.Pcd.Protocol()->Get32(1234); },

@@ -3,16 +3,10 @@
 #include "BoardServicesDxe.h"
 
 #include <BoardFacts.h>
+#include <DriverGlobals.h>
 #include <Library/FirmwareAccess.h>
 
 namespace {
-
-void ResetDriverGlobals() {
-  DriverBootServices = nullptr;
-  PcdInterface = nullptr;
-  RegisterAccess = nullptr;
-  PcieConfigBase = 0;
-}
 
 void FailTest(const char *Message) { ADD_FAILURE() << "fake firmware: " << Message; }
 
@@ -30,11 +24,11 @@ const EFI_GUID *const KnownGuids[] = {&Facts::Guid::BoardServices, &Facts::Guid:
 FirmwareTest::FirmwareTest() { Fake::SetFaultHandler(FailTest); }
 FirmwareTest::~FirmwareTest() { Fake::SetFaultHandler(nullptr); }
 
-void FirmwareTest::SetUp() { ResetDriverGlobals(); }
+void FirmwareTest::SetUp() { Fake::ResetDriverGlobals(); }
 
 void FirmwareTest::TearDown() {
   EXPECT_EQ(Fw.Pool.LiveCount(), 0u) << "pool blocks handed to the driver were never freed";
-  ResetDriverGlobals();
+  Fake::ResetDriverGlobals();
 }
 
 EFI_STATUS FirmwareTest::LoadDriver() {

@@ -34,7 +34,7 @@ TEST_F(LanAddressTest, StandardBoard_ReportsBothAddressesLeavingFirstThreeBytesA
 }
 
 TEST_F(LanAddressTest, ResetSpeedCode_WritesOncePerCallAndCarriesOn) {
-  Fw.Pci.Find(Uplink)->Set8(UplinkLinkStatus, 0x02);
+  Fw.Pci.Find(Uplink)->Set8(Facts::Uplink::LinkStatusRegister, 0x02);
 
   EXPECT_TRUE(QueryAsOracle().Resets);
   QueryAsOracle();
@@ -46,10 +46,10 @@ TEST_F(LanAddressTest, ResetSpeedCode_WritesOncePerCallAndCarriesOn) {
 class UplinkSpeedTest : public LanTest, public ::testing::WithParamInterface<UINT8> {};
 
 TEST_P(UplinkSpeedTest, LinkSpeedField_LowNibbleDecidesTheResetBeforeAnythingElse) {
-  Fw.Pci.Find(Uplink)->Set8(UplinkLinkStatus, GetParam());
+  Fw.Pci.Find(Uplink)->Set8(Facts::Uplink::LinkStatusRegister, GetParam());
 
   QueryAsOracle();
-  EXPECT_EQ(Fw.Pci.AccessCount(Uplink, UplinkLinkStatus, false), 1u);
+  EXPECT_EQ(Fw.Pci.AccessCount(Uplink, Facts::Uplink::LinkStatusRegister, false), 1u);
   ASSERT_FALSE(Fw.Pci.Accesses.empty());
   EXPECT_EQ(Fw.Pci.Accesses.front().At, Uplink) << "the speed check comes first";
 }
@@ -92,7 +92,7 @@ TEST_P(BridgeLocationTest, Locator_PutsTheBridgeWhereItsFieldsSay) {
   for (int I = 0; I < 4; I++) {
     SetBusSet(I, I == Case.Slot ? Case.Set : Decoy);
   }
-  const PciLocation Bridge = ToFake(Oracle::LocationOf(Oracle::ExpectedLanBridge(Tokens).Bdf));
+  const PciLocation Bridge = Oracle::LocationOf(Oracle::ExpectedLanBridge(Tokens).Bdf);
   Fw.Pci.Remove(LanBridge);
   Fw.Pci.AddBridge(Bridge, LanSecondary, LanSubordinate);
 

@@ -8,8 +8,8 @@ using namespace Fake::Board;
 
 namespace {
 
-UINT32 ConfigOf(const VOID *Context, Oracle::PciAt At, UINT16 Register, UINT8 Width) {
-  const Fake::PciFunction *F = static_cast<const Fake::PciModel *>(Context)->Find(ToFake(At));
+UINT32 ConfigOf(const VOID *Context, Oracle::PciLocation At, UINT16 Register, UINT8 Width) {
+  const Fake::PciFunction *F = static_cast<const Fake::PciModel *>(Context)->Find(At);
   if (F == nullptr || !F->Defined(Register, Width)) {
     return Width == 4 ? 0xFFFFFFFF : (1u << (8 * Width)) - 1;
   }

@@ -9,8 +9,6 @@
 
 #include <vector>
 
-inline Fake::PciLocation ToFake(Oracle::PciAt At) { return {At.Bus, At.Device, At.Function}; }
-
 class LanTest : public FirmwareTest {
 protected:
   static constexpr UINT8 FirstFill = 0xA5;

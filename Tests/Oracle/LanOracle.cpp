@@ -8,13 +8,14 @@ namespace {
 namespace Locator = Facts::Locator;
 using namespace Facts::Lan;
 
-UINT32 Read(const LanBoard &Board, AccessTrace &Trace, PciAt At, UINT16 Register, UINT8 Width) {
+UINT32 Read(const LanBoard &Board, AccessTrace &Trace, PciLocation At, UINT16 Register,
+            UINT8 Width) {
   const UINT32 Value = Board.Config(Board.Context, At, Register, Width);
   Trace.Accesses[Trace.Count++] = {At, Register, Width, false, Value};
   return Value;
 }
 
-VOID Write(const LanBoard &Board, AccessTrace &Trace, PciAt At, UINT16 Register, UINT8 Width,
+VOID Write(const LanBoard &Board, AccessTrace &Trace, PciLocation At, UINT16 Register, UINT8 Width,
            UINT32 Value) {
   Trace.Accesses[Trace.Count++] = {At, Register, Width, true, Value};
   if (Board.Written != nullptr) {
@@ -40,7 +41,7 @@ UINT16 Swapped(UINT16 Bdf) {
 
 } // namespace
 
-PciAt LocationOf(UINT16 Bdf) {
+PciLocation LocationOf(UINT16 Bdf) {
   return {static_cast<UINT8>(Bdf >> 8), static_cast<UINT8>((Bdf >> 3) % 32),
           static_cast<UINT8>(Bdf % 8)};
 }
@@ -69,7 +70,7 @@ LanBridge ExpectedLanBridge(const LanTokens &Tokens) {
   return Out;
 }
 
-LanFunction ExpectedLanFunction(const LanBoard &Board, PciAt At, AccessTrace &Trace) {
+LanFunction ExpectedLanFunction(const LanBoard &Board, PciLocation At, AccessTrace &Trace) {
   LanFunction F = {};
   F.At = At;
   if (Read(Board, Trace, At, VendorDeviceRegister, 4) == 0xFFFFFFFF) {
@@ -104,7 +105,7 @@ LanFunction ExpectedLanFunction(const LanBoard &Board, PciAt At, AccessTrace &Tr
 
 VOID ExpectLanQuery(const LanTokens &Tokens, const LanBoard &Board, LanQuery &Out) {
   Out = {};
-  const PciAt Uplink = {Facts::Uplink::Bus, Facts::Uplink::Device, Facts::Uplink::Function};
+  const PciLocation Uplink = {Facts::Uplink::Bus, Facts::Uplink::Device, Facts::Uplink::Function};
   const UINT8 LinkStatus =
       static_cast<UINT8>(Read(Board, Out.Trace, Uplink, Facts::Uplink::LinkStatusRegister, 1));
   Out.Resets = UplinkResets(LinkStatus); // the query goes on without waiting
@@ -116,7 +117,7 @@ VOID ExpectLanQuery(const LanTokens &Tokens, const LanBoard &Board, LanQuery &Ou
     Out.Reads[Out.ReadCount++] = {Facts::Token::LanBusSets[Out.Bridge.BusSet],
                                   Facts::Token::LanBusSetWidth};
   }
-  const PciAt Bridge = LocationOf(Out.Bridge.Bdf);
+  const PciLocation Bridge = LocationOf(Out.Bridge.Bdf);
   Out.Subordinate = static_cast<UINT8>(Read(Board, Out.Trace, Bridge, SubordinateBusRegister, 1));
   Out.Secondary = static_cast<UINT8>(Read(Board, Out.Trace, Bridge, SecondaryBusRegister, 1));
 

@@ -7,28 +7,21 @@
 
 namespace Oracle {
 
-struct PciAt {
-  UINT8 Bus;
-  UINT8 Device;
-  UINT8 Function;
-  bool operator==(const PciAt &) const = default;
-};
-
 // Bus 8-15, device 3-7, function 0-2.
-PciAt LocationOf(UINT16 Bdf);
+PciLocation LocationOf(UINT16 Bdf);
 
 // What the board answers, read as it stands before the query.
 struct LanBoard {
   const VOID *Context;
   // Width bytes (1, 2 or 4) of register Register at At; all ones where no
   // function answers.
-  UINT32 (*Config)(const VOID *Context, PciAt At, UINT16 Register, UINT8 Width);
+  UINT32 (*Config)(const VOID *Context, PciLocation At, UINT16 Register, UINT8 Width);
   // Count bytes of device memory at Address, as it reads after the writes
   // the board has been told of.
   VOID (*Memory)(const VOID *Context, UINT64 Address, UINT8 *Into, UINTN Count);
   // Told of each write the query makes, in order; null when nothing the
   // query reads later depends on them.
-  VOID (*Written)(const VOID *Context, PciAt At, UINT16 Register, UINT8 Width, UINT32 Value);
+  VOID (*Written)(const VOID *Context, PciLocation At, UINT16 Register, UINT8 Width, UINT32 Value);
 };
 
 struct LanTokens {
@@ -46,7 +39,7 @@ LanBridge ExpectedLanBridge(const LanTokens &Tokens);
 bool UplinkResets(UINT8 LinkStatus);
 
 struct ConfigAccess {
-  PciAt At;
+  PciLocation At;
   UINT16 Register;
   UINT8 Width; // bytes
   bool Write;
@@ -69,7 +62,7 @@ struct DeviceCopy {
 };
 
 struct LanFunction {
-  PciAt At;
+  PciLocation At;
   UINT8 Record[7];
   bool CommandWritten;
   UINT16 Command; // the value written, when it is
@@ -79,7 +72,7 @@ struct LanFunction {
 };
 
 // One function's record, its accesses appended to Trace.
-LanFunction ExpectedLanFunction(const LanBoard &Board, PciAt At, AccessTrace &Trace);
+LanFunction ExpectedLanFunction(const LanBoard &Board, PciLocation At, AccessTrace &Trace);
 
 struct LanQuery {
   bool Resets;

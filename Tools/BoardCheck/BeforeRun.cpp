@@ -7,6 +7,8 @@
 #include "JsonRead.h"
 #include "JsonText.h"
 
+#include <Protocol/BoardServices.h>
+
 namespace BoardCheck {
 namespace {
 
@@ -123,8 +125,9 @@ BeforeRun LoadBeforeRun(const std::string &Path) {
     const JsonPath F = Functions.Item(I);
     const PciLocation At = Location(F.Member("function").Member("at"));
     const JsonPath Record = F.Member("record");
-    if (Record.Array().size() != 7) {
-      Record.Refuse("expected 7 bytes: presence, then the address");
+    if (Record.Array().size() != LanRecordSize) {
+      Record.Refuse("expected " + std::to_string(LanRecordSize) +
+                    " bytes: presence, then the address");
     }
     MacAddress Mac;
     for (size_t J = 0; J < 6; J++) {

@@ -4,9 +4,9 @@
 // Writes the driver would make go to an overlay, so its read-backs see them;
 // nothing is ever written to a device.
 #pragma once
+#include <Library/PciAddress.h>
 #include <Uefi/UefiBaseType.h>
 
-#include <compare>
 #include <map>
 #include <optional>
 #include <string>
@@ -14,12 +14,6 @@
 
 namespace BoardCheck {
 
-struct PciLocation {
-  UINT8 Bus;
-  UINT8 Device;
-  UINT8 Function;
-  auto operator<=>(const PciLocation &) const = default;
-};
 std::string ToString(PciLocation At); // "17:02.0"
 
 struct PciFunctionImage {

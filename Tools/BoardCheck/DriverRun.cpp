@@ -83,7 +83,7 @@ DriverRun RunDriver(BoardPlatform &Platform) {
     }
     return true;
   };
-  Run.GuardsIntact = Intact(First, 0, GuardBytes + 3) &&
+  Run.GuardsIntact = Intact(First, 0, GuardBytes + LanFirstRecordOffset) &&
                      Intact(First, GuardBytes + sizeof(Run.First), sizeof(First)) &&
                      Intact(Second, 0, GuardBytes) &&
                      Intact(Second, GuardBytes + sizeof(Run.Second), sizeof(Second));

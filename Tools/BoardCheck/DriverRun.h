@@ -4,6 +4,8 @@
 #pragma once
 #include "BoardPlatform.h"
 
+#include <Protocol/BoardServices.h>
+
 #include <vector>
 
 namespace BoardCheck {
@@ -13,8 +15,8 @@ struct DriverRun {
   EFI_STATUS EntryStatus = EFI_SUCCESS;
   bool Published = false;
   bool LanCalled = false; // entry 4 returned
-  UINT8 First[3 + 7] = {};
-  UINT8 Second[7] = {};
+  UINT8 First[LanFirstRecordOffset + LanRecordSize] = {};
+  UINT8 Second[LanRecordSize] = {};
   bool GuardsIntact = true; // the bytes around both records stayed as they were
 };
 

@@ -11,6 +11,8 @@
 #include "SysfsFiles.h"
 #include "TokenFile.h"
 
+#include <BoardTokens.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -202,7 +204,7 @@ int main(int Argc, char **Argv) {
     UINT64 Window = 0;
     if (Space.EcamBase) {
       Window = *Space.EcamBase;
-    } else if (auto It = Tokens.Values.find(107); It != Tokens.Values.end()) {
+    } else if (auto It = Tokens.Values.find(PcdPcieConfigBase); It != Tokens.Values.end()) {
       Window = It->second.Value;
     }
     // Before the run below sets the driver's globals: a file that lacks a

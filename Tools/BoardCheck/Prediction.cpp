@@ -6,17 +6,10 @@
 
 #include <BoardTokens.h>
 #include <Library/AcpiDecode.h>
+#include <Library/PciAddress.h>
 
 namespace BoardCheck {
 namespace {
-
-// Standard configuration registers, by which the log's accesses are told apart.
-constexpr UINT16 PciVendorDevice = 0x00;
-constexpr UINT16 PciCommand = 0x04;
-constexpr UINT16 PciBar0 = 0x10;
-constexpr UINT16 PciBar1 = 0x14;
-constexpr UINT16 PciSecondaryBus = 0x19;
-constexpr UINT16 PciSubordinateBus = 0x1A;
 
 std::vector<Step> StepsOf(const BoardPlatform &Platform, Phase Which) {
   std::vector<Step> Out;
@@ -163,7 +156,7 @@ void PredictLan(const BoardPlatform &Platform, const DriverRun &Run, Prediction 
       F.At = S.At;
       F.Id = static_cast<UINT32>(S.Value);
       F.Present = F.Id != 0xFFFFFFFF;
-      F.Record = Lan.Functions.empty() ? Run.First + 3 : Run.Second;
+      F.Record = Lan.Functions.empty() ? Run.First + LanFirstRecordOffset : Run.Second;
       Lan.Functions.push_back(F);
     } else if (Current != nullptr && S.Register == PciCommand) {
       (IsRead(S) ? Current->Command : Current->CommandWritten) = static_cast<UINT16>(S.Value);

@@ -73,7 +73,7 @@ std::string Function(const LanFunctionPrediction &Fn, const ConfigSpace &Space) 
               .Str();
         }));
   std::string Record = "[";
-  for (int I = 0; I < 7; I++) {
+  for (UINTN I = 0; I < LanRecordSize; I++) {
     Record += (I == 0 ? "" : ", ") + std::to_string(Fn.Record[I]);
   }
   return O.Add("record", Record + "]").Str();

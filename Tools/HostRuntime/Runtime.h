@@ -10,10 +10,10 @@
 #include "ConfigDatabase.h"
 #include "EventModel.h"
 #include "FaultHook.h"
+#include "HostSetupItemRecorder.h"
+#include "HostSmbiosStore.h"
 #include "MemoryPool.h"
 #include "ProtocolDatabase.h"
-#include "SetupItemRecorder.h"
-#include "SmbiosStore.h"
 
 #include <functional>
 
@@ -48,8 +48,8 @@ public:
   EventModel Events;
   ProtocolDatabase Protocols{Events};
   ConfigDatabase Pcd;
-  SetupItemRecorder SetupItems;
-  SmbiosStore Smbios;
+  HostSetupItemRecorder SetupItems;
+  HostSmbiosStore Smbios;
 
 private:
   BootServices Services;

@@ -5,7 +5,6 @@
 
 #include <BoardFacts.h>
 
-inline constexpr UINT8 AcpiDecodeBit = Facts::Acpi::DecodeEnable;
 inline constexpr UINT8 AcpiSciSelectLow = 0x01; // low bit of the SCI interrupt select
 
 struct AcpiState {

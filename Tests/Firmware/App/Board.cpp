@@ -70,8 +70,8 @@ bool BoardPrepareLan() {
   }
   Prepared = true;
   for (LanBridge &B : Bridges) {
-    B.Secondary = PciRead8(B.Bus, B.Device, 0, PciSecondaryBus);
-    B.Subordinate = PciRead8(B.Bus, B.Device, 0, PciSubordinateBus);
+    B.Secondary = PciRead8(B.Bus, B.Device, 0, Facts::Lan::SecondaryBusRegister);
+    B.Subordinate = PciRead8(B.Bus, B.Device, 0, Facts::Lan::SubordinateBusRegister);
     for (LanFunction &F : B.Functions) {
       F.Base = LanMemoryBase(TestEcamBase, {B.Secondary, 0, F.Function});
     }
@@ -91,9 +91,9 @@ bool BoardPrepareLan() {
 const LanBridge &BoardBridge(UINTN Index) { return Bridges[Index]; }
 
 UINT16 BoardLanCommand(const LanBridge &B, UINTN Function) {
-  return PciRead16(B.Secondary, 0, static_cast<UINT8>(Function), PciCommandRegister);
+  return PciRead16(B.Secondary, 0, static_cast<UINT8>(Function), Facts::Lan::CommandRegister);
 }
 
 void BoardSetLanCommand(const LanBridge &B, UINTN Function, UINT16 Command) {
-  PciWrite16(B.Secondary, 0, static_cast<UINT8>(Function), PciCommandRegister, Command);
+  PciWrite16(B.Secondary, 0, static_cast<UINT8>(Function), Facts::Lan::CommandRegister, Command);
 }

@@ -9,12 +9,6 @@
 #include <BoardFacts.h>
 #include <Uefi/UefiBaseType.h>
 
-inline constexpr UINT8 UplinkBus = Facts::Uplink::Bus;
-inline constexpr UINT32 UplinkLinkStatus = Facts::Uplink::LinkStatusRegister;
-
-inline constexpr UINTN LanLowOffset = Facts::Lan::MacLowOffset;   // 4 address bytes
-inline constexpr UINTN LanHighOffset = Facts::Lan::MacHighOffset; // 2 address bytes
-
 struct LanFunction {
   UINT8 Function;
   UINT64 Base;  // BAR0 as assigned, flags cleared

@@ -3,10 +3,10 @@
 #include "Board.h"
 #include "Check.h"
 #include "Firmware.h"
+#include "Kit/BoardSetupItemRecorder.h"
 #include "Kit/ConfigTokenDatabase.h"
 #include "Kit/DriverTokens.h"
 #include "Kit/RegisterAccessPlatform.h"
-#include "Kit/SetupItemRecorder.h"
 #include "Kit/SmbiosEditor.h"
 #include "Kit/SmbiosTable.h"
 
@@ -74,7 +74,7 @@ const BoardSmbiosHandles &BoardFillSmbiosTable() {
 bool BoardSetupPlatform() {
   bool Ok = Check(TestEcamBase != 0, "configuration space at 0x%llx (ACPI MCFG)", TestEcamBase);
   BoardDefaultTokens();
-  SetupItemRecorderInit(TestBootServices);
+  BoardSetupItemRecorderInit(TestBootServices);
   Ok = CheckEq(ConfigTokensInstall(TestBootServices), EFI_SUCCESS,
                "board token database stands in for the firmware's") &&
        Ok;

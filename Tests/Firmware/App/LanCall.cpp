@@ -6,9 +6,11 @@
 #include "PciConfig.h"
 #include "ResidentDriver.h"
 
+#include <BoardFacts.h>
+
 namespace {
 
-UINT32 ConfigOf(const VOID *, Oracle::PciAt At, UINT16 Register, UINT8 Width) {
+UINT32 ConfigOf(const VOID *, Oracle::PciLocation At, UINT16 Register, UINT8 Width) {
   const UINTN Address =
       RegisterAccessAddressOf(RegisterWord0(At.Bus, At.Device, At.Function, Register));
   switch (Width) {
@@ -30,10 +32,10 @@ struct PendingCommand {
 };
 PendingCommand Pending[BridgeCount][2];
 
-VOID CommandWritten(const VOID *, Oracle::PciAt At, UINT16 Register, UINT8, UINT32 Value) {
+VOID CommandWritten(const VOID *, Oracle::PciLocation At, UINT16 Register, UINT8, UINT32 Value) {
   for (UINTN I = 0; I < BridgeCount; I++) {
-    if (Register == PciCommandRegister && At.Bus == BoardBridge(I).Secondary && At.Device == 0 &&
-        At.Function < 2) {
+    if (Register == Facts::Lan::CommandRegister && At.Bus == BoardBridge(I).Secondary &&
+        At.Device == 0 && At.Function < 2) {
       Pending[I][At.Function] = {true, static_cast<UINT16>(Value)};
     }
   }
@@ -45,7 +47,7 @@ VOID MemoryOf(const VOID *, UINT64 Address, UINT8 *Into, UINTN Count) {
   UINT16 Command = 0, Written = 0;
   for (UINTN I = 0; I < BridgeCount; I++) {
     for (const LanFunction &F : BoardBridge(I).Functions) {
-      if (F.Base != 0 && Address >= F.Base && Address - F.Base < LanHighOffset + 8 &&
+      if (F.Base != 0 && Address >= F.Base && Address - F.Base < Facts::Lan::MacHighOffset + 8 &&
           Pending[I][F.Function].Set) {
         Owner = &BoardBridge(I), Function = F.Function, Written = Pending[I][F.Function].Value;
       }
@@ -144,7 +146,7 @@ bool CheckLanCommands(const Oracle::LanQuery &E, const UINT16 (&Before)[2], cons
       continue; // absent: nothing to read back
     }
     const UINT16 Want = F.CommandWritten ? F.Command : Before[Fn];
-    Ok = CheckEq(PciRead16(F.At.Bus, F.At.Device, F.At.Function, PciCommandRegister), Want,
+    Ok = CheckEq(PciRead16(F.At.Bus, F.At.Device, F.At.Function, Facts::Lan::CommandRegister), Want,
                  "%s: function %llu command %s", Label, static_cast<UINT64>(Fn),
                  F.CommandWritten ? "has memory and bus master on, other bits kept"
                                   : "left alone") &&

@@ -40,8 +40,8 @@ const Oracle::LanQuery &CallAsOracle(const Oracle::LanTokens &Tokens, LanBuffers
   const Oracle::LanQuery &E = ExpectLanCall(Tokens);
   UINT16 Before[2] = {};
   for (UINTN Fn = 0; Fn < 2; Fn++) {
-    const Oracle::PciAt At = E.Functions[Fn].At;
-    Before[Fn] = PciRead16(At.Bus, At.Device, At.Function, PciCommandRegister);
+    const Oracle::PciLocation At = E.Functions[Fn].At;
+    Before[Fn] = PciRead16(At.Bus, At.Device, At.Function, Facts::Lan::CommandRegister);
   }
   RegisterAccessResetStatistics();
   CheckEq(CallLanEntry(Buffers), EFI_SUCCESS, "%s: entry 4 returns success", Label);
@@ -132,7 +132,7 @@ void UnitLanAbsent() {
   }
   // The uplink port's own secondary bus has nothing on it.
   Oracle::LanTokens Tokens = BoardLanTokens();
-  Tokens.Locator = UplinkBus << 8;
+  Tokens.Locator = Facts::Uplink::Bus << 8;
   ConfigTokenSet(Facts::Token::LanBridgeLocator, 4, Tokens.Locator);
   LanBuffers Buffers;
   const Oracle::LanQuery &E = CallAsOracle(Tokens, Buffers, "bridge 17:00.0");

@@ -5,9 +5,9 @@
 #include "BootHooks.h"
 #include "Check.h"
 #include "Firmware.h"
+#include "Kit/BoardSetupItemRecorder.h"
 #include "Kit/CleanupTrigger.h"
 #include "Kit/ConfigTokenDatabase.h"
-#include "Kit/SetupItemRecorder.h"
 #include "Kit/SmbiosEditor.h"
 #include "Kit/Uefi/LoadedImage.h"
 #include "ResidentDriver.h"
@@ -78,10 +78,10 @@ void UnitEntryFailure() {
           EFI_NOT_FOUND, "board services protocol can no longer be located");
 
   // Every notification that could lead into the freed image, once more.
-  SetupItemRecorderClear();
-  CheckEq(SetupItemRecorderInstall(0), EFI_SUCCESS, "setup-item protocol installed");
+  BoardSetupItemRecorderClear();
+  CheckEq(BoardSetupItemRecorderInstall(0), EFI_SUCCESS, "setup-item protocol installed");
   CheckEq(SetupItemRequestCount(), 0, "no hide request");
-  (void)SetupItemRecorderUninstall(0);
+  (void)BoardSetupItemRecorderUninstall(0);
 
   (void)BoardFillSmbiosTable();
   EFI_HANDLE Trigger = nullptr;

@@ -61,10 +61,12 @@ void UnitAcpiChipset() {
   Report("ACPI decode turned off before load: base 0x%04x, control 0x%02x", B.Base, B.Control);
   Report("ACPI decode after load: base 0x%04x, control 0x%02x, timer at 0x508 %s", A.Base,
          A.Control, A.TimerAt500 ? "counting" : "silent");
-  Check(F.TimerAt600 && (F.Control & AcpiDecodeBit) != 0, "firmware decodes the block at 0x600");
+  Check(F.TimerAt600 && (F.Control & Facts::Acpi::DecodeEnable) != 0,
+        "firmware decodes the block at 0x600");
   Check(!B.TimerAt600 && !B.TimerAt500, "with decoding off no timer answers");
   CheckEq(A.Base & 0xFFFE, 0x0500, "driver moved the ACPI base to 0x500");
-  CheckEq(A.Control, B.Control | AcpiDecodeBit, "driver set the enable bit, other bits kept");
+  CheckEq(A.Control, B.Control | Facts::Acpi::DecodeEnable,
+          "driver set the enable bit, other bits kept");
   Check(A.TimerAt500 && !A.TimerAt600, "ACPI timer counts at 0x508 after the load");
   Check(D.Restored.TimerAt600 && !D.Restored.TimerAt500, "firmware's decoding at 0x600 restored");
 }

@@ -17,7 +17,7 @@ const ResidentDriver &RequireDriver() {
   Started = true;
   Resident.Firmware = ReadAcpiState();
   // A changed select bit shows whether the driver keeps the other bits.
-  WriteAcpiControl((Resident.Firmware.Control & ~AcpiDecodeBit) ^ AcpiSciSelectLow);
+  WriteAcpiControl((Resident.Firmware.Control & ~Facts::Acpi::DecodeEnable) ^ AcpiSciSelectLow);
   Resident.BeforeLoad = ReadAcpiState();
   LoadWatched(&Resident.Load);
   Resident.AfterLoad = ReadAcpiState();

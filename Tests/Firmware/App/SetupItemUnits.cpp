@@ -3,9 +3,9 @@
 #include "BoardSetup.h"
 #include "Check.h"
 #include "Firmware.h"
+#include "Kit/BoardSetupItemRecorder.h"
 #include "Kit/ConfigTokenDatabase.h"
 #include "Kit/Console.h"
-#include "Kit/SetupItemRecorder.h"
 #include "ResidentDriver.h"
 
 #include <BoardFacts.h>
@@ -46,8 +46,9 @@ void UnitSetupItems() {
     return;
   }
   BoardDefaultTokens();
-  SetupItemRecorderClear();
-  CheckEq(SetupItemRecorderInstall(0), EFI_SUCCESS, "setup-item protocol installed (instance 0)");
+  BoardSetupItemRecorderClear();
+  CheckEq(BoardSetupItemRecorderInstall(0), EFI_SUCCESS,
+          "setup-item protocol installed (instance 0)");
   CheckPass(0, 1, 0, "first installation");
   for (UINTN I = 0; I < SetupItemRequestCount(); I++) {
     const SetupItemRequest *R = SetupItemRequestAt(I);
@@ -56,7 +57,7 @@ void UnitSetupItems() {
 
   // The pass goes to the instance found first, not to the one just installed.
   const UINTN AfterFirst = SetupItemRequestCount();
-  CheckEq(SetupItemRecorderInstall(1), EFI_SUCCESS, "second instance installed");
+  CheckEq(BoardSetupItemRecorderInstall(1), EFI_SUCCESS, "second instance installed");
   CheckPass(AfterFirst, 1, 0, "second installation");
 
   EFI_HANDLE Unrelated = nullptr;
@@ -69,12 +70,12 @@ void UnitSetupItems() {
                                                      &UnrelatedInterface);
 
   // Variant clear: the last request moves to the other form and item.
-  (void)SetupItemRecorderUninstall(0);
-  (void)SetupItemRecorderUninstall(1);
+  (void)BoardSetupItemRecorderUninstall(0);
+  (void)BoardSetupItemRecorderUninstall(1);
   ConfigTokenSet(Facts::Token::BoardVariantFlag, 1, 0);
   const UINTN BeforeClear = SetupItemRequestCount();
-  (void)SetupItemRecorderInstall(1);
+  (void)BoardSetupItemRecorderInstall(1);
   CheckPass(BeforeClear, 0, 1, "variant clear");
-  (void)SetupItemRecorderUninstall(1);
+  (void)BoardSetupItemRecorderUninstall(1);
   BoardDefaultTokens();
 }

@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr UINT32 UplinkWord0 = RegisterWord0(UplinkBus, 0, 0, UplinkLinkStatus);
+constexpr UINT32 UplinkWord0 =
+    RegisterWord0(Facts::Uplink::Bus, 0, 0, Facts::Uplink::LinkStatusRegister);
 volatile UINT8 LinkStatusCell;
 
 } // namespace
@@ -21,8 +22,10 @@ void UnitUplinkSpeed() {
     Check(false, "driver resident and board prepared");
     return;
   }
-  CheckEq(PciRead8(UplinkBus, 0, 0, 0x90), 0x10, "17:00.0 has its PCI Express capability at 0x90");
-  CheckEq(PciRead8(UplinkBus, 0, 0, UplinkLinkStatus) & 0xF, 1, "17:00.0 reports speed code 1");
+  CheckEq(PciRead8(Facts::Uplink::Bus, 0, 0, 0x90), 0x10,
+          "17:00.0 has its PCI Express capability at 0x90");
+  CheckEq(PciRead8(Facts::Uplink::Bus, 0, 0, Facts::Uplink::LinkStatusRegister) & 0xF, 1,
+          "17:00.0 reports speed code 1");
 
   const Oracle::LanTokens Tokens = BoardLanTokens();
   const Oracle::LanQuery &Real = ExpectLanCall(Tokens);

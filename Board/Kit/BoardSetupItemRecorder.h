@@ -14,16 +14,16 @@ struct SetupItemRequest {
   CHAR8 Form[SetupItemFormLength]; // copied, always zero-terminated
 };
 
-void SetupItemRecorderInit(EFI_BOOT_SERVICES *BootServices);
+void BoardSetupItemRecorderInit(EFI_BOOT_SERVICES *BootServices);
 
 // Installs or uninstalls instance Instance on its own handle.
-EFI_STATUS SetupItemRecorderInstall(UINTN Instance);
-EFI_STATUS SetupItemRecorderUninstall(UINTN Instance);
+EFI_STATUS BoardSetupItemRecorderInstall(UINTN Instance);
+EFI_STATUS BoardSetupItemRecorderUninstall(UINTN Instance);
 
 UINTN SetupItemRequestCount();                           // including those past the log's capacity
 const SetupItemRequest *SetupItemRequestAt(UINTN Index); // null past the log
-void SetupItemRecorderClear();
+void BoardSetupItemRecorderClear();
 
 // Told of each request as it arrives, after it is logged. Null: nobody.
 using SetupItemObserver = void (*)(const SetupItemRequest &Request);
-void SetupItemRecorderObserve(SetupItemObserver Observer);
+void BoardSetupItemRecorderObserve(SetupItemObserver Observer);

@@ -1,4 +1,4 @@
-#include "SetupItemRecorder.h"
+#include "BoardSetupItemRecorder.h"
 
 #include <BoardFacts.h>
 
@@ -38,9 +38,9 @@ SetupItemHideProtocol Protocols[SetupItemInstances] = {{HideItem<0>}, {HideItem<
 
 } // namespace
 
-void SetupItemRecorderInit(EFI_BOOT_SERVICES *BootServices) { Bs = BootServices; }
+void BoardSetupItemRecorderInit(EFI_BOOT_SERVICES *BootServices) { Bs = BootServices; }
 
-EFI_STATUS SetupItemRecorderInstall(UINTN Instance) {
+EFI_STATUS BoardSetupItemRecorderInstall(UINTN Instance) {
   if (Instance >= SetupItemInstances || Handles[Instance] != nullptr) {
     return EFI_INVALID_PARAMETER;
   }
@@ -48,7 +48,7 @@ EFI_STATUS SetupItemRecorderInstall(UINTN Instance) {
                                       EFI_NATIVE_INTERFACE, &Protocols[Instance]);
 }
 
-EFI_STATUS SetupItemRecorderUninstall(UINTN Instance) {
+EFI_STATUS BoardSetupItemRecorderUninstall(UINTN Instance) {
   if (Instance >= SetupItemInstances || Handles[Instance] == nullptr) {
     return EFI_INVALID_PARAMETER;
   }
@@ -66,6 +66,6 @@ const SetupItemRequest *SetupItemRequestAt(UINTN Index) {
   return Index < Count && Index < LogCapacity ? &Log[Index] : nullptr;
 }
 
-void SetupItemRecorderClear() { Count = 0; }
+void BoardSetupItemRecorderClear() { Count = 0; }
 
-void SetupItemRecorderObserve(SetupItemObserver NewObserver) { Observer = NewObserver; }
+void BoardSetupItemRecorderObserve(SetupItemObserver NewObserver) { Observer = NewObserver; }

@@ -24,11 +24,11 @@ struct SmbiosRead {
   UINT16 Handle = 0; // the handle in the pool copy, when one was handed out
 };
 
-class SmbiosStore {
+class HostSmbiosStore {
 public:
-  SmbiosStore();
-  SmbiosStore(const SmbiosStore &) = delete;
-  SmbiosStore &operator=(const SmbiosStore &) = delete;
+  HostSmbiosStore();
+  HostSmbiosStore(const HostSmbiosStore &) = delete;
+  HostSmbiosStore &operator=(const HostSmbiosStore &) = delete;
 
   VOID Add(UINT8 Type, UINT16 Handle) { Records.push_back({Type, Handle}); }
   bool Has(UINT16 Handle) const;

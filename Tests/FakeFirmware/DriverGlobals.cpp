@@ -2,7 +2,7 @@
 
 #include <Library/FirmwareAccess.h>
 
-namespace Fuzz {
+namespace Fake {
 
 VOID ResetDriverGlobals() {
   DriverBootServices = nullptr;
@@ -11,11 +11,11 @@ VOID ResetDriverGlobals() {
   PcieConfigBase = 0;
 }
 
-VOID AttachDriverGlobals(Fake::FakeFirmware &Fw) {
+VOID AttachDriverGlobals(FakeFirmware &Fw) {
   DriverBootServices = Fw.Boot.Table();
   PcdInterface = Fw.Pcd.Protocol();
   RegisterAccess = Fw.Pci.Protocol();
-  PcieConfigBase = Fake::FakeConfigBase;
+  PcieConfigBase = FakeConfigBase;
 }
 
-} // namespace Fuzz
+} // namespace Fake

@@ -1,4 +1,4 @@
-#include "SmbiosStore.h"
+#include "HostSmbiosStore.h"
 
 #include "FaultHook.h"
 #include "Runtime.h"
@@ -25,22 +25,22 @@ constexpr UINT8 BodyLength = 8; // a few bytes of formatted area after the heade
 
 } // namespace
 
-SmbiosStore::SmbiosStore() {
+HostSmbiosStore::HostSmbiosStore() {
   Table.DeleteStructure = DeleteStructure;
   Table.ReadStructureByType = ReadStructureByType;
 }
 
-bool SmbiosStore::Has(UINT16 Handle) const {
+bool HostSmbiosStore::Has(UINT16 Handle) const {
   return std::any_of(Records.begin(), Records.end(),
                      [Handle](const SmbiosRecord &R) { return R.Handle == Handle; });
 }
 
-UINTN SmbiosStore::Count(UINT8 Type) const {
+UINTN HostSmbiosStore::Count(UINT8 Type) const {
   return std::count_if(Records.begin(), Records.end(),
                        [Type](const SmbiosRecord &R) { return R.Type == Type; });
 }
 
-EFI_STATUS SmbiosStore::Read(UINT8 Type, UINT8 Instance, VOID **Buffer, UINTN *Size) {
+EFI_STATUS HostSmbiosStore::Read(UINT8 Type, UINT8 Instance, VOID **Buffer, UINTN *Size) {
   Runtime &Firmware = Runtime::Current();
   Reads.push_back({Type, Instance, EFI_SUCCESS, nullptr, Firmware.Events.CurrentTpl()});
   SmbiosRead &Log = Reads.back();
@@ -86,7 +86,7 @@ EFI_STATUS SmbiosStore::Read(UINT8 Type, UINT8 Instance, VOID **Buffer, UINTN *S
   return EFI_SUCCESS;
 }
 
-EFI_STATUS SmbiosStore::Delete(UINT16 Handle) {
+EFI_STATUS HostSmbiosStore::Delete(UINT16 Handle) {
   Deletes.push_back(Handle);
   if (DeleteFailure != EFI_SUCCESS) {
     return DeleteFailure;

@@ -17,13 +17,13 @@ struct HideRequest {
   EFI_TPL Tpl; // the caller's TPL, to show notifications run at TPL_CALLBACK
 };
 
-class SetupItemRecorder {
+class HostSetupItemRecorder {
 public:
   static constexpr UINTN InstanceCount = 2;
 
-  SetupItemRecorder();
-  SetupItemRecorder(const SetupItemRecorder &) = delete;
-  SetupItemRecorder &operator=(const SetupItemRecorder &) = delete;
+  HostSetupItemRecorder();
+  HostSetupItemRecorder(const HostSetupItemRecorder &) = delete;
+  HostSetupItemRecorder &operator=(const HostSetupItemRecorder &) = delete;
 
   SetupItemHideProtocol *Instance(UINTN Index) { return &Instances[Index]; }
   VOID Record(UINTN Instance, const CHAR8 *Form, UINT16 Item);

@@ -1,4 +1,4 @@
-#include "SetupItemRecorder.h"
+#include "HostSetupItemRecorder.h"
 
 #include "FaultHook.h"
 #include "Runtime.h"
@@ -12,9 +12,9 @@ template <UINTN Index> VOID EFIAPI HideItem(const CHAR8 *Form, UINT16 Item) {
 
 } // namespace
 
-SetupItemRecorder::SetupItemRecorder() : Instances{{HideItem<0>}, {HideItem<1>}} {}
+HostSetupItemRecorder::HostSetupItemRecorder() : Instances{{HideItem<0>}, {HideItem<1>}} {}
 
-VOID SetupItemRecorder::Record(UINTN Instance, const CHAR8 *Form, UINT16 Item) {
+VOID HostSetupItemRecorder::Record(UINTN Instance, const CHAR8 *Form, UINT16 Item) {
   if (Form == nullptr) {
     Fault("HideItem(%u) on instance %llu with a null form name", Item, Instance);
     return;
