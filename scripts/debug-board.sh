@@ -7,6 +7,7 @@
 #
 # --batch runs the gdb commands at the breakpoint (e.g. --batch bt "info args"), detaches and
 # prints what gdb and the board said. BUILD_DIR names another build folder (default: build/).
+# gdb runs in the boot's work folder (BUILD_DIR/debug-board), beside QEMU's socket.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}

@@ -55,16 +55,24 @@ class Stop:
     flag: int      # the byte that releases the board
 
 
+def gdb_word(text: str) -> str:
+    """text as one argument of a gdb command that splits its arguments like a shell (directory,
+    add-symbol-file): a path may hold blanks, quotes and backslashes."""
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
 def gdb_command(plan: launcher.BootPlan, build: str, stop: Stop, breakpoint: str,
                 batch: list[str] | None) -> list[str]:
     """gdb attached to plan's board, both drivers' symbols loaded, at breakpoint once it is hit;
-    with batch, those commands run there and gdb detaches and ends."""
+    with batch, those commands run there and gdb detaches and ends. It runs in plan's work folder,
+    where the socket is (target remote takes the rest of its line as the name, unquoted, and a
+    socket's path holds at most 107 bytes)."""
     symbols = [(os.path.join(build, f"{Module.DriverName}.debug"), stop.driver),
                (os.path.join(build, "Board", "PlatformDxe", f"{Module.PlatformName}.debug"),
                 stop.platform)]
-    commands = ["set pagination off", "set confirm off", f"directory {SOURCE_DIR}",
-                f"target remote {plan.gdb_socket}"]
-    commands += [f"add-symbol-file {path} -o {base:#x}" for path, base in symbols]
+    commands = ["set pagination off", "set confirm off", f"directory {gdb_word(SOURCE_DIR)}",
+                f"target remote {launcher.GDB_SOCKET}"]
+    commands += [f"add-symbol-file {gdb_word(path)} -o {base:#x}" for path, base in symbols]
     commands += [f"break {breakpoint}", f"set var *(unsigned char *){stop.flag:#x} = 1",
                  "continue"]
     if batch is not None:
@@ -105,13 +113,14 @@ def session(build: str, image: str, work: str, breakpoint: str, batch: list[str]
             # Ctrl-C belongs to gdb while it runs.
             previous = signal.signal(signal.SIGINT, signal.SIG_IGN)
             try:
-                subprocess.run(command, check=False)
+                subprocess.run(command, check=False, cwd=plan.work)
             finally:
                 signal.signal(signal.SIGINT, previous)
             output = None
         else:
             run = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                 text=True, timeout=max(10, timeout - machine.elapsed()))
+                                 text=True, cwd=plan.work,
+                                 timeout=max(10, timeout - machine.elapsed()))
             output = run.stdout
         return boardboot.follow(machine, timeout=timeout), output, stop
 

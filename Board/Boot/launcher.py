@@ -15,10 +15,11 @@ demo and the packer's boot of a board made from loose files. The board is a q35 
 Flash is a code image (read-only) and a private copy of the variable store; the serial port is
 QEMU's stdio, copied to serial.log in the boot's work folder as it arrives; an isa-debug-exit
 device at port 0xF4 lets a test application leave with a status ((value << 1) | 1). A boot may
-load a Linux kernel and initramfs through the firmware (QEMU's -kernel/-initrd). Each boot
-has a work folder of its own, so boots run side by side. On request QEMU's gdbstub listens on a
-socket in the work folder, and the board stops before the board services driver runs until a
-debugger releases it (see debugboard.py).
+load a Linux kernel and initramfs through the firmware (QEMU's -kernel/-initrd). Each boot has a
+work folder of its own, so boots run side by side; QEMU runs in it and names its sockets there
+relative to it (a socket's path holds at most 107 bytes; a deep clone's work folder may not). On
+request QEMU's gdbstub listens on a socket in the work folder, and the board stops before the
+board services driver runs until a debugger releases it (see debugboard.py).
 """
 from __future__ import annotations
 
@@ -83,6 +84,17 @@ def clean(raw: bytes) -> str:
     return _CONTROLS.sub("", raw.decode("latin-1")).replace("\r", "")
 
 
+# QEMU's sockets, in the boot's work folder.
+QMP_SOCKET = "qmp.sock"
+GDB_SOCKET = "gdb.sock"
+
+
+def option_value(path: str) -> str:
+    """path as the value of a QEMU option, where a comma would end it: absolute (QEMU runs in the
+    work folder), commas doubled."""
+    return os.path.abspath(path).replace(",", ",,")
+
+
 @dataclass
 class BootPlan:
     """One boot of the board. Only work is required; everything else has the board's default."""
@@ -95,13 +107,16 @@ class BootPlan:
     linux: tuple[str, str] | None = None    # a kernel and an initramfs, loaded by the firmware
     extra: list[str] = field(default_factory=list)        # further QEMU arguments
 
+    def __post_init__(self):
+        self.work = os.path.abspath(self.work)
+
     @property
     def qmp_socket(self) -> str:
-        return os.path.join(self.work, "qmp.sock")
+        return os.path.join(self.work, QMP_SOCKET)
 
     @property
     def gdb_socket(self) -> str:
-        return os.path.join(self.work, "gdb.sock")
+        return os.path.join(self.work, GDB_SOCKET)
 
     @property
     def serial_log(self) -> str:
@@ -109,24 +124,25 @@ class BootPlan:
 
 
 def command(plan: BootPlan, vars_copy: str) -> list[str]:
-    """The QEMU command line for plan, its variable store at vars_copy."""
+    """The QEMU command line for plan, its variable store at vars_copy, to run in plan's work
+    folder."""
     args = [QEMU, *MACHINE, "-serial", "stdio",
-            "-drive", f"if=pflash,format=raw,readonly=on,file={plan.code}",
-            "-drive", f"if=pflash,format=raw,file={vars_copy}",
+            "-drive", f"if=pflash,format=raw,readonly=on,file={option_value(plan.code)}",
+            "-drive", f"if=pflash,format=raw,file={option_value(vars_copy)}",
             "-device", EXIT_DEVICE]
     for device in DEVICES:
         args += ["-device", device]
     if plan.esp is not None:
-        args += ["-drive", f"format=raw,file=fat:rw:{plan.esp}"]
+        args += ["-drive", f"format=raw,file=fat:rw:{option_value(plan.esp)}"]
     for name, value in plan.fw_cfg.items():
         args += ["-fw_cfg", f"name={name},string={value}"]
     if plan.linux is not None:
         kernel, initramfs = plan.linux
         args += ["-kernel", kernel, "-initrd", initramfs, "-append", LINUX_COMMAND_LINE]
     if plan.qmp:
-        args += ["-qmp", f"unix:{plan.qmp_socket},server=on,wait=off"]
+        args += ["-qmp", f"unix:{QMP_SOCKET},server=on,wait=off"]
     if plan.gdbstub:
-        args += ["-chardev", f"socket,id=gdbstub,path={plan.gdb_socket},server=on,wait=off",
+        args += ["-chardev", f"socket,id=gdbstub,path={GDB_SOCKET},server=on,wait=off",
                  "-gdb", "chardev:gdbstub"]
     return args + plan.extra
 
@@ -150,7 +166,8 @@ class Machine:
         self.start = time.monotonic()
         # With a debugger on the terminal, its Ctrl-C must reach the debugger alone.
         self.process = subprocess.Popen(self.args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                        stderr=subprocess.PIPE, start_new_session=plan.gdbstub)
+                                        stderr=subprocess.PIPE, cwd=plan.work,
+                                        start_new_session=plan.gdbstub)
         self._stderr = b""
         self._pumps = [threading.Thread(target=self._pump, daemon=True),
                        threading.Thread(target=self._pump_stderr, daemon=True)]
@@ -227,7 +244,12 @@ class Machine:
         human-monitor command and returns QEMU's answer."""
         with socket.socket(socket.AF_UNIX) as s:
             s.settimeout(timeout)
-            s.connect(self.plan.qmp_socket)
+            # Through the folder's descriptor: the socket's full path may be too long to connect.
+            folder = os.open(self.plan.work, os.O_PATH)
+            try:
+                s.connect(f"/proc/self/fd/{folder}/{QMP_SOCKET}")
+            finally:
+                os.close(folder)
             stream = s.makefile("rwb")
 
             def call(execute: str, **arguments) -> object:

@@ -57,12 +57,19 @@ class Sparse:
         self.pieces = pieces or {}
 
 
+# Root without its privileges: the kernel then shows 64 bytes of each function's configuration
+# space, as to a user, and the files stay where they are (a user could not enter a clone in
+# root's home).
+DROP_ROOT = ["setpriv", "--inh-caps=-all", "--bounding-set=-all", "--"]
+
+
 def run_board_check(args, files, prefix=None, as_user=False):
     """board-check with args, after writing files ({file name: text or bytes}) into a fresh
     folder of the build tree (in a subfolder named by the bytes prefix, if given; a name may
     hold subfolders); an argument "@name" stands for the path of file name, and ">PATH" (">&-":
-    closed) sends standard output there instead of capturing it. (exit status, stdout, stderr,
-    {name: path}); the folder is gone afterwards."""
+    closed) sends standard output there instead of capturing it. as_user: with a user's
+    privileges (root's dropped). (exit status, stdout, stderr, {name: path}); the folder is gone
+    afterwards."""
     redirect = [a[1:] for a in args if a.startswith(">")]
     args = [a for a in args if not a.startswith(">")]
     with tempfile.TemporaryDirectory(dir=WORK, prefix="run-") as folder:
@@ -84,10 +91,8 @@ def run_board_check(args, files, prefix=None, as_user=False):
                 else:
                     f.write(content.encode() if isinstance(content, str) else content)
         runner = [BOARD_CHECK]
-        if as_user:  # an ordinary user, who can read the folder but not all of sysfs
-            os.chmod(folder, 0o755)
-            runner = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                      BOARD_CHECK]
+        if as_user and os.geteuid() == 0:
+            runner = DROP_ROOT + runner
         for a in args:  # a file the arguments name but that is not written: a missing one
             if a.startswith("@"):
                 paths.setdefault(a[1:], os.path.join(folder, a[1:]))

@@ -403,8 +403,8 @@ class BadInput(unittest.TestCase):
         cut = "\n".join(good.split("\n")[:lan1 + 9]) + "\n"  # at a line boundary, mid-function
         named = "PcdPcieConfigBase = 0x1\nPcdBoardVariantFlag = 1\nPcdLanBridgeLocator = 0x00120000\n"
         last = lines(good_tokens) + 1
-        can_drop_root = (os.geteuid() == 0 and shutil.which("setpriv")
-                         and os.listdir("/sys/bus/pci/devices"))
+        live = (os.path.isdir("/sys/bus/pci/devices") and os.listdir("/sys/bus/pci/devices")
+                and (os.geteuid() != 0 or shutil.which("setpriv")))
         # (case, files ({name: content}) replacing the good ones, arguments (None: the usual),
         #  the file named (a name above, or a path), line (None: the whole file), message)
         dump_cases = (
@@ -530,7 +530,8 @@ class BadInput(unittest.TestCase):
              None, "closed: the report cannot be written"),
         )
         live_cases = (
-            ("--live as a user", {}, ["--tokens", "@board.tokens", "--live"], "sysfs", None,
+            # Told before the token file is read, which is not even there.
+            ("--live as a user", {}, ["--tokens", "@gone.tokens", "--live"], "sysfs", None,
              "bytes of configuration space are readable: run it as root"),
         )
         # The SMBIOS table the system shows, before the flash (a sysfs-shaped folder).
@@ -627,8 +628,8 @@ class BadInput(unittest.TestCase):
                 dump_cases + token_cases + option_cases + output_cases + live_cases +
                 smbios_cases + report_cases):
             with self.subTest(case):
-                if case.startswith("--live") and not can_drop_root:
-                    self.skipTest("needs root, setpriv and PCI functions in sysfs")
+                if case.startswith("--live") and not live:
+                    self.skipTest("needs PCI functions in sysfs (and setpriv, as root)")
                 files = {"board.dump": good, "board.tokens": good_tokens, **files}
                 args = args or ["--tokens", "@board.tokens", "--dump", "@board.dump"]
                 for json_wanted in (False, True):

@@ -9,6 +9,7 @@ from __future__ import annotations
 import os
 import subprocess
 import sys
+import tempfile
 
 from boardfacts import Guid, Module
 from launcher import OVMF_CODE_FD as STOCK_CODE_FD
@@ -50,6 +51,14 @@ def built(name: str) -> bytes:
 def work_folder(name: str) -> str:
     """A folder of the build tree for one test's boot; left in place for a look afterwards."""
     return os.path.join(BUILD_DIR, "Tests", "boots", name)
+
+
+def scratch(prefix: str = "scratch-") -> tempfile.TemporaryDirectory:
+    """A fresh folder of the build tree for one test's files, removed with its context: a test
+    writes nothing outside the build tree."""
+    parent = os.path.join(BUILD_DIR, "Tests", "scratch")
+    os.makedirs(parent, exist_ok=True)
+    return tempfile.TemporaryDirectory(prefix=prefix, dir=parent)
 
 
 def source(relative: str) -> str:

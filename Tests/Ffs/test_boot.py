@@ -5,12 +5,11 @@ placed by the packer, and booted on the emulated board: to the shell's banner, s
 manager, with the board services driver dispatched on the way.
 """
 import os
-import tempfile
 import unittest
 
 import boardboot
 from testkit import (DRIVER_GUID, PCD_PROTOCOL, PLATFORM_GUID, PLATFORM_PROTOCOLS,
-                     REGISTER_ACCESS_PROTOCOL, STOCK_CODE_FD, built, ffspack, work_folder)
+                     REGISTER_ACCESS_PROTOCOL, STOCK_CODE_FD, built, ffspack, scratch, work_folder)
 import edk2form
 
 DISPATCHED = "[board] dispatch: BoardServicesDxe published the board services protocol"
@@ -19,7 +18,7 @@ LIMIT_SECONDS = 90  # generous: the machine may be busy; a healthy boot takes un
 
 class BoardBootTest(unittest.TestCase):
     def test_board_from_edk2_form_files_reaches_the_shell(self):
-        with tempfile.TemporaryDirectory(prefix="board-boot-") as tmp:
+        with scratch("board-boot-") as tmp:
             files = []
             for guid, name, protocols, efi in [
                     (DRIVER_GUID, "BoardServicesDxe", [PCD_PROTOCOL, REGISTER_ACCESS_PROTOCOL],

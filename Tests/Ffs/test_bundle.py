@@ -6,10 +6,10 @@ import io
 import os
 import subprocess
 import tarfile
-import tempfile
 import unittest
 
-from testkit import DRIVER_NAME, DRIVER_VERSION, SOURCE_DIR, built, made_block, read, source
+from testkit import (DRIVER_NAME, DRIVER_VERSION, SOURCE_DIR, built, made_block, read, scratch,
+                     source)
 
 RELEASE = f"{DRIVER_NAME}-{DRIVER_VERSION}"
 ARCHIVE = f"{RELEASE}.tar.gz"
@@ -83,7 +83,8 @@ class SymbolsArchiveTest(unittest.TestCase):
 
 
 class ReproducibleTest(unittest.TestCase):
-    """Two fresh build folders at different paths, building only the release."""
+    """Two fresh build folders at different paths (one with a blank and a non-ASCII letter), in
+    the build tree, building only the release."""
 
     def configure_and_build(self, folder):
         configure = [os.environ["CMAKE_COMMAND"], "-S", SOURCE_DIR, "-B", folder,
@@ -98,9 +99,9 @@ class ReproducibleTest(unittest.TestCase):
         return [read(os.path.join(folder, name)) for name in (ARCHIVE, SYMBOLS_ARCHIVE)]
 
     def test_two_build_folders_give_the_same_bytes(self):
-        with tempfile.TemporaryDirectory(prefix="release-") as tmp:
+        with scratch("release-") as tmp:
             first = self.configure_and_build(os.path.join(tmp, "a"))
-            second = self.configure_and_build(os.path.join(tmp, "another", "build-folder"))
+            second = self.configure_and_build(os.path.join(tmp, "another folder ü", "build"))
         for name, one, other, this in zip((ARCHIVE, SYMBOLS_ARCHIVE), first, second,
                                           (built(ARCHIVE), built(SYMBOLS_ARCHIVE))):
             self.assertEqual(one, other, name)

@@ -3,12 +3,11 @@ against the facts the tests keep for themselves."""
 import json
 import os
 import re
-import tempfile
 import unittest
 
 from testkit import (BOARD_BUILT, DRIVER_GUID, DRIVER_NAME, DRIVER_VERSION, PCD_PROTOCOL,
                      PLATFORM_GUID, PLATFORM_PROTOCOLS, REGISTER_ACCESS_PROTOCOL, SOURCE_DIR,
-                     built, ffspack, made_block, source)
+                     built, ffspack, made_block, scratch, source)
 import edk2form
 
 PROTOCOLS = [PCD_PROTOCOL, REGISTER_ACCESS_PROTOCOL]
@@ -126,7 +125,7 @@ class DescriptionErrorsTest(unittest.TestCase):
                 changed(depends_on=[{"protocol": "p", "guid": "11B34006"}]),
                 "depends_on[0]: not a GUID"),
         }
-        with tempfile.TemporaryDirectory() as tmp:
+        with scratch() as tmp:
             description = os.path.join(tmp, "module.json")
             out = os.path.join(tmp, "out.depex")
             for what, (content, message) in cases.items():
@@ -142,7 +141,7 @@ class DescriptionErrorsTest(unittest.TestCase):
             self.assertEqual(ffspack("depex", "--module", description, "-o", out).returncode, 0)
 
     def test_readme_without_its_markers_is_refused_and_left_as_it_was(self):
-        with tempfile.TemporaryDirectory() as tmp:
+        with scratch() as tmp:
             readme = os.path.join(tmp, "README.md")
             text = "# Title\n\n<!-- end of the made block -->\n"  # the opening marker lost
             with open(readme, "w") as f:

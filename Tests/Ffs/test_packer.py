@@ -1,10 +1,9 @@
 """The packer's files and volumes, read back by the independent parser."""
 import os
-import tempfile
 import unittest
 
 from testkit import (BOARD_BUILT, DRIVER_GUID, PCD_PROTOCOL, PLATFORM_GUID, PLATFORM_PROTOCOLS,
-                     REGISTER_ACCESS_PROTOCOL, built, ffspack)
+                     REGISTER_ACCESS_PROTOCOL, built, ffspack, scratch)
 from drivercheck import Expected, problems
 import edk2form
 from uefiextract import extract
@@ -59,7 +58,7 @@ class PackerTest(unittest.TestCase):
             ("7E2F50AC-73D3-4029-8BF9-5D3F4E607182", "NeedsThree",
              [PCD_PROTOCOL, REGISTER_ACCESS_PROTOCOL, third], 3),
         ]
-        with tempfile.TemporaryDirectory() as tmp:
+        with scratch() as tmp:
             outputs = []
             for guid, name, protocols, extra in cases:
                 src = os.path.join(tmp, name + ".efi")
@@ -85,7 +84,7 @@ class PackerTest(unittest.TestCase):
 
     def test_refuses_what_it_cannot_pack(self):
         image = built("BoardServicesDxe.efi")
-        with tempfile.TemporaryDirectory() as tmp:
+        with scratch() as tmp:
             efi = os.path.join(tmp, "d.efi")
             huge = os.path.join(tmp, "huge.efi")
             with open(efi, "wb") as f:

@@ -1,10 +1,9 @@
 """Adding files to the compressed volume of drivers, on a small image of the same shape."""
 import os
 import random
-import tempfile
 import unittest
 
-from testkit import DRIVER_GUID, PCD_PROTOCOL, built, ffspack
+from testkit import DRIVER_GUID, PCD_PROTOCOL, built, ffspack, scratch
 from fwlib import lzmastream, patch
 import edk2form
 import miniboard
@@ -80,7 +79,7 @@ class PatcherTest(unittest.TestCase):
                 self.assertIn(message, str(caught.exception))
 
     def test_refusal_leaves_no_output(self):
-        with tempfile.TemporaryDirectory() as tmp:
+        with scratch() as tmp:
             base = os.path.join(tmp, "base.fd")
             with open(base, "wb") as f:
                 f.write(miniboard.build(self.efi, dxe_length=0x2000)[0])

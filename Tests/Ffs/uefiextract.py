@@ -6,8 +6,9 @@ lines and the info.txt written for each item of the dump tree.
 import os
 import shutil
 import subprocess
-import tempfile
 from dataclasses import dataclass, field
+
+from testkit import scratch
 
 # Printed for every volume that does not end a flash image; says nothing about our files.
 HARMLESS = ("not a single Volume Top File is found",)
@@ -65,7 +66,7 @@ def _read_tree(path, name):
 
 def extract(data):
     """Parses the bytes of a volume or flash image in a scratch directory."""
-    with tempfile.TemporaryDirectory(prefix="uefiextract-") as tmp:
+    with scratch("uefiextract-") as tmp:
         path = os.path.join(tmp, "image.bin")
         with open(path, "wb") as f:
             f.write(data)

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -47,7 +48,8 @@ struct BuiltImage {
 std::vector<BuiltImage> BuiltImages() {
   std::ifstream In(BUILT_IMAGES);
   std::vector<BuiltImage> Images;
-  for (BuiltImage B; In >> B.Image >> B.Symbols;) {
+  // Paths may hold spaces: each has a line of its own.
+  for (BuiltImage B; std::getline(In, B.Image) && std::getline(In, B.Symbols);) {
     Images.push_back(B);
   }
   return Images;

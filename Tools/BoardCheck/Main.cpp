@@ -190,9 +190,11 @@ int main(int Argc, char **Argv) {
     if (!O.AfterFlash.empty()) {
       return Delivered(AfterFlash(O));
     }
-    const BoardCheck::TokenFile Tokens = BoardCheck::TokenFile::Load(O.Tokens);
+    // The configuration space first: a user, who sees 64 bytes of each function live, is told
+    // to run it as root whatever the token file holds.
     BoardCheck::ConfigSpace Space =
         O.Live ? BoardCheck::ConfigSpace::Live() : BoardCheck::ConfigSpace::FromDump(O.Dump);
+    const BoardCheck::TokenFile Tokens = BoardCheck::TokenFile::Load(O.Tokens);
     if (O.EcamBase) {
       Space.EcamBase = O.EcamBase;
     }
