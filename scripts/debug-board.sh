@@ -9,15 +9,6 @@
 # prints what gdb and the board said. BUILD_DIR names another build folder (default: build/).
 # gdb runs in the boot's work folder (BUILD_DIR/debug-board), beside QEMU's socket.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build}
-
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  (cd "$root" && cmake --preset default -B "$build" >/dev/null)
-fi
-if ! out=$(cmake --build "$build" --target board-fd 2>&1); then
-  echo "$out" >&2
-  exit 1
-fi
-export PYTHONPATH="$build/Facts:$root/Board/Boot${PYTHONPATH:+:$PYTHONPATH}"
+source "$(dirname "$0")/env.sh" "${BUILD_DIR:-}"
+build_targets board-fd
 exec python3 -B "$root/Board/Boot/debugboard.py" --build "$build" "$@"

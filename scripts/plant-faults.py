@@ -9,7 +9,7 @@ boots, fuzz sessions). The working tree is never touched. A tool for us, not
 part of test.sh.
 
     scripts/plant-faults.py [--only TEXT] [--quick-only] [--scratch DIR] [--keep|--reuse]
-    scripts/plant-faults.py --check    # does every fault still apply to the tree?
+    scripts/plant-faults.py --check    # does every fault still apply? (test Faults.ListApplies)
 """
 import argparse
 import filecmp
@@ -23,9 +23,10 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # ctest selections by label: quick = everything but the boots, the packer's
-# tests, the fuzz sessions and the format check (a planted line need not be
-# formatted, and that says nothing of the fault); slow = the boots and the
-# short fuzz sessions.
+# tests, the fuzz sessions and the checks of the tree's form (a planted line
+# need not be formatted, and the fault list's own check fails on every planted
+# fault: neither says anything of the fault); slow = the boots and the short
+# fuzz sessions.
 QUICK = ["-LE", "firmware|board|qemu|ffs|session|long|release|format"]
 SLOW = ["-L", "firmware|board|qemu|session", "-LE", "long"]
 # What the quick tests run, so that a planted fault is tested in the binaries
@@ -42,8 +43,9 @@ class ListError(Exception):
 
 
 def parse(path):
-    """Records of (title, [(file, old, new), ...], note) from the fault list; a
-    note says why the fault is expected to go unseen."""
+    """Records of (title, [(file, old, new, where), ...], note) from the fault
+    list, where is the list's file:line of the edit's '-'; a note says why the
+    fault is expected to go unseen."""
     faults, edits, current_file = [], None, None
     pending_old = None
     with open(path, encoding="utf-8") as f:
@@ -69,11 +71,11 @@ def parse(path):
             elif tag == "-":
                 if current_file is None:
                     raise ListError(f"{where}: '-' before any '= file'")
-                pending_old = text
+                pending_old = (text, where)
             elif tag == "+":
                 if pending_old is None:
                     raise ListError(f"{where}: '+' without '-'")
-                edits.append((current_file, pending_old, text))
+                edits.append((current_file, pending_old[0], text, pending_old[1]))
                 pending_old = None
             else:
                 raise ListError(f"{where}: unknown tag '{tag}' (expected @ ! = - +)")
@@ -122,7 +124,7 @@ def failed_tests(build, selection, log, stop=False):
 def apply(src, edits):
     """Applies every edit or none; returns the originals to restore, or an error."""
     originals = {}
-    for path, old, new in edits:
+    for path, old, new, _ in edits:
         full = os.path.join(src, path)
         if not os.path.isfile(full):
             restore(src, originals)
@@ -169,12 +171,17 @@ def main():
     if args.check:
         stale = 0
         for title, edits, _ in faults:
-            for path, old, _ in edits:
+            for path, old, _, where in edits:
                 full = os.path.join(ROOT, path)
-                count = open(full, encoding="utf-8").read().count(old) if os.path.isfile(full) else 0
+                if os.path.isfile(full):
+                    with open(full, encoding="utf-8") as f:
+                        count = f.read().count(old)
+                    problem = f"the text to replace occurs {count} times, not once"
+                else:
+                    count, problem = 0, "no such file"
                 if count != 1:
                     stale += 1
-                    print(f"stale: {title}: {path}: the text occurs {count} times, not once")
+                    print(f"{where}: {path}: {problem} (fault '{title}')")
         print(f"{len(faults)} faults, {stale} stale edits")
         return 1 if stale else 0
 

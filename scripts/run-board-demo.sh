@@ -4,24 +4,15 @@
 #
 #   scripts/run-board-demo.sh [BUILD_DIR]    (default: build/ beside this script)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+source "$(dirname "$0")/env.sh" "${1:-}"
+build_targets BoardServicesDxe BoardFirmwareTests
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  (cd "$root" && cmake --preset default -B "$build" >/dev/null)
-fi
-cmake --build "$build" --target BoardServicesDxe BoardFirmwareTests >/dev/null
-
-app=$build/Tests/Firmware/BoardFirmwareTests.efi
 work=$build/board-demo
-if ! result=$(PYTHONPATH=$build/Facts:$root/Board/Boot python3 -B "$root/Tests/Firmware/firmwareboot.py" "$app" main "$work"); then
-  echo "$result"
-  exit 1
-fi
+seconds=$(python3 -B "$root/Board/Boot/demo.py" "$build/Tests/Firmware/BoardFirmwareTests.efi" "$work")
 log=$work/clean.log
 
 echo "BoardServicesDxe on an emulated q35 board (OVMF, QEMU without KVM)"
-awk -v result="${result#*: }" '
+awk -v seconds="$seconds" '
   function after(prefix) { line = $0; sub(prefix, "", line); return line }
   /^@@ board firmware tests start/ { started = after("^@@ board firmware tests start \\(driver via "); sub(/\)$/, "", started) }
   /^report: ACPI decode as the firmware left it/ { acpi1 = after("^report: ACPI decode as the firmware left it: ") }
@@ -34,10 +25,9 @@ awk -v result="${result#*: }" '
     item = after("^report: setup item hidden: form "); sub(/, item /, "/", item); gsub(/"/, "", item)
     items = items (count % 8 == 0 ? "\n                   " : ", ") item; count++
   }
+  /^[0-9]+ passed, [0-9]+ failed$/ { checks = $0 }
   /^report: SMBIOS record removed/ { smbios = smbios (smbios == "" ? "" : "; ") after("^report: SMBIOS record removed: ") }
   END {
-    checks = result; sub(/ \(.*$/, "", checks)
-    seconds = result; sub(/^.*\(/, "", seconds); sub(/s\)$/, "", seconds)
     print "  driver start     " started
     print "  ACPI decode      firmware left: " acpi1
     print "                   turned off:    " acpi2

@@ -12,7 +12,7 @@
 # names in Facts/BoardFacts.json); report.py stops on any other name, before booting, with the
 # list and status 2.
 set -euo pipefail
-source "$(dirname "$0")/board-build.sh"
+source "$(dirname "$0")/env.sh" "${1:-}"
 build_targets board-fd
 # The image rule prints the compressed stream's size and the space left when it runs.
 grep -E 'board\.fd: ' <<<"$out" || echo "$build/board.fd is up to date"

@@ -2,7 +2,7 @@
 """Measures the board image against the stock one: boot time on the same emulated board, booted
 alternately, and the sizes that adding our files changed.
 
-  PYTHONPATH=Tools/FfsPack Board/Boot/benchboot.py BOARD.fd [--stock OVMF_CODE.fd] [--runs N]
+  scripts/env.sh python3 -B Board/Boot/benchboot.py build/board.fd [--stock OVMF_CODE.fd] [--runs N]
 
 Boot time is QEMU's start to the shell's banner (every driver dispatched, the boot manager done),
 and to the prompt. Not a test: the numbers depend on the machine.

@@ -8,6 +8,7 @@
 #include "Kit/SetupItemRecorder.h"
 #include "Kit/Uefi/EventGroups.h"
 #include "PlatformDxe.h"
+#include "ProtocolNotify.h"
 #include "SerialLog.h"
 
 namespace {

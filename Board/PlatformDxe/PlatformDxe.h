@@ -44,6 +44,3 @@ void ReportSmbiosLeft();
 
 // Ready-to-boot and the shell, where the account of the boot ends.
 EFI_STATUS ArmBootReport();
-
-// Waits for installations of Protocol: Notify runs at TPL_CALLBACK.
-EFI_STATUS NotifyOnInstall(const EFI_GUID &Protocol, EFI_EVENT_NOTIFY Notify, VOID **Registration);

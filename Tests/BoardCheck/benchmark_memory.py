@@ -1,7 +1,9 @@
 """Benchmark, not a test: board-check's peak memory and time on the largest dump it accepts.
 
-    python3 Tests/BoardCheck/benchmark_memory.py [BUILD_DIR]     (default: build)
+    scripts/env.sh python3 -B Tests/BoardCheck/benchmark_memory.py
+    BUILD_DIR=DIR scripts/env.sh python3 -B Tests/BoardCheck/benchmark_memory.py
 
+(scripts/env.sh builds what is out of date and names the build folder: build/ by default).
 Writes, under BUILD_DIR/Tests/BoardCheck, the ordinary test board alone, then padded up to just
 below the dump limit (64 MiB) with 4096-byte functions (the most bytes) and with 256-byte ones
 (the most functions), and the first of those with its last line broken; runs the field build of
@@ -14,8 +16,9 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-BUILD_DIR = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
-os.environ.setdefault("BUILD_DIR", BUILD_DIR)
+BUILD_DIR = os.environ.get("BUILD_DIR")
+if not BUILD_DIR:
+    sys.exit("benchmark_memory.py: no BUILD_DIR; run it through scripts/env.sh")
 sys.path.insert(0, HERE)
 
 from board import ECAM, Board  # noqa: E402
