@@ -4,6 +4,8 @@
 #include <Protocol/SetupItemHide.h>
 #include <Uefi/UefiTables.h>
 
+#include "SetupItemTable.h"
+
 extern "C" EFI_STATUS EFIAPI ModuleEntryPoint(EFI_HANDLE ImageHandle,
                                               EFI_SYSTEM_TABLE *SystemTable);
 
@@ -42,23 +44,6 @@ inline constexpr UINT8 AlternateBusByte = 3;
 BdfWord RebaseLanBridge(const DecodedLanLocator &Locator, UINT64 Set);
 
 // Setup item suppression.
-// One row packed into 16 bits to keep the image small: the token in bits 0-8,
-// the item's distance from the first setup item in bits 9-15.
-void RowDoesNotFit();
-struct SetupItemRow {
-  static constexpr UINT16 FirstItem = 1445;
-  UINT16 Packed;
-  consteval SetupItemRow(UINT16 TokenNumber, UINT16 Item)
-      : Packed(static_cast<UINT16>(TokenNumber | ((Item - FirstItem) << 9))) {
-    if (TokenNumber > 0x1FF || Item < FirstItem || Item - FirstItem > 0x7F) {
-      RowDoesNotFit(); // not constexpr: a row that does not fit fails to compile
-    }
-  }
-  constexpr UINT16 Token() const { return Packed & 0x1FF; }
-  constexpr UINT16 ItemId() const { return static_cast<UINT16>(FirstItem + (Packed >> 9)); }
-};
-inline constexpr UINTN SetupItemCount = 28;
-extern const SetupItemRow SetupItemTable[SetupItemCount];
 VOID EFIAPI OnSetupItemProtocol(EFI_EVENT Event, VOID *Context);
 VOID HideAbsentSetupItems(SetupItemHideProtocol *Protocol);
 

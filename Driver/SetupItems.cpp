@@ -12,13 +12,6 @@ constexpr UINT16 VariantSetItem = 1445;
 constexpr UINT16 VariantClearItem = 1516;
 } // namespace
 
-constinit const SetupItemRow SetupItemTable[SetupItemCount] = {
-    {51, 1445},  {91, 1447},  {112, 1449}, {77, 1451},  {29, 1453},  {94, 1455},  {81, 1457},
-    {14, 1459},  {122, 1461}, {132, 1463}, {82, 1465},  {96, 1475},  {187, 1478}, {267, 1480},
-    {266, 1482}, {194, 1497}, {241, 1499}, {225, 1501}, {249, 1503}, {197, 1505}, {218, 1507},
-    {189, 1509}, {211, 1511}, {271, 1513}, {177, 1515}, {168, 1517}, {214, 1519}, {264, 1495},
-};
-
 VOID HideAbsentSetupItems(SetupItemHideProtocol *Protocol) {
   for (const SetupItemRow &Row : SetupItemTable) {
     const UINT32 Locator = GetPcdInterface()->Get32(Row.Token());

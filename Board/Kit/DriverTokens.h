@@ -10,6 +10,19 @@
 inline constexpr UINTN ResourceLocatorCount =
     sizeof(Facts::Setup::Rows) / sizeof(Facts::Setup::Rows[0]);
 
+// One column of the setup rows' resource locators (BoardSet, BoardClear or
+// InFirmware), laid out as the array DriverTokenValues points into.
+struct ResourceLocatorColumn {
+  UINT32 Values[ResourceLocatorCount];
+};
+constexpr ResourceLocatorColumn ResourceLocatorsOf(UINT32 Facts::Setup::Row::*Column) {
+  ResourceLocatorColumn Out{};
+  for (UINTN Row = 0; Row < ResourceLocatorCount; Row++) {
+    Out.Values[Row] = Facts::Setup::Rows[Row].*Column;
+  }
+  return Out;
+}
+
 struct DriverTokenValues {
   // One per setup-item row, in the rows' order; the LAN locator's row (token
   // 96) is not taken from here but from LanLocator.

@@ -51,22 +51,10 @@ const BoardConfig Configs[] = {
 static_assert(sizeof(Configs) / sizeof(Configs[0]) ==
               sizeof(Facts::Board::Configurations) / sizeof(Facts::Board::Configurations[0]));
 
-// Resource locators, one pair (per configuration column) for each setup-item
-// row, in the rows' order: 0 and the marker mean absent. The LAN locator's row
-// (token 96) is not set from here: it comes from the configuration.
-constexpr UINT32 Absent = Facts::Token::AbsentMarker;
-constexpr UINT32 Resources[ResourceLocatorCount][2] = {
-    {0x00000001, 0x00000001}, {0x00000002, 0x00000002}, {0x00000103, 0},
-    {0x00000004, 0x88888889}, {0x00000005, 0x08888888}, {0x00000106, Absent},
-    {0x00000007, 0x00000007}, {0x00000108, 0},          {0x00000009, 0x00000009},
-    {0x0000000A, 0x0000000A}, {0x0000000B, 0x0000000B}, {0, 0},
-    {0x0000010C, Absent},     {0x0000010D, 0},          {0x0000000E, 0x0000000E},
-    {0x0000000F, 0x0000000F}, {0x00000010, 0xFFFFFFFF}, {0x00000111, Absent},
-    {0x00000012, 0x00000012}, {0x00000013, 0x00000013}, {0x00000014, 0x00000014},
-    {0x00000115, 0},          {0x00000016, 0x88880000}, {0x00000117, Absent},
-    {0x00000018, 0x00000018}, {0x00000119, 0},          {0x0000001A, 0x0000001A},
-    {0x0000011B, Absent},
-};
+// The setup rows' resource locators on the board, one column per
+// configuration's ResourceColumn.
+constexpr ResourceLocatorColumn Resources[] = {ResourceLocatorsOf(&Facts::Setup::Row::BoardSet),
+                                               ResourceLocatorsOf(&Facts::Setup::Row::BoardClear)};
 
 bool IsBlank(char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\n'; }
 
@@ -95,12 +83,8 @@ const BoardConfig *FindBoardConfig(const char *Text) {
 }
 
 void SetBoardTokens(const BoardConfig &Config, UINT64 EcamBase) {
-  UINT32 Locators[ResourceLocatorCount];
-  for (UINTN Row = 0; Row < ResourceLocatorCount; Row++) {
-    Locators[Row] = Resources[Row][Config.ResourceColumn];
-  }
   SetDriverTokens(EcamBase,
-                  {Locators,
+                  {Resources[Config.ResourceColumn].Values,
                    Config.LanLocator,
                    {Config.BusSets[0], Config.BusSets[1], Config.BusSets[2], Config.BusSets[3]},
                    Config.VariantFlag});

@@ -12,7 +12,7 @@ struct BoardConfig {
   UINT32 LanLocator; // also the resource locator of the LAN's setup item
   UINT64 BusSets[4];
   UINT8 UplinkLinkStatus; // 0: the root port's own register; else what the board answers
-  UINT8 ResourceColumn;   // which column of the resource locator table
+  UINT8 ResourceColumn;   // the setup rows' locators: 0 BoardSet, 1 BoardClear
 };
 
 // The firmware configuration item that names the configuration.

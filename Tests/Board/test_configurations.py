@@ -6,7 +6,7 @@ import unittest
 
 from boardcase import SHELL_COMMANDS, BoardBootCase
 from boardsmbios import BOARD_SMBIOS
-from boardfacts import Board
+from boardfacts import Board, Setup, Token
 from prediction import PredictsTheDriver
 from test_image_protection import PROTECTED, DriverPageChecks
 from testkit import (DRIVER_GUID as BOARD_SERVICES_FILE, DRIVER_NAME,
@@ -19,6 +19,19 @@ MAC = {(PORTS[i // 2], i % 2): ":".join(f"{m:012x}"[j:j + 2] for j in range(0, 1
        for i, m in enumerate(Board.PlantedMacs)}
 # The firmware's shell reads the SMBIOS table the firmware publishes to the operating system.
 SMBIOS_VIEWS = {handle: f"smbiosview -h 0x{handle}" for handle in BOARD_SMBIOS}
+
+
+def hidden_items(column, variant_flag):
+    """The hide requests of a configuration, in the order they go out: each setup row whose
+    resource locator on the board (the facts' column of that name) is 0 or the absent marker,
+    then the variant's item. The LAN row's locator comes from the configuration and names a
+    bridge, so it is never absent."""
+    absent = [(Setup.Form, row.Item) for row in Setup.Rows
+              if row.Token != Token.LanBridgeLocator
+              and getattr(row, column) in (0, Token.AbsentMarker)]
+    variant = (Setup.Form, Setup.VariantSetItem) if variant_flag else (Setup.PlatformForm,
+                                                                          Setup.VariantClearItem)
+    return absent + [variant]
 
 
 class FullBoardChecks:
@@ -184,7 +197,7 @@ class VariantSetBoot(FullBoardChecks, DriverPageChecks, PredictsTheDriver, Board
     # Its locator names no bus set: selector 0, the locator's own low 16 bits name the bridge.
     BOARD_CHECK_NOTES = ("token-107-offset", "locator-selector-out-of-range")
     LAN_PORT = PORTS[0]
-    HIDDEN = [("Setup", 1445)]
+    HIDDEN = hidden_items("BoardSet", variant_flag=1)
     SMBIOS_CALLS = ["smbios: read type 9 instance 1: handle 0x0009",
                     "smbios: delete handle 0x0009: removed",
                     "smbios: read type 40 instance 1: handle 0x0028",
@@ -199,10 +212,7 @@ class VariantSetBoot(FullBoardChecks, DriverPageChecks, PredictsTheDriver, Board
 class VariantClearBoot(FullBoardChecks, PredictsTheDriver, BoardBootCase):
     CONFIG = "variant-clear"
     LAN_PORT = PORTS[1]
-    # Absent resources in the driver's table order (0 or the marker), then the variant's item.
-    HIDDEN = [("Setup", 1449), ("Setup", 1455), ("Setup", 1459), ("Setup", 1478), ("Setup", 1480),
-              ("Setup", 1501), ("Setup", 1509), ("Setup", 1513), ("Setup", 1517), ("Setup", 1495),
-              ("Platform Configuration", 1516)]
+    HIDDEN = hidden_items("BoardClear", variant_flag=0)
     SMBIOS_CALLS = []
     SMBIOS_LEFT = ("0009 000a", "0028")
 

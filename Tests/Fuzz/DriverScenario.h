@@ -4,6 +4,9 @@
 #pragma once
 #include "Scenario.h"
 
+#include <BoardFacts.h>
+#include <iterator>
+
 namespace Host {
 class HostSmbiosStore;
 } // namespace Host
@@ -13,8 +16,18 @@ class FailureInjector;
 
 namespace Fuzz {
 
-inline constexpr UINTN LocatorRows = 28;
-inline constexpr UINTN LanLocatorRow = 11; // token 96: the LAN bridge locator
+inline constexpr UINTN LocatorRows = std::size(Facts::Setup::Rows);
+
+// The row whose token doubles as the LAN bridge locator.
+constexpr UINTN FindLanLocatorRow() {
+  UINTN Row = 0;
+  while (Row < LocatorRows && Facts::Setup::Rows[Row].Token != Facts::Token::LanBridgeLocator) {
+    Row++;
+  }
+  return Row;
+}
+inline constexpr UINTN LanLocatorRow = FindLanLocatorRow();
+static_assert(LanLocatorRow < LocatorRows, "no setup row reads the LAN bridge locator's token");
 
 // A resource locator: Code & 3 picks 0, the absent marker, a near miss of
 // it, or Raw.

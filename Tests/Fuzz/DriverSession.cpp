@@ -13,10 +13,8 @@
 namespace Fuzz {
 namespace {
 
-// Resource-locator tokens in table order; row 11 is the LAN locator.
+// Resource-locator tokens in table order; LanLocatorRow's is the LAN locator.
 constexpr UINT16 LocatorToken(UINTN Row) { return Facts::Setup::Rows[Row].Token; }
-static_assert(std::size(Facts::Setup::Rows) == LocatorRows);
-static_assert(Facts::Setup::Rows[LanLocatorRow].Token == Facts::Token::LanBridgeLocator);
 constexpr UINTN VariantToken = Facts::Token::BoardVariantFlag;
 constexpr UINTN ConfigBaseToken = Facts::Token::PcieConfigBase;
 

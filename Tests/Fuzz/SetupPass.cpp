@@ -13,7 +13,6 @@
 namespace Fuzz {
 
 using Fake::Service;
-static_assert(Oracle::SetupRows == LocatorRows);
 
 VOID DriverSession::InstallSetupItem(UINTN Instance) {
   const size_t Armed = Fw.Protocols.RegistrationCount(Facts::Guid::SetupItemHide);

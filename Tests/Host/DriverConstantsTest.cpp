@@ -19,6 +19,10 @@
 #include <string>
 #include <vector>
 
+// A row added to one setup table and not to the other stops the build here.
+static_assert(SetupItemCount == std::size(Facts::Setup::Rows),
+              "Driver/SetupItemTable.h and Facts/BoardFacts.json (Setup.Rows) differ in rows");
+
 namespace {
 
 struct ConstantCase {

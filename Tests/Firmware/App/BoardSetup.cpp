@@ -12,15 +12,10 @@
 
 #include <BoardFacts.h>
 
-// A mix of absent (0, the marker) and present values, including the ones
-// that differ from the marker by one bit.
-const UINT32 BoardSetupLocators[SetupLocatorCount] = {
-    0x88888888, 1,          0,          0x88888889, 0x08888888, 0,          0x12345678,
-    0x88888888, 1,          0,          0x80000000, 0x0018,     0,          0x88888888,
-    2,          0x88888888, 0xFFFFFFFF, 0,          7,          0x88888888, 1,
-    0,          0x88880000, 0x88888888, 0,          3,          0x88888888, 0,
-};
-static_assert(sizeof(Facts::Setup::Rows) / sizeof(Facts::Setup::Rows[0]) == SetupLocatorCount);
+namespace {
+constexpr ResourceLocatorColumn InFirmware = ResourceLocatorsOf(&Facts::Setup::Row::InFirmware);
+} // namespace
+const UINT32 (&BoardSetupLocators)[ResourceLocatorCount] = InFirmware.Values;
 
 void BoardDefaultTokens() {
   // Token 96 doubles as the LAN bridge locator: the direct bridge, no bus set.

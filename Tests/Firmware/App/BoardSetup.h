@@ -1,6 +1,8 @@
 // Puts the board's platform pieces in place before any unit runs, and takes
 // them out again at the end.
 #pragma once
+#include "Kit/DriverTokens.h"
+
 #include <LanOracle.h>
 #include <Uefi/UefiBaseType.h>
 
@@ -12,9 +14,8 @@ void BoardDefaultTokens();
 Oracle::LanTokens BoardLanTokens();
 
 // The value the board gives each setup-item locator, in the order of the
-// setup-item rows (whose tokens and items are in the test-side facts).
-inline constexpr UINTN SetupLocatorCount = 28;
-extern const UINT32 BoardSetupLocators[SetupLocatorCount];
+// setup-item rows: their InFirmware column in the test-side facts.
+extern const UINT32 (&BoardSetupLocators)[ResourceLocatorCount];
 
 // The units' SMBIOS structures in the firmware's own table: two System Slots,
 // then an Additional Information structure, under handles the firmware picks.

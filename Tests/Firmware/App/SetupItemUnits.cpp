@@ -13,8 +13,6 @@
 
 namespace {
 
-static_assert(Oracle::SetupRows == SetupLocatorCount);
-
 // Requests From..From+N of the recorder equal the oracle's pass for the
 // board's locators and Variant, all on Instance.
 bool CheckPass(UINTN From, UINT8 Variant, UINT8 Instance, const char *What) {
