@@ -1,6 +1,7 @@
 // The emulated board as Board/Boot/launcher.py describes it:
 //   00:03.0  root port (bridge "direct") with a two-function device below it
-//   17:00.0  uplink root port on an expander bus (link status at Facts::Uplink::LinkStatusRegister), nothing below
+//   17:00.0  uplink root port on an expander bus (link status at
+//            Facts::Uplink::LinkStatusRegister), nothing below
 //   17:02.0  root port (bridge "expander") with extra buses reserved, and a
 //            two-function device below it
 // The bus numbers below the bridges and the BARs are whatever the firmware
