@@ -29,7 +29,7 @@ struct SmbiosTable {
 
 // From SysfsRoot's firmware/dmi/tables; nullopt when the system shows no
 // SMBIOS table there. Throws BadInput naming the file and the byte offset of
-// the first thing that is not as the specification lays it out.
+// the first thing that is not as the SMBIOS specification lays it out.
 std::optional<SmbiosTable> ReadSmbiosTable(const std::vector<UINT8> &Types);
 
 // The identity of a structure apart from its handle: type, formatted bytes
