@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Fails, naming the files, when any C++ file of the tree differs from what the repository's
 # .clang-format makes of it. Fix with: git ls-files '*.cpp' '*.h' | xargs clang-format -i
+# BoardServicesPkg/ is left out: its C headers are written for EDK2 modules, in EDK2's layout.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  mapfile -t files < <(git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
+  mapfile -t files < <(git ls-files --cached --others --exclude-standard '*.cpp' '*.h' ':!BoardServicesPkg/')
 else
-  mapfile -t files < <(find . -path ./build -prune -o \( -name '*.cpp' -o -name '*.h' \) -print)
+  mapfile -t files < <(find . \( -path ./build -o -path ./BoardServicesPkg \) -prune -o \( -name '*.cpp' -o -name '*.h' \) -print)
 fi
 [ ${#files[@]} -gt 0 ] || { echo "no C++ files found under $root" >&2; exit 1; }
 # One clang-format run for the whole tree; its complaints name file, line and column.

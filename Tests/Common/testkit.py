@@ -76,13 +76,3 @@ def dxe_file_names(path: str) -> list[str]:
     from fwlib import layout, volume
     lay = layout.locate(read(path))
     return [f.guid.upper() for f in volume.iter_files(lay.inner, lay.dxe)]
-
-
-def made_block(readme: str) -> str:
-    """The lines between the README's two markers of the made block."""
-    lines = readme.splitlines()
-    begin = [i for i, l in enumerate(lines) if l.startswith("<!-- made from")]
-    end = [i for i, l in enumerate(lines) if l == "<!-- end of the made block -->"]
-    if len(begin) != 1 or len(end) != 1:
-        raise AssertionError(f"README: markers of the made block found {len(begin)}, {len(end)}")
-    return "\n".join(lines[begin[0] + 1:end[0]])

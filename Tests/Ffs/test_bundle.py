@@ -8,13 +8,23 @@ import subprocess
 import tarfile
 import unittest
 
-from testkit import (DRIVER_NAME, DRIVER_VERSION, SOURCE_DIR, built, made_block, read, scratch,
-                     source)
+from testkit import DRIVER_NAME, DRIVER_VERSION, SOURCE_DIR, built, read, scratch
 
 RELEASE = f"{DRIVER_NAME}-{DRIVER_VERSION}"
 ARCHIVE = f"{RELEASE}.tar.gz"
-FILES = [f"{DRIVER_NAME}.depex", f"{DRIVER_NAME}.efi", f"{DRIVER_NAME}.ffs",
-         f"{DRIVER_NAME}.inf", "README.md", "SHA256SUMS"]
+PACKAGE = "BoardServicesPkg"
+# The package's own files, shipped from the source tree: the templates filled in, the headers as
+# they are.
+PACKAGE_SOURCES = ["BoardServicesPkg.dec", "Include/Protocol/BoardCleanupTrigger.h",
+                   "Include/Protocol/BoardRegisterAccess.h", "Include/Protocol/BoardServices.h",
+                   "Include/Protocol/BoardSetupItemHide.h", "Include/Protocol/BoardSmbiosEdit.h",
+                   "README.md"]
+# The build's outputs, by their path in the release.
+BINARIES = {f"{PACKAGE}/{DRIVER_NAME}/{DRIVER_NAME}{ext}": f"{DRIVER_NAME}{ext}"
+            for ext in (".depex", ".efi", ".inf")} | {f"{DRIVER_NAME}.ffs": f"{DRIVER_NAME}.ffs"}
+FILES = sorted([*BINARIES, *(f"{PACKAGE}/{n}" for n in PACKAGE_SOURCES)]) + ["SHA256SUMS"]
+FOLDERS = ["", f"/{PACKAGE}", f"/{PACKAGE}/{DRIVER_NAME}", f"/{PACKAGE}/Include",
+           f"/{PACKAGE}/Include/Protocol"]
 SYMBOLS = f"{RELEASE}-symbols"
 SYMBOLS_ARCHIVE = f"{SYMBOLS}.tar.gz"
 SYMBOL_FILES = [f"{DRIVER_NAME}.debug", f"{DRIVER_NAME}.map", "SHA256SUMS"]
@@ -36,20 +46,29 @@ class ReleaseTest(unittest.TestCase):
         cls.archive = built(ARCHIVE)
         cls.members, cls.files = unpack(cls.archive, RELEASE)
 
-    def test_holds_the_build_outputs_in_one_folder(self):
-        self.assertEqual([m.name for m in self.members], [RELEASE] +
-                         [f"{RELEASE}/{name}" for name in FILES])
-        for name in FILES[:4]:
-            self.assertEqual(self.files[name], built(name), name)
+    def test_holds_the_package_with_the_build_outputs_in_one_folder(self):
+        self.assertEqual([m.name for m in self.members],
+                         [RELEASE + f for f in FOLDERS] + [f"{RELEASE}/{name}" for name in FILES])
+        for name, output in BINARIES.items():
+            self.assertEqual(self.files[name], built(output), name)
+
+    def test_package_sources_are_shipped_with_every_placeholder_filled(self):
+        for name in PACKAGE_SOURCES:
+            with self.subTest(name):
+                shipped = self.files[f"{PACKAGE}/{name}"].decode("utf-8")
+                with open(os.path.join(SOURCE_DIR, PACKAGE, name), encoding="utf-8") as f:
+                    original = f.read()
+                self.assertNotRegex(shipped, r"@[A-Z_]+@")
+                if name.endswith(".h"):
+                    self.assertEqual(shipped, original)
+                else:
+                    self.assertIn("@VERSION@", original)  # a template, filled from the module
+                    self.assertIn(DRIVER_VERSION, shipped)
 
     def test_sums_cover_every_other_file(self):
         lines = self.files["SHA256SUMS"].decode().splitlines()
         self.assertEqual(lines, [f"{hashlib.sha256(self.files[n]).hexdigest()}  {n}"
                                  for n in FILES[:-1]])
-
-    def test_readme_is_the_repository_readmes_integrator_block(self):
-        self.assertEqual(self.files["README.md"].decode(),
-                         f"# {DRIVER_NAME} {DRIVER_VERSION}\n\n{made_block(source('README.md'))}\n")
 
     def test_stores_nothing_of_the_machine_or_the_moment(self):
         for m in self.members:

@@ -7,8 +7,9 @@ import unittest
 
 from testkit import (BOARD_BUILT, DRIVER_GUID, DRIVER_NAME, DRIVER_VERSION, PCD_PROTOCOL,
                      PLATFORM_GUID, PLATFORM_PROTOCOLS, REGISTER_ACCESS_PROTOCOL, SOURCE_DIR,
-                     built, ffspack, made_block, scratch, source)
+                     built, ffspack, scratch)
 import edk2form
+from test_bundle import ARCHIVE, PACKAGE, RELEASE, unpack
 
 PROTOCOLS = [PCD_PROTOCOL, REGISTER_ACCESS_PROTOCOL]
 DESCRIPTION = "Driver/BoardServicesDxe.json"
@@ -18,6 +19,20 @@ MODULES = [("", DRIVER_NAME, DRIVER_GUID, DRIVER_VERSION, PROTOCOLS)]
 if BOARD_BUILT:
     MODULES.append(("Board/PlatformDxe", "BoardPlatformDxe", PLATFORM_GUID, "1.0",
                     PLATFORM_PROTOCOLS))
+# What the driver's INF lists beyond the binaries, as an EDK2 build reads it: the packages, and
+# each protocol and GUID with its usage comment.
+DRIVER_INF_INTERFACE = {
+    "Packages": ["MdePkg/MdePkg.dec", f"{PACKAGE}/{PACKAGE}.dec"],
+    "Protocols": [("gBoardServicesProtocolGuid", "## PRODUCES"),
+                  ("gPcdProtocolGuid", "## CONSUMES"),
+                  ("gBoardRegisterAccessProtocolGuid", "## CONSUMES"),
+                  ("gBoardSetupItemHideProtocolGuid", "## NOTIFY"),
+                  ("gBoardCleanupTriggerProtocolGuid", "## NOTIFY"),
+                  ("gBoardSmbiosEditProtocolGuid", "## SOMETIMES_CONSUMES")],
+    "Guids": [("gEfiEventReadyToBootGuid", "## CONSUMES ## Event")],
+}
+# The C names the INF may take from MdePkg's DEC rather than ours.
+MDEPKG_NAMES = {"gPcdProtocolGuid", "gEfiEventReadyToBootGuid"}
 
 
 def read_inf(text):
@@ -63,7 +78,7 @@ class MadeFilesTest(unittest.TestCase):
         for folder, name, guid, version, _ in MODULES:
             with self.subTest(name):
                 sections = read_inf(built(os.path.join(folder, f"{name}.inf")).decode("ascii"))
-                self.assertEqual(list(sections), ["Defines", "Binaries.X64"])
+                self.assertEqual(list(sections)[:2], ["Defines", "Binaries.X64"])
                 defines = {}
                 for entry in sections["Defines"]:
                     key, equals, value = entry.partition("=")
@@ -76,10 +91,33 @@ class MadeFilesTest(unittest.TestCase):
                             for entry in sections["Binaries.X64"]]
                 self.assertEqual(binaries, [["PE32", f"{name}.efi", "*"],
                                             ["DXE_DEPEX", f"{name}.depex", "*"]])
+                if name != DRIVER_NAME:
+                    self.assertEqual(list(sections), ["Defines", "Binaries.X64"])
+
+    def test_driver_inf_lists_the_packages_and_the_guids_with_their_usage(self):
+        text = built(f"{DRIVER_NAME}.inf").decode("ascii")
+        sections = read_inf(text)
+        self.assertEqual(sections["Packages"], DRIVER_INF_INTERFACE["Packages"])
+        for section in ("Protocols", "Guids"):
+            self.assertEqual(sections[section], [n for n, _ in DRIVER_INF_INTERFACE[section]])
+            for name, usage in DRIVER_INF_INTERFACE[section]:
+                self.assertRegex(text, rf"\n  {name} +{re.escape(usage)}\n")
+
+    def test_every_c_name_the_inf_lists_is_declared_in_a_package_it_names(self):
+        _, files = unpack(built(ARCHIVE), RELEASE)
+        dec = read_inf(files[f"{PACKAGE}/{PACKAGE}.dec"].decode("ascii"))
+        declared = {entry.split("=")[0].strip() for entry in dec["Protocols"]} | MDEPKG_NAMES
+        inf = read_inf(files[f"{PACKAGE}/{DRIVER_NAME}/{DRIVER_NAME}.inf"].decode("ascii"))
+        for name in inf["Protocols"] + inf["Guids"]:
+            self.assertIn(name, declared)
+        self.assertTrue(MDEPKG_NAMES.isdisjoint(
+            entry.split("=")[0].strip() for entry in dec["Protocols"]),
+            "the DEC declares one of MdePkg's names again")
 
     def test_readme_table_holds_the_facts(self):
-        module_part = made_block(source("README.md")).split("\n### ")[0]
-        self.assertTrue(module_part.startswith("### The module\n"), module_part[:80])
+        _, files = unpack(built(ARCHIVE), RELEASE)
+        readme = files[f"{PACKAGE}/README.md"].decode("utf-8")
+        module_part = readme[readme.index("\n## The module\n") + 1:].split("\n## ")[0]
         rows = table_rows(module_part)
         expression = " ".join([f"PUSH {{{PCD_PROTOCOL}}}", f"PUSH {{{REGISTER_ACCESS_PROTOCOL}}}",
                                "AND", "END"])
@@ -92,13 +130,6 @@ class MadeFilesTest(unittest.TestCase):
             ("needs", f"the register-access protocol `{{{REGISTER_ACCESS_PROTOCOL}}}`"),
             ("dependency expression", f"`{expression}` (36 bytes)"),
         ])
-
-    def test_readme_block_is_what_the_build_makes_now(self):
-        from fwlib import integration, module
-        description = os.path.join(SOURCE_DIR, DESCRIPTION)
-        made = integration.text(module.load(description), integration.template_for(description))
-        self.assertEqual(made_block(source("README.md")), made.rstrip(),
-                         "README is stale: build the target integration-readme")
 
 
 class DescriptionErrorsTest(unittest.TestCase):
@@ -139,20 +170,6 @@ class DescriptionErrorsTest(unittest.TestCase):
             with open(description, "w") as f:
                 f.write(changed())
             self.assertEqual(ffspack("depex", "--module", description, "-o", out).returncode, 0)
-
-    def test_readme_without_its_markers_is_refused_and_left_as_it_was(self):
-        with scratch() as tmp:
-            readme = os.path.join(tmp, "README.md")
-            text = "# Title\n\n<!-- end of the made block -->\n"  # the opening marker lost
-            with open(readme, "w") as f:
-                f.write(text)
-            run = ffspack("readme", "--module", os.path.join(SOURCE_DIR, DESCRIPTION),
-                          readme)
-            self.assertEqual(run.returncode, 1)
-            self.assertIn("markers", run.stderr)
-            with open(readme) as f:
-                self.assertEqual(f.read(), text)
-            self.assertEqual(os.listdir(tmp), ["README.md"])
 
 
 if __name__ == "__main__":

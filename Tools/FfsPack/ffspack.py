@@ -5,9 +5,9 @@
   ffspack.py file --module X.json --image X.efi -o X.ffs
   ffspack.py depex --module X.json -o X.depex
   ffspack.py inf --module X.json -o X.inf
-  ffspack.py bundle --module X.json -o X-VERSION.tar.gz X.efi X.ffs X.depex X.inf
+  ffspack.py bundle --module X.json --package PKG --setup-table T.h -o X-VERSION.tar.gz \
+                    X.efi X.ffs X.depex X.inf
   ffspack.py symbols --module X.json -o X-VERSION-symbols.tar.gz X.debug X.map
-  ffspack.py readme --module X.json README.md
   ffspack.py fv -o X.fv A.ffs [B.ffs ...]
   ffspack.py board --base CODE.fd -o board.fd A.ffs [B.ffs ...]
   ffspack.py layout CODE.fd
@@ -71,9 +71,10 @@ def cmd_bundle(args: argparse.Namespace) -> None:
     want = [f"{m.name}{ext}" for ext in (".efi", ".ffs", ".depex", ".inf")]
     if sorted(files) != sorted(want):
         raise ValueError(f"a release holds {', '.join(want)}; given {', '.join(sorted(files))}")
-    files["README.md"] = integration.release_readme(
-        m, integration.template_for(args.module)).encode()
-    write(args.output, bundle.build(f"{m.name}-{m.version}", files))
+    ffs = files.pop(f"{m.name}.ffs")
+    release = integration.package_files(m, args.package, args.setup_table, files)
+    release[f"{m.name}.ffs"] = ffs
+    write(args.output, bundle.build(f"{m.name}-{m.version}", release))
 
 
 def cmd_symbols(args: argparse.Namespace) -> None:
@@ -84,16 +85,6 @@ def cmd_symbols(args: argparse.Namespace) -> None:
         raise ValueError(f"a symbols archive holds {', '.join(want)}; "
                          f"given {', '.join(sorted(files))}")
     write(args.output, bundle.build(f"{m.name}-{m.version}-symbols", files))
-
-
-def cmd_readme(args: argparse.Namespace) -> None:
-    with open(args.readme, encoding="utf-8") as f:
-        before = f.read()
-    after = integration.with_block(
-        before, integration.text(module.load(args.module), integration.template_for(args.module)))
-    if after != before:
-        write(args.readme, after.encode())
-    print(f"{args.readme}: made block {'rewritten' if after != before else 'up to date'}")
 
 
 def cmd_fv(args: argparse.Namespace) -> None:
@@ -135,6 +126,9 @@ def parse_args(argv: list[str] | None) -> argparse.Namespace:
         c.set_defaults(run=run)
     r = sub.add_parser("bundle", help="write a module's reproducible release archive")
     r.add_argument("--module", required=True)
+    r.add_argument("--package", required=True,
+                   help="the EDK2 package folder the module's binaries go into")
+    r.add_argument("--setup-table", required=True, help="the driver's setup-item table")
     r.add_argument("-o", "--output", required=True)
     r.add_argument("files", nargs="+", help="the module's .efi, .ffs, .depex and .inf")
     r.set_defaults(run=cmd_bundle)
@@ -143,10 +137,6 @@ def parse_args(argv: list[str] | None) -> argparse.Namespace:
     y.add_argument("-o", "--output", required=True)
     y.add_argument("files", nargs="+", help="the module's .debug and .map")
     y.set_defaults(run=cmd_symbols)
-    m = sub.add_parser("readme", help="rewrite the made block of a README from a module")
-    m.add_argument("--module", required=True)
-    m.add_argument("readme")
-    m.set_defaults(run=cmd_readme)
     v = sub.add_parser("fv", help="wrap firmware files in a volume")
     v.add_argument("-o", "--output", required=True)
     v.add_argument("files", nargs="+")

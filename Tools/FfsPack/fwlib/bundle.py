@@ -29,7 +29,8 @@ def build(folder: str, files: dict[str, bytes],
     """A .tar.gz holding folder/ with files ({name: bytes}; a name may hold a subfolder) and their
     SHA256SUMS. The files named in executables get mode 0755, the others 0644."""
     files = dict(files, **{CHECKSUMS: checksums(files).encode()})
-    folders = sorted({name.rsplit("/", 1)[0] for name in files if "/" in name})
+    folders = sorted({name.rsplit("/", i)[0] for name in files
+                      for i in range(1, name.count("/") + 1)})
     raw = io.BytesIO()
     with tarfile.open(fileobj=raw, mode="w", format=tarfile.USTAR_FORMAT) as tar:
         tar.addfile(_entry(folder + "/", tarfile.DIRTYPE, 0o755))

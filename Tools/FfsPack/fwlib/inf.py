@@ -24,5 +24,13 @@ def text(module: Module) -> str:
              "",
              "[Defines]"]
     lines += [f"  {key.ljust(width)} = {value}" for key, value in defines]
-    lines += ["", "[Binaries.X64]", f"  PE32|{efi}|*", f"  DXE_DEPEX|{depex}|*", ""]
-    return "\n".join(lines)
+    lines += ["", "[Binaries.X64]", f"  PE32|{efi}|*", f"  DXE_DEPEX|{depex}|*"]
+    if module.packages:
+        lines += ["", "[Packages]"] + [f"  {p}" for p in module.packages]
+    for section, entries in (("Protocols", module.protocols), ("Guids", module.guids)):
+        if entries:
+            width = max(len(e.name) for e in entries)
+            lines += ["", f"[{section}]"]
+            lines += [f"  {e.name.ljust(width)}  " + " ".join(f"## {u}" for u in e.usage)
+                      for e in entries]
+    return "\n".join(lines + [""])

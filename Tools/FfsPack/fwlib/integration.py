@@ -1,15 +1,16 @@
-"""The integrator's text, filled in from a module description: the release's README, and the block
-of the repository's README that the build keeps equal to it."""
+"""The integrator's package, filled in from a module description: the package's text files are
+templates whose @KEY@ placeholders the module description and the driver's setup table fill, and
+the module's binary files go into a folder of the package named after it."""
 from __future__ import annotations
 
 import os
 import re
 
 from . import module as modules
+from . import setuprows
 
-BEGIN = ("<!-- made from the module description and Driver/integration.md by the build "
-         "(target integration-readme): edit those, not this block -->")
-END = "<!-- end of the made block -->"
+# The package's files that are templates; every other file is shipped as it is.
+TEMPLATES = (".dec", ".md")
 _PLACEHOLDER = re.compile(r"@([A-Z_]+)@")
 
 
@@ -25,7 +26,7 @@ def expression_text(module: modules.Module) -> str:
     return " ".join(words + ["END"])
 
 
-def values(module: modules.Module) -> dict[str, str]:
+def values(module: modules.Module, setup_table: str) -> dict[str, str]:
     rows = [f"| needs | the {d.protocol} protocol `{{{d.guid}}}` |" for d in module.depends_on]
     return {
         "NAME": module.name,
@@ -36,34 +37,38 @@ def values(module: modules.Module) -> dict[str, str]:
         "DEPENDENCY_ROWS": "\n".join(rows) or "| needs | nothing |",
         "DEPEX": expression_text(module),
         "DEPEX_SIZE": str(len(modules.dependency_expression(module))),
+        "SETUP_ROWS": setuprows.markdown(setuprows.read(setup_table)),
     }
 
 
-def template_for(description_path: str) -> str:
-    """The integrator's text of a module lives beside its description, as integration.md."""
-    return os.path.join(os.path.dirname(os.path.abspath(description_path)), "integration.md")
-
-
-def text(module: modules.Module, template_path: str) -> str:
-    """The template with every @KEY@ filled in; ValueError for a key it does not know."""
-    with open(template_path, encoding="utf-8") as f:
-        template = f.read()
-    known = values(module)
-    unknown = sorted(set(_PLACEHOLDER.findall(template)) - set(known))
-    if unknown:
-        raise ValueError(f"{template_path}: unknown placeholders {unknown}")
+def fill(template: str, known: dict[str, str], path: str) -> str:
+    """template with every @KEY@ filled in; ValueError naming path:line for a key it does not
+    know."""
+    for n, line in enumerate(template.splitlines(), 1):
+        unknown = sorted(set(_PLACEHOLDER.findall(line)) - set(known))
+        if unknown:
+            raise ValueError(f"{path}:{n}: unknown placeholders {unknown}; "
+                             f"expected one of {sorted(known)}")
     return _PLACEHOLDER.sub(lambda m: known[m[1]], template)
 
 
-def release_readme(module: modules.Module, template_path: str) -> str:
-    return f"# {module.name} {module.version}\n\n" + text(module, template_path)
-
-
-def with_block(readme: str, block: str) -> str:
-    """readme with the text between its markers replaced by block; ValueError without markers."""
-    once = readme.count(BEGIN) == readme.count(END) == 1
-    if not once or readme.index(BEGIN) > readme.index(END):
-        raise ValueError("the README needs the two markers of the made block, once each, in order")
-    head, rest = readme.split(BEGIN)
-    _, tail = rest.split(END)
-    return f"{head}{BEGIN}\n{block.rstrip()}\n{END}{tail}"
+def package_files(module: modules.Module, package: str, setup_table: str,
+                  binaries: dict[str, bytes]) -> dict[str, bytes]:
+    """{path: bytes} of the package folder (paths start with its name): its sources, the
+    templates filled in, and the module's binaries in the subfolder named after the module."""
+    name = os.path.basename(os.path.normpath(package))
+    known = values(module, setup_table)
+    files = {}
+    for folder, subfolders, names in os.walk(package):
+        subfolders.sort()
+        for n in sorted(names):
+            path = os.path.join(folder, n)
+            relative = os.path.relpath(path, package).replace(os.sep, "/")
+            with open(path, "rb") as f:
+                data = f.read()
+            if n.endswith(TEMPLATES):
+                data = fill(data.decode("utf-8"), known, path).encode("utf-8")
+            files[f"{name}/{relative}"] = data
+    for n, data in binaries.items():
+        files[f"{name}/{module.name}/{n}"] = data
+    return files

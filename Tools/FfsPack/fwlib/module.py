@@ -6,6 +6,13 @@ A description is a small JSON file beside the module's sources:
    "depends_on": [{"protocol": "what it is", "guid": "8-4-4-4-12"}, ...]}
 
 Every protocol in depends_on must be installed before the driver starts; an empty list means none.
+A module that ships in an EDK2 package also says what its binary INF lists, each key optional:
+
+  "packages": ["MdePkg/MdePkg.dec", ...],
+  "protocols": [{"name": "gXProtocolGuid", "usage": ["PRODUCES"]}, ...],
+  "guids": [{"name": "gYGuid", "usage": ["CONSUMES", "Event"]}, ...]
+
+A usage is EDK2's usage word, optionally followed by what the GUID is when it is not a protocol.
 """
 from __future__ import annotations
 
@@ -17,12 +24,21 @@ from . import depex, ffsfile, guid
 
 FILE_TYPES = {"DXE_DRIVER": ffsfile.DRIVER}
 KEYS = {"name", "type", "file_guid", "version", "depends_on"}
+OPTIONAL_KEYS = {"packages", "protocols", "guids"}
+# EDK2's usage words, and the kinds a GUID that is not a protocol may be.
+USAGES = {"CONSUMES", "SOMETIMES_CONSUMES", "PRODUCES", "SOMETIMES_PRODUCES", "NOTIFY",
+          "UNDEFINED"}
+GUID_KINDS = {"Event", "GUID", "Variable", "SystemTable"}
 
-Module = namedtuple("Module", "name type file_guid version depends_on")
+Module = namedtuple("Module", "name type file_guid version depends_on packages protocols guids",
+                    defaults=((), (), ()))
 Dependency = namedtuple("Dependency", "protocol guid")
+Listed = namedtuple("Listed", "name usage")  # a C name in an INF section, and its usage tags
 
 _NAME = re.compile(r"[A-Za-z_][A-Za-z0-9_]*")
 _VERSION = re.compile(r"[0-9]+(\.[0-9]+)*")
+_PACKAGE = re.compile(r"([A-Za-z_][A-Za-z0-9_]*)/\1\.dec")
+_C_NAME = re.compile(r"g[A-Za-z0-9_]*Guid")
 
 
 def _guid(text, where):
@@ -38,9 +54,10 @@ def parse(text: str, source: str = "module description") -> Module:
         raw = json.loads(text)
     except json.JSONDecodeError as e:
         raise ValueError(f"{source}: not JSON: {e}") from None
-    if not isinstance(raw, dict) or set(raw) != KEYS:
+    if not isinstance(raw, dict) or not KEYS <= set(raw) <= KEYS | OPTIONAL_KEYS:
         found = sorted(raw) if isinstance(raw, dict) else type(raw).__name__
-        raise ValueError(f"{source}: expected the keys {sorted(KEYS)}, found {found}")
+        raise ValueError(f"{source}: expected the keys {sorted(KEYS)} (and any of "
+                         f"{sorted(OPTIONAL_KEYS)}), found {found}")
     name, kind, version = raw["name"], raw["type"], raw["version"]
     if not isinstance(name, str) or not _NAME.fullmatch(name):
         raise ValueError(f"{source}: name {name!r} is not an identifier")
@@ -57,8 +74,35 @@ def parse(text: str, source: str = "module description") -> Module:
         if not isinstance(d, dict) or set(d) != {"protocol", "guid"} or not d["protocol"]:
             raise ValueError(f"{where}: expected a protocol and its guid")
         deps.append(Dependency(d["protocol"], _guid(d["guid"], where)))
+    packages = raw.get("packages", [])
+    if not isinstance(packages, list) or not all(
+            isinstance(p, str) and _PACKAGE.fullmatch(p) for p in packages):
+        raise ValueError(f"{source}: packages: expected a list of Pkg/Pkg.dec paths")
     return Module(name, kind, _guid(raw["file_guid"], f"{source}: file_guid"), version,
-                  tuple(deps))
+                  tuple(deps), tuple(packages), _listed(raw, "protocols", source, False),
+                  _listed(raw, "guids", source, True))
+
+
+def _listed(raw, key, source, kinds):
+    """The entries of an INF section: a C name and its usage, a kind after it where kinds."""
+    entries = raw.get(key, [])
+    if not isinstance(entries, list):
+        raise ValueError(f"{source}: {key} is not a list")
+    found = []
+    for i, e in enumerate(entries):
+        where = f"{source}: {key}[{i}]"
+        if not isinstance(e, dict) or set(e) != {"name", "usage"}:
+            raise ValueError(f"{where}: expected a name and its usage")
+        name, usage = e["name"], e["usage"]
+        if not isinstance(name, str) or not _C_NAME.fullmatch(name):
+            raise ValueError(f"{where}: {name!r} is not a GUID's C name (gNameGuid)")
+        allowed = (1, 2) if kinds else (1,)
+        if (not isinstance(usage, list) or len(usage) not in allowed or usage[0] not in USAGES
+                or not set(usage[1:]) <= GUID_KINDS):
+            raise ValueError(f"{where}: usage {usage!r}: expected one of {sorted(USAGES)}"
+                             + (f", then optionally one of {sorted(GUID_KINDS)}" if kinds else ""))
+        found.append(Listed(name, tuple(usage)))
+    return tuple(found)
 
 
 def load(path: str) -> Module:

@@ -1,0 +1,18 @@
+/** @file
+  The clean-up trigger that the platform installs once its SMBIOS table is
+  complete and may be trimmed. The protocol has no members: BoardServicesDxe
+  only waits for its installation, and then, on the board variant that asks
+  for it, removes SMBIOS structures through the SMBIOS editing protocol
+  (Protocol/BoardSmbiosEdit.h). Install it with any interface pointer (NULL
+  will do).
+**/
+
+#ifndef BOARD_CLEANUP_TRIGGER_PROTOCOL_H_
+#define BOARD_CLEANUP_TRIGGER_PROTOCOL_H_
+
+#define BOARD_CLEANUP_TRIGGER_PROTOCOL_GUID \
+  { 0xDBC9FD21, 0xFAD8, 0x45B0, { 0x9E, 0x78, 0x27, 0x15, 0x88, 0x67, 0xCC, 0x93 } }
+
+extern EFI_GUID  gBoardCleanupTriggerProtocolGuid;
+
+#endif
