@@ -47,7 +47,8 @@ def protocols(path: str) -> list[tuple[str, list[int]]]:
 
 
 def c_text(entries: list[tuple[str, list[int]]]) -> str:
-    lines = ["// Made by Tests/Consumer/autogen.py from the package's DEC.", "#include <Uefi.h>", ""]
+    lines = ["// Made by Tests/Consumer/autogen.py from the package's DEC.", "#include <Uefi.h>",
+             ""]
     for name, f in entries:
         data4 = ", ".join(f"0x{b:02X}" for b in f[3:])
         lines.append(f"GLOBAL_REMOVE_IF_UNREFERENCED EFI_GUID {name} = "

@@ -4,10 +4,12 @@ import gzip
 import hashlib
 import io
 import os
+import re
 import subprocess
 import tarfile
 import unittest
 
+from boardfacts import Setup
 from testkit import DRIVER_NAME, DRIVER_VERSION, SOURCE_DIR, built, read, scratch
 
 RELEASE = f"{DRIVER_NAME}-{DRIVER_VERSION}"
@@ -69,6 +71,32 @@ class ReleaseTest(unittest.TestCase):
         lines = self.files["SHA256SUMS"].decode().splitlines()
         self.assertEqual(lines, [f"{hashlib.sha256(self.files[n]).hexdigest()}  {n}"
                                  for n in FILES[:-1]])
+
+    def readme(self):
+        return self.files[f"{PACKAGE}/README.md"].decode("utf-8")
+
+    def test_readme_lists_the_package_and_gives_paths_it_holds(self):
+        listed = re.findall(r"^\| `([^`]+)` \|", self.readme().split("\n## ")[0], re.M)
+        shipped = [n.removeprefix(f"{PACKAGE}/") for n in FILES if n.startswith(f"{PACKAGE}/")]
+        self.assertEqual(sorted(listed), shipped)
+        # The FDF's INF line and the DSC's component line, as a workspace holding the package
+        # names the INF, and the headers the consumer's code includes.
+        inf = f"{PACKAGE}/{DRIVER_NAME}/{DRIVER_NAME}.inf"
+        self.assertEqual(re.findall(r"^    INF (\S+)$", self.readme(), re.M), [inf])
+        self.assertEqual(re.findall(rf"^    ({PACKAGE}/\S+\.inf)$", self.readme(), re.M), [inf])
+        includes = re.findall(r"^    #include <(Protocol/\S+)>$", self.readme(), re.M)
+        self.assertTrue(includes)
+        for header in includes:
+            self.assertIn(f"{PACKAGE}/Include/{header}", self.files)
+
+    def test_readme_setup_rows_are_the_facts(self):
+        rows = re.findall(r"^\| (\d+) \| (\d+) \|$", self.readme(), re.M)
+        self.assertEqual([(int(t), int(i)) for t, i in rows],
+                         [(r.Token, r.Item) for r in Setup.Rows])
+        self.assertIn(f"item {Setup.VariantSetItem} on form `{Setup.Form}` when the flag is set",
+                      self.readme())
+        self.assertIn(f"item {Setup.VariantClearItem} on form `{Setup.PlatformForm}` when it is "
+                      "clear", self.readme().replace("\n", " "))
 
     def test_stores_nothing_of_the_machine_or_the_moment(self):
         for m in self.members:

@@ -3,11 +3,12 @@ against the facts the tests keep for themselves."""
 import json
 import os
 import re
+import shutil
 import unittest
 
 from testkit import (BOARD_BUILT, DRIVER_GUID, DRIVER_NAME, DRIVER_VERSION, PCD_PROTOCOL,
                      PLATFORM_GUID, PLATFORM_PROTOCOLS, REGISTER_ACCESS_PROTOCOL, SOURCE_DIR,
-                     built, ffspack, scratch)
+                     built, built_path, ffspack, scratch)
 import edk2form
 from test_bundle import ARCHIVE, PACKAGE, RELEASE, unpack
 
@@ -155,6 +156,20 @@ class DescriptionErrorsTest(unittest.TestCase):
             "dependency GUID malformed": (
                 changed(depends_on=[{"protocol": "p", "guid": "11B34006"}]),
                 "depends_on[0]: not a GUID"),
+            "package not a DEC of its folder": (changed(packages=["MdePkg/Other.dec"]),
+                                                "packages: expected a list of Pkg/Pkg.dec"),
+            "protocol's C name not gNameGuid": (
+                changed(protocols=[{"name": "BoardServicesProtocol", "usage": ["PRODUCES"]}]),
+                "protocols[0]: 'BoardServicesProtocol' is not a GUID's C name"),
+            "usage word unknown": (
+                changed(protocols=[{"name": "gXGuid", "usage": ["USES"]}]),
+                "protocols[0]: usage ['USES']"),
+            "a protocol given a GUID's kind": (
+                changed(protocols=[{"name": "gXGuid", "usage": ["CONSUMES", "Event"]}]),
+                "protocols[0]: usage ['CONSUMES', 'Event']"),
+            "a GUID's kind unknown": (
+                changed(guids=[{"name": "gXGuid", "usage": ["CONSUMES", "Hob"]}]),
+                "guids[0]: usage ['CONSUMES', 'Hob']"),
         }
         with scratch() as tmp:
             description = os.path.join(tmp, "module.json")
@@ -170,6 +185,49 @@ class DescriptionErrorsTest(unittest.TestCase):
             with open(description, "w") as f:
                 f.write(changed())
             self.assertEqual(ffspack("depex", "--module", description, "-o", out).returncode, 0)
+
+
+class PackageErrorsTest(unittest.TestCase):
+    """A package template or a setup table the packer cannot read stops the release with
+    file:line and what was expected, and writes nothing."""
+
+    def test_each_fault_is_named_and_nothing_is_written(self):
+        table = os.path.join(SOURCE_DIR, "Driver", "SetupItemTable.h")
+        with open(table, encoding="utf-8") as f:
+            good_table = f.read()
+        start = "inline constexpr SetupItemRow SetupItemTable[] = {\n"
+        line = good_table.splitlines().index(start.rstrip("\n")) + 2  # the first row's line
+        cases = {  # what: (README text added, setup table text, what the message must say)
+            "unknown placeholder": ("x\n@NO_SUCH_KEY@\n", good_table,
+                                    "README.md:{end}: unknown placeholders ['NO_SUCH_KEY']"),
+            "a row that is not {TOKEN, ITEM}": (
+                "", good_table.replace(start, start + "    {51, 1445, 3},\n"),
+                f"SetupItemTable.h:{line}: expected rows '{{TOKEN, ITEM}},'"),
+            "the table lost": ("", good_table.replace(start, ""),
+                               "SetupItemTable.h: expected one line"),
+        }
+        with scratch() as tmp:
+            for what, (added, table_text, message) in cases.items():
+                with self.subTest(what):
+                    package = os.path.join(tmp, PACKAGE)
+                    shutil.rmtree(package, ignore_errors=True)
+                    shutil.copytree(os.path.join(SOURCE_DIR, PACKAGE), package)
+                    readme = os.path.join(package, "README.md")
+                    with open(readme, "a", encoding="utf-8") as f:
+                        f.write(added)
+                    with open(readme, encoding="utf-8") as f:
+                        end = len(f.read().splitlines())
+                    bad_table = os.path.join(tmp, "SetupItemTable.h")
+                    with open(bad_table, "w", encoding="utf-8") as f:
+                        f.write(table_text)
+                    out = os.path.join(tmp, "out.tar.gz")
+                    run = ffspack("bundle", "--module", os.path.join(SOURCE_DIR, DESCRIPTION),
+                                  "--package", package, "--setup-table", bad_table, "-o", out,
+                                  *(built_path(f"{DRIVER_NAME}{e}")
+                                    for e in (".efi", ".ffs", ".depex", ".inf")))
+                    self.assertEqual(run.returncode, 1, run.stderr)
+                    self.assertIn(message.replace("{end}", str(end)), run.stderr)
+                    self.assertFalse(os.path.exists(out))
 
 
 if __name__ == "__main__":
