@@ -104,6 +104,18 @@ class MadeFilesTest(unittest.TestCase):
             for name, usage in DRIVER_INF_INTERFACE[section]:
                 self.assertRegex(text, rf"\n  {name} +{re.escape(usage)}\n")
 
+    def test_dec_declares_the_package_at_the_modules_version(self):
+        _, files = unpack(built(ARCHIVE), RELEASE)
+        dec = read_inf(files[f"{PACKAGE}/{PACKAGE}.dec"].decode("ascii"))
+        defines = dict((k.strip(), v.strip()) for k, _, v in
+                       (entry.partition("=") for entry in dec["Defines"]))
+        self.assertEqual(set(defines), {"DEC_SPECIFICATION", "PACKAGE_NAME", "PACKAGE_GUID",
+                                        "PACKAGE_VERSION"})
+        self.assertEqual((defines["DEC_SPECIFICATION"], defines["PACKAGE_NAME"],
+                          defines["PACKAGE_VERSION"]), ("0x00010005", PACKAGE, DRIVER_VERSION))
+        self.assertRegex(defines["PACKAGE_GUID"], r"^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$")
+        self.assertEqual(dec["Includes"], ["Include"])
+
     def test_every_c_name_the_inf_lists_is_declared_in_a_package_it_names(self):
         _, files = unpack(built(ARCHIVE), RELEASE)
         dec = read_inf(files[f"{PACKAGE}/{PACKAGE}.dec"].decode("ascii"))
