@@ -12,15 +12,15 @@ its changelog name one release.
 from __future__ import annotations
 
 import argparse
-import email.utils
+import os
 import re
 import sys
 import textwrap
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import changelog  # noqa: E402
+
 _MARKER = re.compile(r'^\.\\" FINDINGS (before|after) (warning|note)$')
-# "board-check (1.0-1) unstable; urgency=medium" ... " -- NAME <MAIL>  DATE"
-_ENTRY = re.compile(r"^board-check \(([^)]+)\) ")
-_TRAILER = re.compile(r"^ -- .+ <.+>  (.+)$")
 
 
 class BadInput(Exception):
@@ -38,25 +38,6 @@ def read_codes(path: str) -> list[tuple[str, str, str, str]]:
                                "meaning, tab-separated")
             codes.append(tuple(fields))
     return codes
-
-
-def release(path: str, version: str) -> str:
-    """The date (YYYY-MM-DD) of the changelog's first entry, which must be VERSION's."""
-    with open(path, encoding="utf-8") as f:
-        lines = f.read().splitlines()
-    m = _ENTRY.match(lines[0]) if lines else None
-    if not m:
-        raise BadInput(f"{path}:1: expected `board-check (VERSION-REVISION) ...`")
-    if m[1].rsplit("-", 1)[0] != version:
-        raise BadInput(f"{path}:1: entry for {m[1]}, expected {version}-REVISION (the module "
-                       "description's version): add an entry for it")
-    for number, line in enumerate(lines, 1):
-        if t := _TRAILER.match(line):
-            when = email.utils.parsedate_to_datetime(t[1])
-            return when.strftime("%Y-%m-%d")
-        if number > 1 and _ENTRY.match(line):
-            break
-    raise BadInput(f"{path}: the first entry has no ` -- NAME <MAIL>  DATE` line")
 
 
 def roff_text(text: str) -> str:
@@ -92,9 +73,9 @@ def main(argv: list[str] | None = None) -> None:
     p.add_argument("-o", "--output", required=True)
     args = p.parse_args(argv)
     try:
-        text = build(args.source, read_codes(args.codes), args.version,
-                     release(args.changelog, args.version))
-    except BadInput as e:
+        date = changelog.checked(args.changelog, args.version)[2].strftime("%Y-%m-%d")
+        text = build(args.source, read_codes(args.codes), args.version, date)
+    except (BadInput, changelog.BadChangelog) as e:
         sys.exit(f"manpage.py: {e}")
     with open(args.output, "w", encoding="utf-8") as f:
         f.write(text)
