@@ -38,4 +38,17 @@ void CheckRefusal(const BoardCheck::BadInput &Error, std::initializer_list<std::
 
 [[noreturn]] void Broken(const std::string &What);
 
+// The stability half of the invariant: What (accepted as First), written out
+// again and read by Again, is neither refused nor read as other than First.
+template <typename Read, typename Value, typename Equal>
+void CheckReadsBack(const std::string &What, Read Again, const Value &First, Equal Same) {
+  try {
+    if (!Same(Again(), First)) {
+      Broken(What + ", written out again, reads as another");
+    }
+  } catch (const BoardCheck::BadInput &Error) {
+    Broken(What + ", written out again, is refused: " + Error.what());
+  }
+}
+
 } // namespace Fuzz

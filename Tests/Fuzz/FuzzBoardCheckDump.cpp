@@ -61,12 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
     return 0;
   }
   const std::string Again = Fuzz::WriteInput("again.dump", LspciText(Functions));
-  try {
-    if (!Same(BoardCheck::CheckDump(Again), Functions)) {
-      Fuzz::Broken("an accepted dump, written out again, reads as other functions");
-    }
-  } catch (const BoardCheck::BadInput &Error) {
-    Fuzz::Broken(std::string("an accepted dump, written out again, is refused: ") + Error.what());
-  }
+  Fuzz::CheckReadsBack(
+      "an accepted dump", [&] { return BoardCheck::CheckDump(Again); }, Functions, Same);
   return 0;
 }

@@ -132,14 +132,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
     return 0;
   }
   const std::string AgainPath = Fuzz::WriteInput("again.json", Write(Document));
-  try {
-    if (!Same(BoardCheck::ReadJsonFile(AgainPath, BoardCheck::BeforeReportLimit), Document)) {
-      Fuzz::Broken("an accepted document, written out again, reads as another");
-    }
-  } catch (const BoardCheck::BadInput &Error) {
-    Fuzz::Broken(std::string("an accepted document, written out again, is refused: ") +
-                 Error.what());
-  }
+  Fuzz::CheckReadsBack(
+      "an accepted document",
+      [&] { return BoardCheck::ReadJsonFile(AgainPath, BoardCheck::BeforeReportLimit); }, Document,
+      [](const JsonValue &A, const JsonValue &B) { return Same(A, B); });
   std::optional<BoardCheck::BeforeRun> Before;
   try {
     Before = BoardCheck::LoadBeforeRun(Path);
@@ -147,12 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
     Fuzz::CheckRefusal(Error, {Path}, Fuzz::LinesIn(Text));
     return 0;
   }
-  try {
-    if (!Same(BoardCheck::LoadBeforeRun(AgainPath), *Before)) {
-      Fuzz::Broken("an accepted report, written out again, reads as another report");
-    }
-  } catch (const BoardCheck::BadInput &Error) {
-    Fuzz::Broken(std::string("an accepted report, written out again, is refused: ") + Error.what());
-  }
+  Fuzz::CheckReadsBack(
+      "an accepted report", [&] { return BoardCheck::LoadBeforeRun(AgainPath); }, *Before,
+      [](const BoardCheck::BeforeRun &A, const BoardCheck::BeforeRun &B) { return Same(A, B); });
   return 0;
 }

@@ -122,14 +122,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   }
   CheckStructures(Table->Structures);
   const std::string Again = TableOf(Table->Structures);
-  try {
-    const auto Reread = ReadFiles(EntryPoint30(Again.size()), Again, PointPath, TablePath);
-    if (!Reread || !Same(Reread->Structures, Table->Structures)) {
-      Fuzz::Broken("accepted structures, written out again, read as others");
-    }
-  } catch (const BoardCheck::BadInput &Error) {
-    Fuzz::Broken(std::string("accepted structures, written out again, are refused: ") +
-                 Error.what());
-  }
+  Fuzz::CheckReadsBack(
+      "accepted structures",
+      [&] { return ReadFiles(EntryPoint30(Again.size()), Again, PointPath, TablePath); },
+      Table->Structures,
+      [](const std::optional<BoardCheck::SmbiosTable> &Read,
+         const std::vector<BoardCheck::SmbiosStructure> &First) {
+        return Read && Same(Read->Structures, First);
+      });
   return 0;
 }

@@ -27,20 +27,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
                   static_cast<unsigned long long>(Value.Value));
     Again += Line;
   }
-  try {
-    const BoardCheck::TokenFile Read =
-        BoardCheck::TokenFile::Load(Fuzz::WriteInput("again", Again));
-    bool Same = Read.Values.size() == Tokens.Values.size();
-    for (const auto &[Token, Value] : Tokens.Values) {
-      const auto It = Read.Values.find(Token);
-      Same = Same && It != Read.Values.end() && It->second.Value == Value.Value;
-    }
-    if (!Same) {
-      Fuzz::Broken("accepted token values, written out again, read as other values");
-    }
-  } catch (const BoardCheck::BadInput &Error) {
-    Fuzz::Broken(std::string("accepted token values, written out again, are refused: ") +
-                 Error.what());
-  }
+  const std::string AgainPath = Fuzz::WriteInput("again", Again);
+  Fuzz::CheckReadsBack(
+      "accepted token values", [&] { return BoardCheck::TokenFile::Load(AgainPath); }, Tokens,
+      [](const BoardCheck::TokenFile &Read, const BoardCheck::TokenFile &First) {
+        bool Same = Read.Values.size() == First.Values.size();
+        for (const auto &[Token, Value] : First.Values) {
+          const auto It = Read.Values.find(Token);
+          Same = Same && It != Read.Values.end() && It->second.Value == Value.Value;
+        }
+        return Same;
+      });
   return 0;
 }
