@@ -128,15 +128,17 @@ def listed(build, selection):
     return set(re.findall(r"Test +#\d+: (\S+)", out))
 
 
-def check_tiers(build):
-    """An error naming each test that no tier runs (nor is left out on purpose), and each quick
-    test the tier must run but does not."""
+def check_tiers(build, every_must_run=True):
+    """An error naming each test that no tier runs (nor is left out on purpose), and each test
+    the quick tier must run but does not (with every_must_run, also one the build lacks: a
+    build without the board has no Linux.Initramfs)."""
+    every = listed(build, [])
     quick = listed(build, QUICK)
-    placed = quick | listed(build, SLOW) | listed(build, LEFT_OUT)
-    unplaced = sorted(listed(build, []) - placed)
+    unplaced = sorted(every - quick - listed(build, SLOW) - listed(build, LEFT_OUT))
     if unplaced:
         return f"no tier runs {', '.join(unplaced)}: give them a label of a tier"
-    missing = [n for n in QUICK_MUST_RUN if not any(t.startswith(n) for t in quick)]
+    missing = [n for n in QUICK_MUST_RUN if not any(t.startswith(n) for t in quick)
+               and (every_must_run or any(t.startswith(n) for t in every))]
     if missing:
         return f"the quick tier does not run {', '.join(missing)}"
     return None
@@ -183,7 +185,7 @@ def main():
                         help="only check that every test of the build BUILD sits in a tier")
     args = parser.parse_args()
     if args.tiers:
-        problem = check_tiers(args.tiers)
+        problem = check_tiers(args.tiers, every_must_run=False)
         print(f"plant-faults: {problem}" if problem else "every test sits in a tier")
         return 1 if problem else 0
 
