@@ -3,13 +3,15 @@
 reports which test caught each.
 
 Each fault from the list (scripts/faults.list) is applied to a scratch copy,
-the quick tests run (host tests, image check, fuzz corpus replay), and only
-the faults that survive them get the slow ones (in-firmware boots, board
-boots, fuzz sessions). The working tree is never touched. A tool for us, not
-part of test.sh.
+everything is rebuilt, the quick tests run (every test without a boot or a
+fuzzing session), and only the faults that survive them get the slow ones
+(in-firmware boots, board boots, fuzz sessions, release checks). After each
+fault the tree is restored and everything rebuilt again. The working tree is
+never touched. A tool for us, not part of test.sh.
 
     scripts/plant-faults.py [--only TEXT] [--quick-only] [--scratch DIR] [--keep|--reuse]
     scripts/plant-faults.py --check    # does every fault still apply? (test Faults.ListApplies)
+    scripts/plant-faults.py --tiers BUILD  # does every test of BUILD sit in a tier?
 """
 import argparse
 import filecmp
@@ -22,20 +24,19 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-# ctest selections by label: quick = everything but the boots, the packer's
-# tests, the fuzz sessions and the checks of the tree's form (a planted line
-# need not be formatted, and the fault list's own check fails on every planted
-# fault: neither says anything of the fault); slow = the boots and the short
-# fuzz sessions.
-QUICK = ["-LE", "firmware|board|qemu|ffs|session|long|release|format"]
-SLOW = ["-L", "firmware|board|qemu|session", "-LE", "long"]
-# What the quick tests run, so that a planted fault is tested in the binaries
-# the tests use: board-check-sanitized is what BoardCheck.Dumps runs, and
-# image_check_tests depends on every image (and so on pe-fold, which makes them).
-QUICK_TARGETS = ["host_tests", "fuzz_driver", "fuzz_lan", "fuzz_seeds", "image_check_tests",
-                 "BoardServicesDxe", "board-check-sanitized"]
-# A test the quick tier must run: each catches faults no other quick test sees.
-QUICK_MUST_RUN = ["BoardCheck.Dumps", "Image."]
+# ctest selections by label. quick = every test that needs no boot and no fuzzing session (host
+# tests, images, board-check and its bundle and package's contents, the packer, the initramfs
+# read-back, corpus replays); slow = the boots (qemu), the short fuzz sessions and the release
+# checks (lintian, the release built twice). Left out: the long sessions, and the checks of the
+# tree's form (a planted line need not be formatted, and the fault list's own check fails on
+# every planted fault: neither says anything of the fault). Every test sits in one of these
+# (check_tiers).
+QUICK = ["-LE", "qemu|session|long|release|format"]
+SLOW = ["-L", "qemu|session|release", "-LE", "long"]
+LEFT_OUT = ["-L", "long|format"]
+# Tests the quick tier must run: each catches faults no other quick test sees.
+QUICK_MUST_RUN = ["BoardCheck.Dumps", "BoardCheck.FieldBundle", "Image.", "FfsPack.",
+                  "Linux.Initramfs"]
 
 
 class ListError(Exception):
@@ -121,6 +122,28 @@ def failed_tests(build, selection, log, stop=False):
     return names, detail
 
 
+def listed(build, selection):
+    out = subprocess.run(["ctest", "-N"] + selection, cwd=build, stdout=subprocess.PIPE,
+                         text=True, check=True).stdout
+    return set(re.findall(r"Test +#\d+: (\S+)", out))
+
+
+def check_tiers(build, every_must_run=True):
+    """An error naming each test that no tier runs (nor is left out on purpose), and each test
+    the quick tier must run but does not (with every_must_run, also one the build lacks: a
+    build without the board has no Linux.Initramfs)."""
+    every = listed(build, [])
+    quick = listed(build, QUICK)
+    unplaced = sorted(every - quick - listed(build, SLOW) - listed(build, LEFT_OUT))
+    if unplaced:
+        return f"no tier runs {', '.join(unplaced)}: give them a label of a tier"
+    missing = [n for n in QUICK_MUST_RUN if not any(t.startswith(n) for t in quick)
+               and (every_must_run or any(t.startswith(n) for t in every))]
+    if missing:
+        return f"the quick tier does not run {', '.join(missing)}"
+    return None
+
+
 def apply(src, edits):
     """Applies every edit or none; returns the originals to restore, or an error."""
     originals = {}
@@ -158,7 +181,13 @@ def main():
                         help="refresh and reuse the scratch tree and build that --keep left")
     parser.add_argument("--check", action="store_true",
                         help="only check that every fault still applies to the working tree")
+    parser.add_argument("--tiers", metavar="BUILD",
+                        help="only check that every test of the build BUILD sits in a tier")
     args = parser.parse_args()
+    if args.tiers:
+        problem = check_tiers(args.tiers, every_must_run=False)
+        print(f"plant-faults: {problem}" if problem else "every test sits in a tier")
+        return 1 if problem else 0
 
     try:
         faults = parse(args.list)
@@ -201,14 +230,11 @@ def main():
         sys.exit("plant-faults: configure failed (see the log)")
     if run(["ninja", "-C", build], src, log) != 0:
         sys.exit("plant-faults: the unplanted tree does not build (see the log)")
+    if problem := check_tiers(build):
+        sys.exit(f"plant-faults: {problem}")
     names, _ = failed_tests(build, QUICK, log)
     if names:
         sys.exit(f"plant-faults: the unplanted tree fails {', '.join(names)}; fix that first")
-    listed = subprocess.run(["ctest", "-N"] + QUICK, cwd=build, stdout=subprocess.PIPE,
-                            text=True).stdout
-    for name in QUICK_MUST_RUN:
-        if not re.search(rf"Test +#\d+: {re.escape(name)}", listed):
-            sys.exit(f"plant-faults: the quick tier does not run {name}")
 
     rows = []
     for number, (title, edits, note) in enumerate(faults, 1):
@@ -222,7 +248,10 @@ def main():
         try:
             with open(log, "a", encoding="utf-8") as out:
                 out.write(f"\n==== fault: {title}\n")
-            if run(["ninja", "-C", build] + QUICK_TARGETS, src, log) != 0:
+            # Everything, so that every test runs on what was planted: board-check, its bundle
+            # and package, the images, the initramfs (ninja rebuilds only what the edit
+            # reaches).
+            if run(["ninja", "-C", build], src, log) != 0:
                 rows.append((title, "build", "does not compile"))
             else:
                 names, detail = failed_tests(build, QUICK, log, stop=True)
@@ -230,8 +259,6 @@ def main():
                     rows.append((title, "quick", ", ".join(names) + detail))
                 elif args.quick_only:
                     rows.append((title, "survived quick", ""))
-                elif run(["ninja", "-C", build], src, log) != 0:
-                    rows.append((title, "build", "full build fails"))
                 else:
                     names, detail = failed_tests(build, SLOW, log)
                     if names:
@@ -242,10 +269,12 @@ def main():
                         rows.append((title, "MISSED", ""))
         finally:
             restore(src, originals)
+            # Everything again: what the fault reached is rebuilt from the restored tree before
+            # the next fault is planted or the scratch build is left for a rerun.
+            if run(["ninja", "-C", build], src, log) != 0:
+                sys.exit("plant-faults: the restored tree does not build (see the log)")
         print(f"{rows[-1][1]} {rows[-1][2]} ({time.monotonic() - started:.0f} s)", flush=True)
 
-    # Leave the scratch build matching the unplanted tree for a rerun.
-    run(["ninja", "-C", build], src, log)
     width = max(len(r[0]) for r in rows)
     print(f"\n{'fault'.ljust(width)}  caught by")
     for title, tier, detail in rows:

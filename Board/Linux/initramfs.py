@@ -90,7 +90,7 @@ def build(init: str, bundle: str) -> bytes:
             if member.isdir():
                 tree.add(path, stat.S_IFDIR | 0o755)
             elif member.isfile():
-                tree.file(path, tar.extractfile(member).read(), member.mode & 0o111 != 0)
+                tree.file(path, tar.extractfile(member).read(), (member.mode & 0o111) != 0)
             else:
                 raise ValueError(f"{bundle}: {member.name} is neither a file nor a folder")
     return gzip.compress(tree.cpio(), compresslevel=9, mtime=0)

@@ -63,6 +63,24 @@ class InitramfsTest(unittest.TestCase):
         # No kernel module: nothing could bind a display driver to the LAN stand-ins.
         self.assertEqual([n for n in self.files if n.endswith(".ko") or "/modules/" in n], [])
 
+    def test_a_bundle_file_executable_by_anyone_is_executable_there(self):
+        # Modes whose lowest bit says otherwise than their execute bits do.
+        sys.path.insert(0, LINUX)
+        import initramfs
+        folder = work_folder("Linux.Initramfs")
+        os.makedirs(folder, exist_ok=True)
+        bundle = os.path.join(folder, "modes.tar")
+        with tarfile.open(bundle, "w") as tar:
+            for name, mode in (("owner-runs", 0o700), ("group-runs", 0o650), ("data", 0o644)):
+                info = tarfile.TarInfo(f"modes/{name}")
+                info.mode, info.size = mode, 1
+                tar.addfile(info, io.BytesIO(b"x"))
+        modes = {e[0]: (e[1] & 0o111) != 0 for e in
+                 entries(initramfs.build(os.path.join(LINUX, "init"), bundle))}
+        os.remove(bundle)
+        self.assertEqual([modes["opt/modes/" + n] for n in ("owner-runs", "group-runs", "data")],
+                         [True, True, False])
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -40,6 +40,17 @@ def check_json(out):
     with open(SCHEMA_PATH, encoding="utf-8") as f:
         schema = json.load(f)
     report = json.loads(out)
+    # A finding code the schema does not know is named before the schema's own long error.
+    after = "after_flash" in report
+    for member, name in (("warnings", "warning"), ("notes", "note")):
+        definition = ("after_" if after else "") + name
+        known = schema["$defs"][definition]["properties"]["code"]["enum"]
+        for finding in report.get(member, []):
+            if finding.get("code") not in known:
+                raise AssertionError(
+                    f"{finding.get('code')}: a {name} code missing from the enum of "
+                    f"$defs/{definition} in Tools/BoardCheck/board-check.schema.json (and from "
+                    "Tools/BoardCheck/FindingCodes.h, if it is new)")
     jsonschema.validate(report, schema, cls=jsonschema.Draft202012Validator)
     return report
 

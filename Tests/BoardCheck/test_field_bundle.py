@@ -5,6 +5,7 @@ import hashlib
 import io
 import json
 import os
+import re
 import shutil
 import subprocess
 import tarfile
@@ -34,7 +35,8 @@ class FieldBundleTest(unittest.TestCase):
         self.assertTrue(all(m.name == FOLDER or m.name.startswith(FOLDER + "/")
                             for m in self.members), [m.name for m in self.members])
         for name in ("board-check", "bin/board-check", "board-check.schema.json", "pci.ids",
-                     "SHA256SUMS", f"lib/{LOADER}", "lib/libc.so.6", "lib/libpci.so.3"):
+                     "board-check.1", "README", "SHA256SUMS", f"lib/{LOADER}", "lib/libc.so.6",
+                     "lib/libpci.so.3"):
             self.assertIn(name, self.files)
         self.assertEqual(json.loads(self.files["board-check.schema.json"]),
                          json.loads(read(os.path.join(SOURCE_DIR, "Tools", "BoardCheck",
@@ -42,6 +44,29 @@ class FieldBundleTest(unittest.TestCase):
         executables = {m.name[len(FOLDER) + 1:] for m in self.members
                        if m.isfile() and m.mode == 0o755}
         self.assertEqual(executables, {"board-check", "bin/board-check", f"lib/{LOADER}"})
+
+    def test_carries_the_copyright_of_every_debian_package_it_ships_files_of(self):
+        shipped = {name.split("/", 1)[1] for name in self.files if name.startswith("lib/")}
+        owners = set()
+        for name in shipped | {"pci.ids"}:
+            # By the file's name, wherever the package put it, but for another architecture's.
+            run = subprocess.run(["dpkg", "-S", f"*/{name}"], capture_output=True, text=True,
+                                 check=True)
+            found = {line.split(": ", 1)[0].split(":")[0] for line in run.stdout.splitlines()
+                     if line.rsplit("/", 1)[-1] == name
+                     and not re.search(r"/lib(32|x32)/|i386-linux-gnu", line)}
+            self.assertTrue(found, name)
+            owners |= found
+        notices = {name[len("copyright/"):] for name in self.files
+                   if name.startswith("copyright/")}
+        self.assertEqual(notices, owners)
+        for package in notices:
+            self.assertEqual(self.files[f"copyright/{package}"],
+                             read(f"/usr/share/doc/{package}/copyright"), package)
+        readme = self.files["README"].decode()
+        self.assertIn("copyright/PACKAGE", readme)
+        self.assertEqual(sorted(re.findall(r"[\w.+-]+", readme.split("shipped here:")[1]
+                                           .split("SHA256SUMS")[0])), sorted(notices))
 
     def test_sums_cover_every_other_file(self):
         sums = dict(reversed(line.split("  ", 1))

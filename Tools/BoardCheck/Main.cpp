@@ -6,6 +6,7 @@
 #include "BoardPlatform.h"
 #include "DriverRun.h"
 #include "DumpCheck.h"
+#include "FindingCodes.h"
 #include "InputFile.h"
 #include "Report.h"
 #include "SysfsFiles.h"
@@ -30,6 +31,7 @@ const std::string Usage =
     "usage: board-check --tokens FILE (--dump FILE | --live) [--ecam-base ADDRESS]\n"
     "                   [--read-device-memory] [--sysfs-root DIR] [--json] [--pci-ids FILE]\n"
     "       board-check --after-flash BEFORE.json [--sysfs-root DIR] [--json]\n"
+    "       board-check --help | --version\n"
     "  --tokens FILE        token values: `token = value` lines (decimal or 0x-hex, # comments);\n"
     "                       a regular file of at most " +
     BoardCheck::SizeText(BoardCheck::TokenFileLimit) + "\n" +
@@ -50,6 +52,30 @@ const std::string Usage =
     "exit status: 0 both LAN functions found with a memory BAR0 and no warning; 1 a warning;\n"
     "             2 bad or incomplete input (a token the driver reads is not given), or the\n"
     "             report could not be written\n";
+
+// --help: the usage, then every finding code with its meaning (board-check(1) says more).
+std::string HelpText() {
+  std::string Text = Usage;
+  const struct {
+    BoardCheck::FindingMode Mode;
+    BoardCheck::FindingKind Kind;
+    const char *Title;
+  } Groups[] = {
+      {BoardCheck::Before, BoardCheck::Warning, "warnings (exit 1)"},
+      {BoardCheck::Before, BoardCheck::Note, "notes (no effect on the exit status)"},
+      {BoardCheck::After, BoardCheck::Warning, "--after-flash warnings (exit 1)"},
+      {BoardCheck::After, BoardCheck::Note, "--after-flash notes"},
+  };
+  for (const auto &G : Groups) {
+    Text += std::string(G.Title) + ":\n";
+    for (const BoardCheck::FindingCode &C : BoardCheck::FindingCodes) {
+      if (C.Mode == G.Mode && C.Kind == G.Kind) {
+        Text += std::string("  ") + C.Code + ": " + C.Meaning + "\n";
+      }
+    }
+  }
+  return Text;
+}
 
 // One bus's share of configuration space: a base must be aligned to it.
 constexpr UINT64 BusWindow = 1ull << 20;
@@ -136,7 +162,10 @@ Options Parse(int Argc, char **Argv) {
     } else if (Arg == "--sysfs-root") {
       O.SysfsRoot = Value();
     } else if (Arg == "--help" || Arg == "-h") {
-      std::cout << Usage;
+      std::cout << HelpText();
+      std::exit(Delivered(0));
+    } else if (Arg == "--version") {
+      std::cout << "board-check " BOARD_CHECK_VERSION "\n";
       std::exit(Delivered(0));
     } else {
       UsageError("unknown option " + Arg);

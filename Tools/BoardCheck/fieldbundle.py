@@ -2,13 +2,14 @@
 """The field bundle: board-check for a Linux machine with nothing installed.
 
   fieldbundle.py --version V --binary board-check --schema board-check.schema.json
-                 --pci-ids pci.ids --strip STRIP -o board-check-V-x86_64.tar.gz
+                 --man board-check.1 --pci-ids pci.ids --strip STRIP -o board-check-V-x86_64.tar.gz
 
 The folder board-check-V-x86_64/ holds the tool (bin/, stripped), the shared libraries it needs
-with the dynamic loader that runs it (lib/), its schema, pci.ids, SHA256SUMS, and the launcher
-`board-check`, which runs bin/board-check through the bundled loader on the bundled libraries
-and names the bundled pci.ids: nothing of the machine's is used but its kernel and a /bin/sh.
-Reproducible as the release is (fwlib.bundle).
+with the dynamic loader that runs it (lib/), its schema, its man page, pci.ids, README,
+SHA256SUMS, and the launcher `board-check`, which runs bin/board-check through the bundled loader
+on the bundled libraries and names the bundled pci.ids: nothing of the machine's is used but its
+kernel and a /bin/sh. The copyright file of every Debian package whose files it ships (found
+with dpkg -S) goes in copyright/PACKAGE. Reproducible as the release is (fwlib.bundle).
 """
 from __future__ import annotations
 
@@ -18,6 +19,7 @@ import re
 import subprocess
 import sys
 import tempfile
+import textwrap
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "FfsPack"))
 from fwlib import bundle  # noqa: E402
@@ -30,6 +32,21 @@ LAUNCHER = f"""#!/bin/sh
 case $0 in */*) here=${{0%/*}} ;; *) here=. ;; esac
 exec "$here/lib/{LOADER}" --library-path "$here/lib" --argv0 "$0" "$here/bin/board-check" \\
   --pci-ids "$here/pci.ids" "$@"
+"""
+README = """board-check {version} for x86-64 Linux, with everything it needs but a kernel and /bin/sh
+
+  sudo ./board-check --tokens board.tokens --live --read-device-memory
+  man ./board-check.1                  the manual: options, input, exit status, finding codes
+
+board-check             the launcher: bin/board-check on lib/'s loader and libraries, pci.ids
+bin/board-check         the tool
+lib/                    the dynamic loader and the shared libraries it loads, Debian's
+board-check.1           its manual page
+board-check.schema.json the schema of its --json report
+pci.ids                 the names of PCI functions
+copyright/PACKAGE       the copyright and licence notice of each Debian package whose files are
+                        shipped here: {packages}
+SHA256SUMS              the sum of every other file, copyright/ included: sha256sum -c SHA256SUMS
 """
 # ldd's lines: "libpci.so.3 => /lib/x86_64-linux-gnu/libpci.so.3 (0x...)" and the loader's
 # "/lib64/ld-linux-x86-64.so.2 (0x...)"; the vDSO has no file.
@@ -59,6 +76,30 @@ def libraries(binary: str) -> dict[str, str]:
     return found
 
 
+def debian_package(path: str) -> str:
+    """The Debian package that installed path (dpkg -S), which its database may name under /lib
+    or /usr/lib, through a link or not."""
+    real = os.path.realpath(path)
+    candidates = [path, real]
+    for p in (path, real):
+        if p.startswith("/usr/"):
+            candidates.append(p[len("/usr"):])
+        else:
+            candidates.append("/usr" + p)
+    for candidate in dict.fromkeys(candidates):
+        run = subprocess.run(["dpkg", "-S", candidate], capture_output=True, text=True)
+        if run.returncode == 0:
+            owners = run.stdout.splitlines()[0].rsplit(": ", 1)[0]
+            return owners.split(",")[0].strip().split(":")[0]
+    raise ValueError(f"dpkg -S {path}: no Debian package installed it")
+
+
+def copyrights(paths: list[str]) -> dict[str, bytes]:
+    """{copyright/PACKAGE: /usr/share/doc/PACKAGE/copyright} of the packages paths come from."""
+    packages = sorted({debian_package(p) for p in paths})
+    return {f"copyright/{p}": read(f"/usr/share/doc/{p}/copyright") for p in packages}
+
+
 def read(path: str) -> bytes:
     with open(os.path.realpath(path), "rb") as f:
         return f.read()
@@ -74,11 +115,18 @@ def stripped(binary: str, strip: str) -> bytes:
         return read(out)
 
 
-def build(version: str, binary: str, schema: str, pci_ids: str, strip: str) -> bytes:
+def build(version: str, binary: str, schema: str, man: str, pci_ids: str, strip: str) -> bytes:
     files = {"board-check": LAUNCHER.encode(), "bin/board-check": stripped(binary, strip),
-             "board-check.schema.json": read(schema), "pci.ids": read(pci_ids)}
-    for name, path in libraries(binary).items():
+             "board-check.schema.json": read(schema), "board-check.1": read(man),
+             "pci.ids": read(pci_ids)}
+    shipped = libraries(binary)
+    for name, path in shipped.items():
         files[f"lib/{name}"] = read(path)
+    notices = copyrights([*shipped.values(), pci_ids])
+    files.update(notices)
+    names = textwrap.fill(", ".join(n.split("/", 1)[1] for n in sorted(notices)), 96,
+                          initial_indent=" " * 24, subsequent_indent=" " * 24).lstrip()
+    files["README"] = README.format(version=version, packages=names).encode()
     executables = frozenset({"board-check", "bin/board-check", f"lib/{LOADER}"})
     return bundle.build(folder_name(version), files, executables)
 
@@ -88,11 +136,12 @@ def main(argv: list[str] | None = None) -> None:
     p.add_argument("--version", required=True)
     p.add_argument("--binary", required=True)
     p.add_argument("--schema", required=True)
+    p.add_argument("--man", required=True)
     p.add_argument("--pci-ids", required=True)
     p.add_argument("--strip", default="strip")
     p.add_argument("-o", "--output", required=True)
     args = p.parse_args(argv)
-    data = build(args.version, args.binary, args.schema, args.pci_ids, args.strip)
+    data = build(args.version, args.binary, args.schema, args.man, args.pci_ids, args.strip)
     tmp = args.output + ".tmp"  # never a half-written archive
     with open(tmp, "wb") as f:
         f.write(data)
