@@ -93,8 +93,8 @@ class HostileSystemFiles(unittest.TestCase):
 
     def test_each_hostile_file_is_refused_by_name(self):
         second_slot = len(TABLE[0]) + len(TABLE[1])
-        # (case, "live" or "after", changes, more options, as a user, the file named (in the
-        #  run), what the refusal says)
+        # (case, "live" or "after", changes, more options, as a user (None: as root), the file
+        #  named (in the run, with its line if any), what the refusal says)
         cases = (
             ("MCFG linked to /dev/zero", "live", {MCFG: Link("/dev/zero")}, (), False, MCFG,
              "a symbolic link: expected the MCFG table as a regular file"),
@@ -118,7 +118,7 @@ class HostileSystemFiles(unittest.TestCase):
              "configuration space"),
             ("a config file of 300 bytes", "live", {LAN0 + "config": bytes(300)}, (), False,
              LAN0 + "config", "300 bytes of configuration space: expected 256 or 4096"),
-            ("64 bytes of config, to root", "live", {LAN0 + "config": bytes(64)}, (), False,
+            ("64 bytes of config, to root", "live", {LAN0 + "config": bytes(64)}, (), None,
              LAN0 + "config", "only 64 bytes of configuration space are readable: expected 256 "
              "or 4096"),
             ("64 bytes of config, to a user", "live", {LAN0 + "config": bytes(64)}, (), True,
@@ -190,7 +190,9 @@ class HostileSystemFiles(unittest.TestCase):
             with self.subTest(case):
                 if as_user and not USER:
                     self.skipTest("needs a user's privileges (setpriv, as root)")
-                status, report, err, folder = self.run_case(mode, changes, options, as_user)
+                if as_user is None and os.geteuid() != 0:
+                    self.skipTest("shows what root is told: needs root")
+                status, report, err, folder = self.run_case(mode, changes, options, bool(as_user))
                 named, line = named if isinstance(named, tuple) else (named, None)
                 path = os.path.join(folder, named)
                 self.assertEqual(status, 2, err)
