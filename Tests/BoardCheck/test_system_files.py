@@ -271,10 +271,30 @@ def dmidecode_reading(dump):
     return version, entries
 
 
+def guest_files():
+    """The emulated board's SMBIOS files as its Linux guest showed them, and dmidecode's dump of
+    them there: {section: bytes}, from guest-smbios.txt beside this file."""
+    sections, name = {}, None
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "guest-smbios.txt"),
+              encoding="ascii") as f:
+        for number, line in enumerate(f, 1):
+            if line.startswith("#"):
+                continue
+            if line.startswith("["):
+                name = line.strip()[1:-1]
+                sections[name] = b""
+            elif name is None:
+                raise ValueError(f"{f.name}:{number}: expected a `[name]` line first")
+            else:
+                sections[name] += bytes.fromhex(line)
+    return sections
+
+
 @unittest.skipUnless(shutil.which("dmidecode"), "needs Debian's dmidecode")
 class KernelTables(unittest.TestCase):
     """Each entry point and table as the kernel shows it; dmidecode reads the same bytes as the
-    file its --dump-bin writes, and finds the same structures of types 9 and 40."""
+    file its --dump-bin writes (laid out as it wrote the emulated board's in its Linux guest), and
+    finds the same structures of types 9 and 40."""
 
     def test_read_as_dmidecode_reads_them(self):
         extra = structure(SLOTS, 0x0031, TABLE[1][4:TABLE[1][1]], ("SLOT9",))
@@ -294,6 +314,9 @@ class KernelTables(unittest.TestCase):
              "3.0", ("SLOT1", "SLOT2")),
             ("3.0, handles from 0x0100", high, entry_point_3, "3.0", ("SLOT1", "SLOT2")),
         )
+        guest = guest_files()
+        cases += (("the emulated board's, as its Linux guest shows it", (guest["DMI"],),
+                   guest["smbios_entry_point"], "2.8", ("SLOT2",)),)
         for case, structures, entry_point, version, slots in cases:
             with self.subTest(case):
                 files = {"board.tokens": Board().token_text(),
@@ -306,10 +329,15 @@ class KernelTables(unittest.TestCase):
                 self.assertEqual(smbios["version"], version)
                 self.assertEqual(tuple(s for t, _, s in ours if t == SLOTS), slots)
                 table = b"".join(structures)
-                point = files[ENTRY]
+                point = files[ENTRY]  # as the kernel shows it
                 theirs_version, theirs = dmidecode_reading(dmidecode_dump(point, table))
                 self.assertEqual(theirs_version, version)
                 self.assertEqual(ours, theirs)
+
+    def test_the_dump_is_the_one_dmidecode_writes(self):
+        guest = guest_files()
+        self.assertEqual(dmidecode_dump(guest["smbios_entry_point"], guest["DMI"]),
+                         guest["dmidecode --dump-bin"])
 
 
 if __name__ == "__main__":
