@@ -148,27 +148,34 @@ std::optional<SmbiosTable> ReadSmbiosTable(const std::vector<UINT8> &Types) {
   if (!EntryBytes) {
     return std::nullopt;
   }
-  const EntryPoint Entry = ParseEntryPoint(EntryPath, *EntryBytes);
+  const auto TableBytes = ReadSysfsFile(TablePath, SmbiosTableLimit, "the SMBIOS table");
+  if (!TableBytes) {
+    Reject(TablePath, 0, "missing, though the entry point is there");
+  }
+  return ParseSmbiosTable(EntryPath, *EntryBytes, TablePath, *TableBytes, Types);
+}
+
+SmbiosTable ParseSmbiosTable(const std::string &EntryPath, const std::vector<UINT8> &EntryBytes,
+                             const std::string &TablePath, const std::vector<UINT8> &TableBytes,
+                             const std::vector<UINT8> &Types) {
+  const EntryPoint Entry = ParseEntryPoint(EntryPath, EntryBytes);
   if (Entry.Length > SmbiosTableLimit) {
     Reject(EntryPath, 0,
            TextFormat("a table length of %u bytes: more than the %zu this tool reads", Entry.Length,
                       SmbiosTableLimit));
   }
-  const auto Read = ReadSysfsFile(TablePath, SmbiosTableLimit, "the SMBIOS table");
-  if (!Read) {
-    Reject(TablePath, 0, "missing, though the entry point is there");
-  }
-  if (Read->empty()) {
+  if (TableBytes.empty()) {
     Reject(TablePath, 0, "empty: expected the structures the entry point gives");
   }
   // The kernel shows a 2.x table at the length its entry point gives, and a
   // 3.x table up to that maximum.
-  if (Read->size() > Entry.Length || (Entry.Count && Read->size() < Entry.Length)) {
+  const size_t Size = TableBytes.size();
+  if (Size > Entry.Length || (Entry.Count && Size < Entry.Length)) {
     Reject(TablePath, 0,
-           TextFormat("%zu bytes: %s than the %u the entry point gives", Read->size(),
-                      Read->size() > Entry.Length ? "longer" : "shorter", Entry.Length));
+           TextFormat("%zu bytes: %s than the %u the entry point gives", Size,
+                      Size > Entry.Length ? "longer" : "shorter", Entry.Length));
   }
-  const std::vector<UINT8> &B = *Read;
+  const std::vector<UINT8> &B = TableBytes;
   SmbiosTable Table{Entry.Version, Entry.Length, {}};
   std::map<UINT8, UINT16> Seen;
   std::map<UINT16, size_t> Handles; // the offset of the structure that has it

@@ -36,6 +36,11 @@ struct SmbiosTable {
 // SMBIOS table there. Throws BadInput naming the file and the byte offset of
 // the first thing that is not as the SMBIOS specification lays it out.
 std::optional<SmbiosTable> ReadSmbiosTable(const std::vector<UINT8> &Types);
+// The same from an entry point's and a table's bytes of any size, the paths
+// only naming them in a refusal (a fuzz target's way in).
+SmbiosTable ParseSmbiosTable(const std::string &EntryPath, const std::vector<UINT8> &EntryBytes,
+                             const std::string &TablePath, const std::vector<UINT8> &TableBytes,
+                             const std::vector<UINT8> &Types);
 
 // The identity of a structure apart from its handle: type, formatted bytes
 // after the handle, strings. Equal for the same structure added again.
