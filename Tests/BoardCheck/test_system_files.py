@@ -8,9 +8,10 @@ import os
 import re
 import shutil
 import subprocess
+import tempfile
 import unittest
 
-from board import ECAM, CONFIG_BASE, Board, Folder, Sparse, run_board_check
+from board import CONFIG_BASE, ECAM, WORK, Board, Folder, Sparse, run_board_check
 from boardfacts import Lan
 from sysfs import (DELETED, MACS, SLOTS, TABLE, Fifo, Link, Locked, before_run, dmidecode_dump,
                    entry_point_2, entry_point_21, entry_point_3, entry_point_legacy,
@@ -256,12 +257,12 @@ class HostileSystemFiles(unittest.TestCase):
 def dmidecode_reading(dump):
     """What dmidecode --from-dump shows of types 9 and 40: (version, [(type, handle, first
     string)])."""
-    with open(os.path.join(os.environ.get("BUILD_DIR", ""), "Tests", "BoardCheck",
-                           "dmidecode.bin"), "wb") as f:
-        f.write(dump)
-    out = subprocess.run(["dmidecode", "--from-dump", f.name, "-t", "9,40"], capture_output=True,
-                         text=True, check=True, timeout=30).stdout
-    os.unlink(f.name)
+    with tempfile.TemporaryDirectory(dir=WORK, prefix="dmidecode-") as folder:
+        path = os.path.join(folder, "dump.bin")
+        with open(path, "wb") as f:
+            f.write(dump)
+        out = subprocess.run(["dmidecode", "--from-dump", path, "-t", "9,40"],
+                             capture_output=True, text=True, check=True, timeout=30).stdout
     version = re.search(r"^(?:SMBIOS|Legacy DMI) (\d+\.\d+)(?:\.\d+)? present", out, re.M)[1]
     entries = []
     for block in out.split("\nHandle ")[1:]:
