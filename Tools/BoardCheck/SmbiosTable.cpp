@@ -40,7 +40,7 @@ struct EntryPoint {
 };
 
 // The version as the kernel reads it: the few 2.x tables that give a minor
-// version past the specification's own (2.31, 2.33, 2.51) are 2.3 and 2.6.
+// version past the SMBIOS standard's own (2.31, 2.33, 2.51) are 2.3 and 2.6.
 std::string Version2(UINT8 Major, UINT8 Minor) {
   if (Major == 2 && (Minor == 0x1F || Minor == 0x21)) {
     Minor = 3;
@@ -90,7 +90,7 @@ EntryPoint ParseEntryPoint(const std::string &Path, const std::vector<UINT8> &B)
     return {TextFormat("%u.%u", B[7], B[8]), Le(B, 0x0C, 4), std::nullopt};
   }
   if (Starts("_SM_")) {
-    // 31 bytes by the specification; 30 and 32 as some firmware writes it,
+    // 31 bytes by the SMBIOS standard; 30 and 32 as some firmware writes it,
     // which the kernel accepts too.
     if (B.size() < 0x1E || B[5] < 0x1E || B[5] > 0x20 || B[5] > B.size()) {
       Reject(Path, 0,
