@@ -93,6 +93,9 @@ def run_board_check(args, files, prefix=None, as_user=False):
             if isinstance(content, Folder):
                 os.mkdir(paths[name])
                 continue
+            if hasattr(content, "make"):  # a special file (sysfs.py): made by itself
+                content.make(paths[name])
+                continue
             with open(paths[name], "wb") as f:
                 if isinstance(content, Sparse):
                     f.truncate(content.size)  # no blocks written

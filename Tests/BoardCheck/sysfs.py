@@ -3,7 +3,11 @@
 It holds what board-check reads of a running system: each PCI function of a Board (its config
 file and the attribute files libpci wants beside it; a LAN function's resource0 as a sparse file
 with the address bytes where the driver copies them from), the SMBIOS entry point and table, and
-network interfaces bound to functions."""
+network interfaces bound to functions; the hostile files a system could show in their place
+(pipes, links, folders that cannot be listed); and the SMBIOS entry points and tables as the
+kernel exports them, with the binary dump dmidecode reads of each."""
+import os
+
 from board import Sparse, run_board_check
 from boardfacts import Lan, Smbios
 
@@ -39,14 +43,95 @@ def entry_point_3(length, count=None):
     return bytes(point)
 
 
-def entry_point_2(length, count):
-    """A 32-bit (SMBIOS 2.8) entry point for a table of count structures in length bytes."""
-    point = bytearray(b"_SM_\0\x1f\x02\x08\x00\x01\x00" + bytes(5) + b"_DMI_\0"
-                      + length.to_bytes(2, "little") + bytes(4) + count.to_bytes(2, "little")
-                      + b"\x28")
-    point[0x15] = -sum(point[0x10:0x1F]) & 0xFF
+def intermediate(length, count, revision=0x28):
+    """The legacy `_DMI_` entry point (15 bytes), checksummed: also the tail of a 32-bit one."""
+    point = bytearray(b"_DMI_\0" + length.to_bytes(2, "little") + bytes(4)
+                      + count.to_bytes(2, "little") + bytes([revision]))
+    point[5] = -sum(point) & 0xFF
+    return bytes(point)
+
+
+def entry_point_2(length, count, size=0x1F, version=(2, 8)):
+    """A 32-bit (SMBIOS 2.x) entry point for a table of count structures in length bytes, as
+    the kernel shows it: size bytes (its length byte; 0x1E drops the revision byte, which the
+    intermediate checksum still covers as 0)."""
+    tail = intermediate(length, count, revision=0x28 if size != 0x1E else 0)
+    point = bytearray(b"_SM_\0" + bytes([size, *version]) + bytes(8) + tail + bytes(1))[:size]
     point[4] = -sum(point) & 0xFF
     return bytes(point)
+
+
+def entry_point_21(length, count):
+    """The SMBIOS 2.1 entry point some firmware writes, with length byte 0x1E."""
+    return entry_point_2(length, count, size=0x1E, version=(2, 1))
+
+
+def entry_point_legacy(length, count):
+    """A `_DMI_` entry point alone (DMI 2.0)."""
+    return intermediate(length, count, revision=0x20)
+
+
+# Where each entry point gives the table's address, and its width.
+_ADDRESS = {b"_SM3_": (0x10, 8), b"_SM_": (0x18, 4), b"_DMI_": (0x08, 4)}
+
+
+def dmidecode_dump(point, table):
+    """The file `dmidecode --dump-bin` writes for this entry point and table: the entry point at
+    offset 0 with the table's address set to 0x20 and its checksums made again, then the table
+    at 0x20."""
+    point = bytearray(point + bytes(max(0, 0x1F - len(point))))
+    anchor = next(a for a in _ADDRESS if point.startswith(a))
+    at, width = _ADDRESS[anchor]
+    point[at:at + width] = (0x20).to_bytes(width, "little")
+    if anchor == b"_SM3_":
+        point[5] = 0
+        point[5] = -sum(point[:point[6]]) & 0xFF
+    elif anchor == b"_SM_":
+        point[0x15] = 0
+        point[0x15] = -sum(point[0x10:0x1F]) & 0xFF
+        point[4] = 0
+        point[4] = -sum(point[:point[5]]) & 0xFF
+    else:
+        point[5] = 0
+        point[5] = -sum(point[:15]) & 0xFF
+    return bytes(point[:0x20]).ljust(0x20, b"\0") + table
+
+
+def mcfg(base, segment=0):
+    """An MCFG table of one entry: base for buses 0-255 of segment."""
+    body = base.to_bytes(8, "little") + segment.to_bytes(2, "little") + b"\0\xff" + bytes(4)
+    table = bytearray(b"MCFG" + (44 + len(body)).to_bytes(4, "little") + bytes(36) + body)
+    table[9] = -sum(table) & 0xFF
+    return bytes(table)
+
+
+class Fifo:
+    """A named pipe, with no writer."""
+
+    def make(self, path):
+        os.mkfifo(path)
+
+
+class Link:
+    """A symbolic link to target."""
+
+    def __init__(self, target):
+        self.target = target
+
+    def make(self, path):
+        if os.path.isdir(path):  # a folder the other files made: replaced by the link
+            os.rmdir(path)
+        os.symlink(self.target, path)
+
+
+class Locked:
+    """The folder as the other files made it, then closed to everyone (mode 0): listed last, so
+    that its files are written first. Root passes such a mode, so a run that needs it closed
+    drops root's privileges."""
+
+    def make(self, path):
+        os.makedirs(path, exist_ok=True)
+        os.chmod(path, 0)
 
 
 def smbios_files(structures=TABLE, entry_point=entry_point_3):

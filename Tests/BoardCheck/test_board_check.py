@@ -529,9 +529,12 @@ class BadInput(unittest.TestCase):
             ("standard output closed", {}, usual + [ecam, hex(ECAM), ">&-"], "standard output",
              None, "closed: the report cannot be written"),
         )
+        # The first function's config file, the first one board-check reads.
+        first_config = (f"/sys/bus/pci/devices/{sorted(os.listdir('/sys/bus/pci/devices'))[0]}"
+                        "/config" if live else "")
         live_cases = (
             # Told before the token file is read, which is not even there.
-            ("--live as a user", {}, ["--tokens", "@gone.tokens", "--live"], "sysfs", None,
+            ("--live as a user", {}, ["--tokens", "@gone.tokens", "--live"], first_config, None,
              "bytes of configuration space are readable: run it as root"),
         )
         # The SMBIOS table the system shows, before the flash (a sysfs-shaped folder).

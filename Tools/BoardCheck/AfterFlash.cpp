@@ -45,17 +45,19 @@ MacAddress ParseAddress(const std::string &Path, const std::vector<UINT8> &B) {
   return Mac;
 }
 
+// `addr_assign_type`: 0 permanent, 1 random, 2 stolen, 3 set by software;
+// the kernel gives no other.
 UINT8 ParseAssignType(const std::string &Path, const std::vector<UINT8> &B) {
-  if (B.size() != 2 || B[0] < '0' || B[0] > '9' || B[1] != '\n') {
+  if (B.size() != 2 || B[0] < '0' || B[0] > '3' || B[1] != '\n') {
     Reject(Path, 1,
-           "expected the address assignment type, one digit, found `" +
+           "expected the address assignment type, a digit from 0 to 3, found `" +
                Excerpt(std::string(B.begin(), B.end())) + "`");
   }
   return static_cast<UINT8>(B[0] - '0');
 }
 
-std::vector<UINT8> Required(const std::string &Path, size_t Limit) {
-  auto Bytes = ReadSysfsFile(Path, Limit);
+std::vector<UINT8> Required(const std::string &Path, size_t Limit, const char *What) {
+  auto Bytes = ReadSysfsFile(Path, Limit, What);
   if (!Bytes) {
     Reject(Path, 0, "missing: every network interface has it");
   }
@@ -158,7 +160,8 @@ void CheckAcpi(const BeforeRun &Before, AfterFlashCheck &C) {
 void CheckInterfaces(const BeforeRun &Before, AfterFlashCheck &C) {
   for (const BeforeRun::LanFunction &F : Before.Functions) {
     const std::string Net = PciDevicePath(F.At) + "/net";
-    const std::vector<std::string> Names = SysfsFolder(Net);
+    const std::vector<std::string> Names = ListSysfsFolder(Net, "a function's network interfaces")
+                                               .value_or(std::vector<std::string>{});
     if (Names.empty()) {
       C.Interfaces.push_back({F.At, "", F.Address, std::nullopt, std::nullopt, std::nullopt});
       C.Notes.push_back({"lan-no-interface",
@@ -176,9 +179,11 @@ void CheckInterfaces(const BeforeRun &Before, AfterFlashCheck &C) {
     for (const std::string &Name : Names) {
       const std::string Folder = Net + "/" + Name;
       InterfaceOutcome O{F.At, Name, F.Address, std::nullopt, std::nullopt, std::nullopt};
-      O.Address = ParseAddress(Folder + "/address", Required(Folder + "/address", 64));
+      O.Address = ParseAddress(Folder + "/address",
+                               Required(Folder + "/address", 64, "an interface's address"));
       O.AssignType =
-          ParseAssignType(Folder + "/addr_assign_type", Required(Folder + "/addr_assign_type", 16));
+          ParseAssignType(Folder + "/addr_assign_type",
+                          Required(Folder + "/addr_assign_type", 16, "an address assignment type"));
       if (*O.AssignType != PermanentAddress) {
         C.Notes.push_back({"lan-address-not-permanent",
                            TextFormat("%s (%s): address %s was assigned by software (type %u): "

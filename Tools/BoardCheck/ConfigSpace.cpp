@@ -1,10 +1,13 @@
 // Both sources go through libpci. A dump is checked line by line first
-// (DumpCheck); libpci then reads the checked functions, written out again in
-// its own form into an in-memory file: nothing is copied to disk.
+// (DumpCheck); live, each function's config file is read through the bounded
+// system-file reader (SysfsFiles). libpci then reads the checked functions,
+// written out again in its own form into an in-memory file: nothing is
+// copied to disk, and libpci opens no file of the system itself.
 #include "ConfigSpace.h"
 
 #include "BadInput.h"
 #include "DumpCheck.h"
+#include "InputFile.h"
 #include "SysfsFiles.h"
 #include "TextFormat.h"
 
@@ -18,8 +21,9 @@ extern "C" {
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace BoardCheck {
@@ -60,13 +64,31 @@ int ReadableLength(pci_dev *Device) {
   return 0;
 }
 
-// One libpci pass over a dump file (DumpPath) or the live system (empty).
+// A name list libpci would open itself, checked first so that it cannot
+// block on a pipe or read a device: a regular file (a link to one is fine).
+void CheckNameList(const std::string &Path) {
+  const int Fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (Fd < 0) {
+    Reject(Path, 0, std::string("cannot be read: ") + std::strerror(errno));
+  }
+  struct stat Info {};
+  const bool Regular = fstat(Fd, &Info) == 0 && S_ISREG(Info.st_mode);
+  close(Fd);
+  if (!Regular) {
+    Reject(Path, 0, "not a regular file: expected a pci.ids name list");
+  }
+}
+
+// One libpci pass over a checked dump file, in libpci's own dump form.
 Scan RunLibpci(const std::string &DumpPath) {
+  if (!ConfigSpace::NameList.empty()) {
+    CheckNameList(ConfigSpace::NameList);
+  }
   Scan Result;
   pci_access *Access = pci_alloc();
   Access->error = OnLibpciError;
   Access->warning = IgnoreLibpciWarning;
-  Access->method = DumpPath.empty() ? PCI_ACCESS_SYS_BUS_PCI : PCI_ACCESS_DUMP;
+  Access->method = PCI_ACCESS_DUMP;
   std::jmp_buf Jump;
   ErrorJump = &Jump;
   if (setjmp(Jump) != 0) {
@@ -75,12 +97,7 @@ Scan RunLibpci(const std::string &DumpPath) {
     Result.Functions.clear();
     return Result; // libpci's state is unusable after an error: left as it is
   }
-  if (!DumpPath.empty()) {
-    pci_set_param(Access, const_cast<char *>("dump.name"), const_cast<char *>(DumpPath.c_str()));
-  } else {
-    const std::string Bus = SysfsPath("bus/pci");
-    pci_set_param(Access, const_cast<char *>("sysfs.path"), const_cast<char *>(Bus.c_str()));
-  }
+  pci_set_param(Access, const_cast<char *>("dump.name"), const_cast<char *>(DumpPath.c_str()));
   if (!ConfigSpace::NameList.empty()) {
     pci_set_name_list_path(Access, const_cast<char *>(ConfigSpace::NameList.c_str()), 0);
   }
@@ -165,22 +182,112 @@ private:
   int Fd;
 };
 
+// The MCFG table: its 36-byte header (signature, then its length), 8 bytes
+// reserved, then 16-byte entries: base, segment, first and last bus, 4 reserved.
+constexpr size_t McfgHeader = 44, McfgEntry = 16;
+// Room for 4,000 segments; a machine has one or a few.
+constexpr size_t McfgLimit = 64 * 1024;
+
+UINT64 Le(const std::vector<UINT8> &B, size_t At, int Bytes) {
+  UINT64 Value = 0;
+  for (int I = Bytes - 1; I >= 0; I--) {
+    Value = Value << 8 | B[At + static_cast<size_t>(I)];
+  }
+  return Value;
+}
+
 std::optional<UINT64> ReadMcfgBase(std::string *Note) {
-  std::ifstream In(SysfsPath("firmware/acpi/tables/MCFG"), std::ios::binary);
-  std::vector<UINT8> Table((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-  // Header (36 bytes) and 8 reserved, then 16-byte entries: base, segment, buses.
-  for (size_t At = 44; At + 16 <= Table.size(); At += 16) {
-    const UINT16 Segment = static_cast<UINT16>(Table[At + 8] | Table[At + 9] << 8);
-    if (Segment == 0) {
-      UINT64 Base = 0;
-      for (int I = 7; I >= 0; I--) {
-        Base = Base << 8 | Table[At + static_cast<size_t>(I)];
-      }
-      return Base;
+  const std::string Path = SysfsPath("firmware/acpi/tables/MCFG");
+  const auto Read = ReadSysfsFile(Path, McfgLimit, "the MCFG table");
+  if (!Read) {
+    *Note = "not known: the system shows no MCFG table";
+    return std::nullopt;
+  }
+  const std::vector<UINT8> &Table = *Read;
+  if (Table.size() < McfgHeader || std::memcmp(Table.data(), "MCFG", 4) != 0 ||
+      Le(Table, 4, 4) != Table.size() || (Table.size() - McfgHeader) % McfgEntry != 0) {
+    Reject(Path, 0,
+           TextFormat("expected an MCFG table (`MCFG`, its length, 44 bytes of header, then "
+                      "16-byte entries), found %zu bytes",
+                      Table.size()));
+  }
+  for (size_t At = McfgHeader; At < Table.size(); At += McfgEntry) {
+    if (Le(Table, At + 8, 2) == 0) {
+      return Le(Table, At, 8);
     }
   }
-  *Note = Table.empty() ? "the MCFG table is not readable" : "the MCFG table has no segment 0";
+  *Note = "not known: the MCFG table has no segment 0";
   return std::nullopt;
+}
+
+// A function's folder name under bus/pci/devices: "DDDD:BB:DD.F", the
+// domain of 4 or more hex digits.
+bool ParseFunctionName(const std::string &Name, unsigned *Domain, PciLocation *At) {
+  const size_t Colon = Name.find(':');
+  if (Colon == std::string::npos || Colon < 4 || Colon > 8 || Name.size() != Colon + 8) {
+    return false;
+  }
+  auto Hex = [&](size_t From, size_t Count, unsigned *Value) {
+    *Value = 0;
+    for (size_t I = From; I < From + Count; I++) {
+      const char C = Name[I];
+      const int Digit = C >= '0' && C <= '9' ? C - '0' : C >= 'a' && C <= 'f' ? C - 'a' + 10 : -1;
+      if (Digit < 0) {
+        return false;
+      }
+      *Value = *Value << 4 | static_cast<unsigned>(Digit);
+    }
+    return true;
+  };
+  unsigned Bus = 0, Device = 0, Function = 0;
+  if (!Hex(0, Colon, Domain) || !Hex(Colon + 1, 2, &Bus) || Name[Colon + 3] != ':' ||
+      !Hex(Colon + 4, 2, &Device) || Name[Colon + 6] != '.' || !Hex(Colon + 7, 1, &Function) ||
+      Device > 0x1F || Function > 7) {
+    return false;
+  }
+  *At = {static_cast<UINT8>(Bus), static_cast<UINT8>(Device), static_cast<UINT8>(Function)};
+  return true;
+}
+
+// Each function of segment 0 with its config file read through the bounded
+// reader, so libpci is handed checked bytes and never opens a system file
+// itself; functions of other domains by name only.
+std::vector<CheckedFunction> ReadLiveFunctions(std::vector<std::string> *OtherDomains) {
+  const std::string Devices = SysfsPath("bus/pci/devices");
+  const auto Names = ListSysfsFolder(Devices, "the folder of PCI functions");
+  if (!Names) {
+    Reject(Devices, 0, "missing: expected the folder of PCI functions");
+  }
+  std::vector<CheckedFunction> Functions;
+  for (const std::string &Name : *Names) {
+    unsigned Domain = 0;
+    PciLocation At{};
+    if (!ParseFunctionName(Name, &Domain, &At)) {
+      Reject(Devices + "/" + Name, 0,
+             "expected a PCI function's folder named `DDDD:BB:DD.F`, found `" + Excerpt(Name) +
+                 "`");
+    }
+    if (Domain != 0) {
+      OtherDomains->push_back(Name);
+      continue;
+    }
+    const std::string Path = Devices + "/" + Name + "/config";
+    const auto Config = ReadSysfsFile(Path, 4096, "a function's configuration space");
+    if (!Config) {
+      Reject(Path, 0, "missing: every PCI function has it");
+    }
+    const size_t Size = Config->size();
+    if (Size < 256) {
+      Reject(Path, 0,
+             TextFormat("only %zu bytes of configuration space are readable: %s", Size,
+                        MayReadWholeConfigSpace() ? "expected 256 or 4096" : "run it as root"));
+    }
+    if (Size != 256 && Size != 4096) {
+      Reject(Path, 0, TextFormat("%zu bytes of configuration space: expected 256 or 4096", Size));
+    }
+    Functions.push_back({0, At, 0, *Config});
+  }
+  return Functions;
 }
 
 } // namespace
@@ -219,21 +326,22 @@ ConfigSpace ConfigSpace::FromDump(const std::string &Path) {
 ConfigSpace ConfigSpace::Live() {
   ConfigSpace Space;
   Space.Source = "live (sysfs)";
-  Scan Read = RunLibpci("");
+  const std::string Devices = SysfsPath("bus/pci/devices");
+  Scan Read;
+  {
+    std::vector<CheckedFunction> Checked = ReadLiveFunctions(&Space.OtherDomains);
+    const MemoryDump Memory(Devices, Checked);
+    Checked = {};
+    Read = RunLibpci(Memory.ProcPath());
+  }
   if (!Read.Error.empty()) {
-    Reject("sysfs", 0, Read.Error);
+    Reject(Devices, 0, "libpci could not read the checked functions: " + Read.Error);
   }
   for (Function &F : Read.Functions) {
-    if (F.Length < 256) {
-      Reject("sysfs", 0,
-             TextFormat("%04x:%s: only %d bytes of configuration space are readable: run it as "
-                        "root",
-                        F.Domain, ToString(F.At).c_str(), F.Length));
-    }
     Space.Keep(F.Domain, F.At, std::move(F.Image));
   }
   if (Space.Functions.empty()) {
-    Reject("sysfs", 0, "no function of segment 0 on this machine");
+    Reject(Devices, 0, "no function of segment 0 on this machine");
   }
   Space.EcamBase = ReadMcfgBase(&Space.EcamNote);
   return Space;

@@ -1,12 +1,12 @@
+// Device memory read from the owning function's resource0: see DeviceMemory.h.
 #include "DeviceMemory.h"
 
 #include "SysfsFiles.h"
+#include "TextFormat.h"
 
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace BoardCheck {
@@ -34,36 +34,35 @@ std::optional<std::pair<PciLocation, UINT64>> Owner(const ConfigSpace &Space, UI
 
 bool ReadLiveDeviceMemory(const ConfigSpace &Space, UINT64 Source, VOID *Destination, UINTN Length,
                           std::string *Note) {
-  char Text[4352]; // room for a path under any sysfs root
   const auto Found = Owner(Space, Source);
   if (!Found) {
-    std::snprintf(Text, sizeof(Text), "0x%llx: no function's BAR0 decodes it", Source);
-    *Note = Text;
+    *Note = TextFormat("0x%llx: no function's BAR0 decodes it", Source);
     return false;
   }
   const auto [At, Base] = *Found;
   const std::string Path = PciDevicePath(At) + "/resource0";
-  const int Fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat Info {};
+  // A pipe, a device, a folder or a link in its place is refused (BadInput).
+  const auto File = OpenSysfsFile(Path, "a function's memory resource");
+  if (!File) {
+    *Note = TextFormat("0x%llx: ", Source) + Path + ": " + std::strerror(ENOENT);
+    return false;
+  }
   const UINT64 Offset = Source - Base;
-  if (Fd < 0 || fstat(Fd, &Info) != 0 || Offset + Length > static_cast<UINT64>(Info.st_size)) {
-    std::snprintf(Text, sizeof(Text), "0x%llx: %s: %s", Source, Path.c_str(),
-                  Fd < 0 ? std::strerror(errno) : "outside the resource");
-    *Note = Text;
-    if (Fd >= 0) {
-      close(Fd);
-    }
+  if (Length > File->Size || Offset > File->Size - Length) {
+    *Note = TextFormat("0x%llx: ", Source) + Path +
+            TextFormat(": outside the resource (%zu bytes)", File->Size);
+    close(File->Fd);
     return false;
   }
   const long Page = sysconf(_SC_PAGESIZE);
   const UINT64 MapStart = Offset & ~static_cast<UINT64>(Page - 1);
   const size_t MapLength = static_cast<size_t>(Offset - MapStart + Length);
-  void *Map = mmap(nullptr, MapLength, PROT_READ, MAP_SHARED, Fd, static_cast<off_t>(MapStart));
-  close(Fd);
+  void *Map =
+      mmap(nullptr, MapLength, PROT_READ, MAP_SHARED, File->Fd, static_cast<off_t>(MapStart));
+  const int Error = errno;
+  close(File->Fd);
   if (Map == MAP_FAILED) {
-    std::snprintf(Text, sizeof(Text), "0x%llx: mapping %s: %s", Source, Path.c_str(),
-                  std::strerror(errno));
-    *Note = Text;
+    *Note = TextFormat("0x%llx: mapping ", Source) + Path + ": " + std::strerror(Error);
     return false;
   }
   // Register reads, byte by byte, as the firmware's copy would make them.

@@ -1,3 +1,4 @@
+// The bounded reader of text inputs: see InputFile.h.
 #include "InputFile.h"
 
 #include "BadInput.h"
@@ -14,7 +15,9 @@ namespace {
 
 constexpr size_t Chunk = 64 * 1024;
 
-const char *KindOf(mode_t Mode) {
+} // namespace
+
+const char *FileKind(mode_t Mode) {
   if (S_ISDIR(Mode)) {
     return "a directory";
   }
@@ -27,10 +30,8 @@ const char *KindOf(mode_t Mode) {
   if (S_ISSOCK(Mode)) {
     return "a socket";
   }
-  return "not a regular file";
+  return S_ISREG(Mode) ? "a regular file" : "not a regular file";
 }
-
-} // namespace
 
 std::string SizeText(size_t Bytes) {
   if (Bytes >= (1u << 20) && Bytes % (1u << 20) == 0) {
@@ -66,7 +67,7 @@ InputFile::InputFile(const std::string &Path, InputLimits Limits) : Name(Path), 
     Refusal = std::string("cannot be read: ") + std::strerror(errno);
   } else if (!S_ISREG(Info.st_mode)) {
     Refusal =
-        std::string(KindOf(Info.st_mode)) + ": expected " + Limits.What + " as a regular file";
+        std::string(FileKind(Info.st_mode)) + ": expected " + Limits.What + " as a regular file";
   } else if (static_cast<unsigned long long>(Info.st_size) > Limits.FileBytes) {
     Refusal = "larger than " + SizeText(Limits.FileBytes) + ", the limit for " + Limits.What;
   }

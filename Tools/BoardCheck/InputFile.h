@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <sys/types.h>
 
 namespace BoardCheck {
 
@@ -44,6 +45,9 @@ private:
 // Up to 40 bytes of Text as it can be shown in a message: bytes outside
 // printable ASCII as \xNN, "..." when cut.
 std::string Excerpt(const std::string &Text);
+
+// What a file of this mode is, for a refusal: "a directory", "a pipe".
+const char *FileKind(mode_t Mode);
 
 // "64 MiB", "1024 bytes".
 std::string SizeText(size_t Bytes);

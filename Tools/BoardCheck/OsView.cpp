@@ -1,5 +1,7 @@
+// What the system shows of the driver's work: see OsView.h.
 #include "OsView.h"
 
+#include "BadInput.h"
 #include "JsonText.h"
 #include "Report.h"
 #include "SysfsFiles.h"
@@ -16,39 +18,61 @@ const std::vector<UINT8> &DeletedTypes() {
   return Types;
 }
 
+namespace {
+
+std::optional<std::vector<UINT8>> ReadConfig(const std::string &Path) {
+  return ReadSysfsFile(Path, 4096, "a function's configuration space");
+}
+
+// Both registers within the bytes the config file gives.
+bool Holds(const std::vector<UINT8> &Config, UINT16 BaseRegister, UINT16 ControlRegister) {
+  return static_cast<size_t>(ControlRegister) + 1 <= Config.size() &&
+         static_cast<size_t>(BaseRegister) + 2 <= Config.size();
+}
+
+AcpiRegisters Registers(const std::vector<UINT8> &B, UINT16 BaseRegister, UINT16 ControlRegister) {
+  return {static_cast<UINT16>(B[BaseRegister] | B[BaseRegister + 1u] << 8), B[ControlRegister]};
+}
+
+} // namespace
+
 std::optional<AcpiRegisters> ReadAcpiRegisters(PciLocation At, UINT16 BaseRegister,
                                                UINT16 ControlRegister) {
   const std::string Path = PciDevicePath(At) + "/config";
-  const auto Config = ReadSysfsFile(Path, 4096);
+  const auto Config = ReadConfig(Path);
   if (!Config) {
     return std::nullopt;
   }
-  if (static_cast<size_t>(ControlRegister) + 1 > Config->size() ||
-      static_cast<size_t>(BaseRegister) + 2 > Config->size()) {
-    Reject(Path, 0, "only " + std::to_string(Config->size()) + " bytes readable: run it as root");
+  if (!Holds(*Config, BaseRegister, ControlRegister)) {
+    Reject(Path, 0,
+           TextFormat("only %zu bytes readable: expected the ACPI registers at 0x%X and 0x%X%s",
+                      Config->size(), BaseRegister, ControlRegister,
+                      MayReadWholeConfigSpace() ? "" : ": run it as root"));
   }
-  const auto &B = *Config;
-  return AcpiRegisters{static_cast<UINT16>(B[BaseRegister] | B[BaseRegister + 1u] << 8),
-                       B[ControlRegister]};
+  return Registers(*Config, BaseRegister, ControlRegister);
 }
 
 OsView ReadOsView(const Prediction &P) {
   OsView V;
   V.Smbios = ReadSmbiosTable(DeletedTypes());
   const std::optional<Step> &Control = P.Startup.Control;
-  if (!Control || !Control->InSpace) {
+  constexpr UINT16 Apart = AcpiControlRegisterOffset - AcpiBaseRegisterOffset;
+  // Registers that are not a function's (below the base's distance from the
+  // control register, or past the function's bytes) were found misplaced by
+  // the prediction: nothing of them is recorded.
+  if (!Control || !Control->InSpace || Control->Register < Apart) {
     return V;
   }
   AcpiView A;
   A.At = Control->At;
   A.ControlRegister = Control->Register;
-  A.BaseRegister =
-      static_cast<UINT16>(Control->Register - (AcpiControlRegisterOffset - AcpiBaseRegisterOffset));
-  const auto Now = ReadAcpiRegisters(A.At, A.BaseRegister, A.ControlRegister);
-  if (!Now) {
+  A.BaseRegister = static_cast<UINT16>(Control->Register - Apart);
+  const std::string Path = PciDevicePath(A.At) + "/config";
+  const auto Config = ReadConfig(Path);
+  if (!Config || !Holds(*Config, A.BaseRegister, A.ControlRegister)) {
     return V; // the prediction already warns of a function the board does not have
   }
-  A.Now = A.Predicted = *Now;
+  A.Now = A.Predicted = Registers(*Config, A.BaseRegister, A.ControlRegister);
   for (const Step &W : P.Startup.Writes) {
     if (W.InSpace && W.At == A.At && W.Register == A.BaseRegister) {
       A.Predicted.Base = static_cast<UINT16>(W.Value);

@@ -1,6 +1,11 @@
 // The SMBIOS table as the operating system shows it: the entry point and the
-// structure table from sysfs, parsed strictly within the table length the
-// entry point gives. Only the structure types the driver deletes are kept.
+// structure table from sysfs, read as the kernel exports them and parsed
+// strictly. Entry points: 64-bit `_SM3_`; 32-bit `_SM_` of 30 to 32 bytes;
+// `_DMI_` alone. A 2.x table holds exactly the structures its entry point
+// counts in exactly the length it gives, read past an end-of-table structure
+// as dmidecode and the kernel read it; a 3.x table ends at its end-of-table
+// structure, within the maximum its entry point gives. Handles are distinct.
+// Only the structure types the driver deletes are kept.
 #pragma once
 #include <Uefi/UefiBaseType.h>
 
@@ -31,6 +36,11 @@ struct SmbiosTable {
 // SMBIOS table there. Throws BadInput naming the file and the byte offset of
 // the first thing that is not as the SMBIOS specification lays it out.
 std::optional<SmbiosTable> ReadSmbiosTable(const std::vector<UINT8> &Types);
+// The same from an entry point's and a table's bytes of any size, the paths
+// only naming them in a refusal (a fuzz target's way in).
+SmbiosTable ParseSmbiosTable(const std::string &EntryPath, const std::vector<UINT8> &EntryBytes,
+                             const std::string &TablePath, const std::vector<UINT8> &TableBytes,
+                             const std::vector<UINT8> &Types);
 
 // The identity of a structure apart from its handle: type, formatted bytes
 // after the handle, strings. Equal for the same structure added again.

@@ -1,3 +1,4 @@
+// The one reader of the system's files: see SysfsFiles.h.
 #include "SysfsFiles.h"
 
 #include "BadInput.h"
@@ -8,12 +9,26 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace BoardCheck {
 namespace {
 
 std::string Root = "/sys";
+
+// More entries than any sysfs folder holds (a domain has at most 65,536 functions).
+constexpr size_t FolderEntryLimit = 65536;
+
+[[noreturn]] void CannotRead(const std::string &Path, int Error, const char *What) {
+  if (Error == ELOOP) {
+    Reject(Path, 0, std::string("a symbolic link: expected ") + What + " as a regular file");
+  }
+  Reject(Path, 0,
+         std::string("cannot be read: ") + std::strerror(Error) + " (expected " + What + ")");
+}
 
 } // namespace
 
@@ -25,53 +40,115 @@ std::string PciDevicePath(PciLocation At) {
   return SysfsPath("bus/pci/devices/0000:" + ToString(At));
 }
 
-std::optional<std::vector<UINT8>> ReadSysfsFile(const std::string &Path, size_t Limit) {
-  const int Fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+std::optional<OpenedFile> OpenSysfsFile(const std::string &Path, const char *What) {
+  const int Fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
   if (Fd < 0 && errno == ENOENT) {
     return std::nullopt;
   }
   if (Fd < 0) {
-    Reject(Path, 0, std::string("cannot be read: ") + std::strerror(errno));
+    CannotRead(Path, errno, What);
   }
+  struct stat Info {};
+  if (fstat(Fd, &Info) != 0) {
+    const int Error = errno;
+    close(Fd);
+    CannotRead(Path, Error, What);
+  }
+  if (!S_ISREG(Info.st_mode)) {
+    close(Fd);
+    Reject(Path, 0,
+           std::string(FileKind(Info.st_mode)) + ": expected " + What + " as a regular file");
+  }
+  return OpenedFile{Fd, static_cast<size_t>(Info.st_size)};
+}
+
+std::optional<std::vector<UINT8>> ReadSysfsFile(const std::string &Path, size_t Limit,
+                                                const char *What) {
+  const auto File = OpenSysfsFile(Path, What);
+  if (!File) {
+    return std::nullopt;
+  }
+  // One byte more than the limit: a file that holds it is refused whole.
   std::vector<UINT8> Bytes(Limit + 1);
   size_t Got = 0;
   while (Got < Bytes.size()) {
-    const ssize_t N = read(Fd, Bytes.data() + Got, Bytes.size() - Got);
+    const ssize_t N = read(File->Fd, Bytes.data() + Got, Bytes.size() - Got);
     if (N < 0 && errno == EINTR) {
       continue;
     }
     if (N < 0) {
       const int Error = errno;
-      close(Fd);
-      Reject(Path, 0, std::string("cannot be read: ") + std::strerror(Error));
+      close(File->Fd);
+      CannotRead(Path, Error, What);
     }
     if (N == 0) {
       break;
     }
     Got += static_cast<size_t>(N);
   }
-  close(Fd);
+  close(File->Fd);
   if (Got > Limit) {
-    Reject(Path, 0, "larger than " + SizeText(Limit) + ", more than this file ever holds");
+    Reject(Path, 0, "larger than " + SizeText(Limit) + ", the limit for " + What);
   }
   Bytes.resize(Got);
   return Bytes;
 }
 
-std::vector<std::string> SysfsFolder(const std::string &Path) {
-  std::vector<std::string> Names;
-  DIR *Folder = opendir(Path.c_str());
+std::optional<std::vector<std::string>> ListSysfsFolder(const std::string &Path, const char *What) {
+  const int Fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_DIRECTORY);
+  if (Fd < 0 && errno == ENOENT) {
+    return std::nullopt;
+  }
+  if (Fd < 0 && (errno == ENOTDIR || errno == ELOOP)) {
+    struct stat Info {};
+    const bool Link = lstat(Path.c_str(), &Info) == 0 && S_ISLNK(Info.st_mode);
+    Reject(Path, 0,
+           std::string(Link ? "a symbolic link" : FileKind(Info.st_mode)) + ": expected " + What +
+               " as a directory");
+  }
+  if (Fd < 0) {
+    Reject(Path, 0,
+           std::string("cannot be listed: ") + std::strerror(errno) + " (expected " + What + ")");
+  }
+  DIR *Folder = fdopendir(Fd);
   if (Folder == nullptr) {
-    return Names;
+    const int Error = errno;
+    close(Fd);
+    Reject(Path, 0, std::string("cannot be listed: ") + std::strerror(Error));
   }
-  while (const dirent *Entry = readdir(Folder)) {
-    if (std::strcmp(Entry->d_name, ".") != 0 && std::strcmp(Entry->d_name, "..") != 0) {
-      Names.push_back(Entry->d_name);
+  std::vector<std::string> Names;
+  for (;;) {
+    errno = 0;
+    const dirent *Entry = readdir(Folder);
+    if (Entry == nullptr) {
+      break;
     }
+    if (std::strcmp(Entry->d_name, ".") == 0 || std::strcmp(Entry->d_name, "..") == 0) {
+      continue;
+    }
+    if (Names.size() == FolderEntryLimit) {
+      closedir(Folder);
+      Reject(Path, 0,
+             "more than " + std::to_string(FolderEntryLimit) + " entries, the limit for " + What);
+    }
+    Names.push_back(Entry->d_name);
   }
+  const int Error = errno;
   closedir(Folder);
+  if (Error != 0) {
+    Reject(Path, 0, std::string("cannot be listed: ") + std::strerror(Error));
+  }
   std::sort(Names.begin(), Names.end());
   return Names;
+}
+
+bool MayReadWholeConfigSpace() {
+  __user_cap_header_struct Header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct Data[_LINUX_CAPABILITY_U32S_3] = {};
+  if (syscall(SYS_capget, &Header, Data) != 0) {
+    return geteuid() == 0;
+  }
+  return (Data[CAP_SYS_ADMIN / 32].effective & (1u << (CAP_SYS_ADMIN % 32))) != 0;
 }
 
 } // namespace BoardCheck
