@@ -23,5 +23,5 @@ const BoardConfig &DefaultBoardConfig();
 // The configuration called Text (surrounding blanks ignored), or null.
 const BoardConfig *FindBoardConfig(const char *Text);
 
-// Loads Config's values into the board's token database.
+// Loads Config's values into the board's configuration-token database.
 void SetBoardTokens(const BoardConfig &Config, UINT64 EcamBase);

@@ -2,7 +2,7 @@
 // it found at entry.
 #pragma once
 #include "Firmware.h"
-#include "Kit/PciConfig.h"
+#include "Kit/EcamConfig.h"
 
 inline UINT8 PciRead8(UINT8 B, UINT8 D, UINT8 F, UINT32 R) {
   return ConfigRead8(TestEcamBase, {B, D, F}, R);

@@ -2,7 +2,7 @@
 """Boots a board image once and prints a readable account: what the board and the driver did, in
 order, the firmware's own boot-manager and shell lines among them, and the boot time.
 
-  report.py IMAGE [--config NAME] [--work DIR]
+  bootaccount.py IMAGE [--config NAME] [--work DIR]
 """
 import argparse
 import os
@@ -96,7 +96,7 @@ def main(argv=None):
     p.add_argument("--work", help="the boot's work folder (default: a temporary one)")
     args = p.parse_args(argv)
     if args.config is not None and args.config not in boardboot.CONFIGURATIONS:
-        print(f"report.py: unknown board configuration {args.config!r}; the board has "
+        print(f"bootaccount.py: unknown board configuration {args.config!r}; the board has "
               f"{', '.join(boardboot.CONFIGURATIONS)}", file=sys.stderr)
         return 2
     resets = args.config == "uplink-gen2"

@@ -2,10 +2,10 @@
 // space at Ecam: the board's own way in, independent of the register-access
 // protocol that the driver goes through.
 #pragma once
-#include <OracleTypes.h>
+#include <PciLocation.h>
 #include <Uefi/UefiBaseType.h>
 
-using Oracle::PciLocation;
+using Facts::PciLocation;
 
 UINT8 ConfigRead8(UINT64 Ecam, PciLocation At, UINT32 Register);
 UINT16 ConfigRead16(UINT64 Ecam, PciLocation At, UINT32 Register);

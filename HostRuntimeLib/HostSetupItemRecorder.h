@@ -1,6 +1,7 @@
 // Instances of the setup component's item-hiding protocol that only record
 // what they are asked. HideItem gets no pointer to its table, so each
 // instance has an entry function of its own to tell the callers apart.
+// Its firmware twin, on the emulated board: Board/Kit/BoardSetupItemRecorder.
 #pragma once
 #include <Protocol/SetupItemHide.h>
 #include <Uefi/UefiTables.h>

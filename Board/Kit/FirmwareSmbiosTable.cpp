@@ -1,4 +1,4 @@
-#include "SmbiosTable.h"
+#include "FirmwareSmbiosTable.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "PciConfig.h"
+#include "EcamConfig.h"
 
 namespace {
 

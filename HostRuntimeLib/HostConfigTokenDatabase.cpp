@@ -1,4 +1,4 @@
-#include "ConfigDatabase.h"
+#include "HostConfigTokenDatabase.h"
 
 #include "FaultHook.h"
 #include "Runtime.h"
@@ -16,14 +16,14 @@ UINT64 EFIAPI Get64(UINTN Token) { return Runtime::Current().Pcd.Read(Token, 64)
 
 } // namespace
 
-ConfigDatabase::ConfigDatabase() {
+HostConfigTokenDatabase::HostConfigTokenDatabase() {
   // The other members stay null: a call to one of them crashes at once.
   Table.Get8 = Get8;
   Table.Get32 = Get32;
   Table.Get64 = Get64;
 }
 
-UINT64 ConfigDatabase::Read(UINTN Token, UINT8 Width) {
+UINT64 HostConfigTokenDatabase::Read(UINTN Token, UINT8 Width) {
   Log.push_back({Token, Width});
   if (Answer) {
     return Answer(Token, Width);
@@ -39,12 +39,12 @@ UINT64 ConfigDatabase::Read(UINTN Token, UINT8 Width) {
   return It->second.Value;
 }
 
-UINTN ConfigDatabase::ReadCount(UINTN Token) const {
+UINTN HostConfigTokenDatabase::ReadCount(UINTN Token) const {
   return std::count_if(Log.begin(), Log.end(),
                        [Token](const PcdRead &R) { return R.Token == Token; });
 }
 
-UINTN ConfigDatabase::ReadCount(UINTN Token, UINT8 Width) const {
+UINTN HostConfigTokenDatabase::ReadCount(UINTN Token, UINT8 Width) const {
   return std::count_if(Log.begin(), Log.end(), [Token, Width](const PcdRead &R) {
     return R.Token == Token && R.Width == Width;
   });

@@ -1,5 +1,5 @@
 // A host platform for the driver's own code: boot services, protocol
-// database, events, pool, the configuration database and the peer components
+// database, events, pool, the configuration-token database and the peer components
 // the driver talks to. Exactly one exists at a time; the EFIAPI entry points
 // reach it through Current(), since no entry the driver calls gets a context
 // pointer. What stands behind PCI configuration space and device memory is
@@ -7,9 +7,9 @@
 // (which also watch every call and make chosen calls fail, Tests/FakeFirmware).
 #pragma once
 #include "BootServices.h"
-#include "ConfigDatabase.h"
 #include "EventModel.h"
 #include "FaultHook.h"
+#include "HostConfigTokenDatabase.h"
 #include "HostSetupItemRecorder.h"
 #include "HostSmbiosStore.h"
 #include "MemoryPool.h"
@@ -47,7 +47,7 @@ public:
   MemoryPool Pool;
   EventModel Events;
   ProtocolDatabase Protocols{Events};
-  ConfigDatabase Pcd;
+  HostConfigTokenDatabase Pcd;
   HostSetupItemRecorder SetupItems;
   HostSmbiosStore Smbios;
 

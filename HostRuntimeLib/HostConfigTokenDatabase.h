@@ -1,6 +1,7 @@
-// The configuration database behind PCD_PROTOCOL. A token exists only once it
+// The configuration-token database behind PCD_PROTOCOL. A token exists only once it
 // is set, at one width; reading an unset token, or reading at another width,
 // is a fault. Every read is logged with its width.
+// Its firmware twin, on the emulated board: Board/Kit/ConfigTokenDatabase.
 #pragma once
 #include <Protocol/Pcd.h>
 
@@ -15,11 +16,11 @@ struct PcdRead {
   UINT8 Width; // in bits
 };
 
-class ConfigDatabase {
+class HostConfigTokenDatabase {
 public:
-  ConfigDatabase();
-  ConfigDatabase(const ConfigDatabase &) = delete;
-  ConfigDatabase &operator=(const ConfigDatabase &) = delete;
+  HostConfigTokenDatabase();
+  HostConfigTokenDatabase(const HostConfigTokenDatabase &) = delete;
+  HostConfigTokenDatabase &operator=(const HostConfigTokenDatabase &) = delete;
 
   VOID Set8(UINTN Token, UINT8 Value) { Tokens[Token] = {8, Value}; }
   VOID Set32(UINTN Token, UINT32 Value) { Tokens[Token] = {32, Value}; }
