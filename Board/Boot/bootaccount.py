@@ -88,6 +88,38 @@ def shell_view(boot):
           + (", ".join(f"{name} (handle {h})" for h, name in ours) if ours else "none of ours"))
 
 
+def application_account(text, seconds):
+    """The account of a boot of the in-firmware test application (the demo): its report lines,
+    picked out of the serial log text, in the order the driver's work happens."""
+    def after(prefix):
+        found = [line[len(prefix):] for line in text.split("\n") if line.startswith(prefix)]
+        return found
+    def first(prefix):
+        found = after(prefix)
+        return found[0] if found else ""
+    lan = {n: next((m[1] for m in re.finditer(rf"^report: bridge [0-9a-f:.]+ LAN {n}: (.*)$", text,
+                                              re.M)), "") for n in (0, 1)}
+    items = [i.replace(", item ", "/").replace('"', "")
+             for i in after("report: setup item hidden: form ")]
+    checks = next((m[0] for m in re.finditer(r"^\d+ passed, \d+ failed$", text, re.M)), "")
+    rows = [", ".join(items[i:i + 8]) for i in range(0, len(items), 8)]
+    out = [
+        f"  driver start     {first('@@ board firmware tests start (driver via ').removesuffix(')')}",
+        f"  ACPI decode      firmware left: {first('report: ACPI decode as the firmware left it: ')}",
+        f"                   turned off:    {first('report: ACPI decode turned off before load: ')}",
+        f"                   after load:    {first('report: ACPI decode after load: ')}",
+        f"  protocol         {first('report: board services protocol ')}",
+        f"  LAN 0            {lan[0]}",
+        f"  LAN 1            {lan[1]}",
+        f"  setup hidden     {len(items)} requests on the first installation:"
+        + "".join(f"\n                   {row}" for row in rows),
+        f"  SMBIOS removed   {'; '.join(after('report: SMBIOS record removed: '))}",
+        f"  checks           {checks}",
+        f"  boot took        {seconds:.1f} s (QEMU start to exit, firmware included)",
+    ]
+    return "\n".join(out)
+
+
 def main(argv=None):
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawTextHelpFormatter)
     p.add_argument("image")
