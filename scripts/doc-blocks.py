@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """Keeps the command output shown in a document true: each block between
 
-    <!-- made by `COMMAND` -->
+    <!-- output of `COMMAND` -->
     ...
-    <!-- end of the made block -->
+    <!-- end of the output -->
 
 is what COMMAND prints (run with bash from the repository's root, in the scripts' environment:
 BUILD_DIR and the facts' import path, as scripts/env.sh sets them). When the block is a fenced code
@@ -20,8 +20,8 @@ import subprocess
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-START = re.compile(r"^<!-- made by `(.+)` -->$")
-END = "<!-- end of the made block -->"
+START = re.compile(r"^<!-- output of `(.+)` -->$")
+END = "<!-- end of the output -->"
 
 
 class Malformed(Exception):

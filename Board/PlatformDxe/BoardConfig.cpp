@@ -65,8 +65,16 @@ const BoardConfig Configs[] = {
 };
 static_assert(ColumnOf(0) != 0xFF && ColumnOf(1) != 0xFF && ColumnOf(2) != 0xFF,
               "Facts/BoardFacts.json: Board.ConfigurationLocators names BoardSet or BoardClear");
-static_assert(sizeof(Configs) / sizeof(Configs[0]) ==
-              sizeof(Facts::Board::Configurations) / sizeof(Facts::Board::Configurations[0]));
+template <typename T, UINTN N> constexpr UINTN CountOf(const T (&)[N]) { return N; }
+static_assert(CountOf(Configs) == CountOf(Facts::Board::Configurations),
+              "Board/PlatformDxe/BoardConfig.cpp (Configs) and Facts/BoardFacts.json "
+              "(Board.Configurations) differ in configurations");
+static_assert(CountOf(Facts::Board::ConfigurationMeanings) ==
+                      CountOf(Facts::Board::Configurations) &&
+                  CountOf(Facts::Board::ConfigurationLocators) ==
+                      CountOf(Facts::Board::Configurations),
+              "Facts/BoardFacts.json: Board.ConfigurationMeanings and ConfigurationLocators "
+              "hold one entry per name of Board.Configurations");
 
 // The setup rows' resource locators on the board, one column per
 // configuration's ResourceColumn.

@@ -6,24 +6,24 @@ import subprocess
 import sys
 import unittest
 
-from testkit import BUILD_DIR, BOARD_BUILT, scratch, source
+from testkit import BUILD_DIR, BOARD_BUILT, SOURCE_DIR, scratch
 
 DOCUMENTS = ("README.md", "HACKING.md", "Board/README.md")
 
 
 def script(name, *args):
-    return subprocess.run([sys.executable, "-B", source(f"scripts/{name}"), *args],
+    return subprocess.run([sys.executable, "-B", os.path.join(SOURCE_DIR, "scripts", name), *args],
                           capture_output=True, text=True)
 
 
 class Rooms(unittest.TestCase):
     def test_board_names_no_path_under_tests(self):
         named = []
-        for folder, _, names in os.walk(source("Board")):
+        for folder, _, names in os.walk(os.path.join(SOURCE_DIR, "Board")):
             for name in names:
                 path = os.path.join(folder, name)
                 with open(path, errors="replace") as f:
-                    named += [f"{os.path.relpath(path, source('.'))}:{n}: {line.strip()}"
+                    named += [f"{os.path.relpath(path, SOURCE_DIR)}:{n}: {line.strip()}"
                               for n, line in enumerate(f, 1) if "Tests/" in line]
         self.assertEqual(named, [], "the board reaches into the tests")
 
@@ -41,7 +41,7 @@ class Documents(unittest.TestCase):
 
 class DocBlocks(unittest.TestCase):
     """The mechanism itself, on a small document."""
-    START, END = "<!-- made by `printf 'a\\nb\\nc\\n'` -->", "<!-- end of the made block -->"
+    START, END = "<!-- output of `printf 'a\\nb\\nc\\n'` -->", "<!-- end of the output -->"
 
     def check(self, *lines, mode="--check"):
         with scratch() as folder:
@@ -70,10 +70,10 @@ class DocBlocks(unittest.TestCase):
 
     def test_malformed_markers_and_failing_commands_are_refused_by_line(self):
         for name, lines, expected in [
-                ("unterminated", [self.START, "a"], r"doc\.md:2: expected `<!-- end"),
-                ("end alone", ["a", self.END], r"doc\.md:3: `<!-- end of the made block -->` "
+                ("unterminated", [self.START, "a"], r"doc\.md:2: expected `<!-- end of the output"),
+                ("end alone", ["a", self.END], r"doc\.md:3: `<!-- end of the output -->` "
                                                r"without a block"),
-                ("failing command", ["<!-- made by `exit 3` -->", self.END],
+                ("failing command", ["<!-- output of `exit 3` -->", self.END],
                  r"doc\.md:2: `exit 3` exited with status 3")]:
             with self.subTest(name):
                 done, text = self.check(*lines, mode="--write")
