@@ -49,7 +49,7 @@ class ReleaseTest(unittest.TestCase):
 
     def test_readme_is_the_repository_readmes_integrator_block(self):
         self.assertEqual(self.files["README.md"].decode(),
-                         f"# {DRIVER_NAME} {DRIVER_VERSION}\n\n{made_block(source('README.md'))}\n")
+                         f"# {DRIVER_NAME} {DRIVER_VERSION}\n\n{made_block(source('BoardServicesPkg/README.md'))}\n")
 
     def test_stores_nothing_of_the_machine_or_the_moment(self):
         for m in self.members:

@@ -78,7 +78,7 @@ class MadeFilesTest(unittest.TestCase):
                                             ["DXE_DEPEX", f"{name}.depex", "*"]])
 
     def test_readme_table_holds_the_facts(self):
-        module_part = made_block(source("README.md")).split("\n### ")[0]
+        module_part = made_block(source("BoardServicesPkg/README.md")).split("\n### ")[0]
         self.assertTrue(module_part.startswith("### The module\n"), module_part[:80])
         rows = table_rows(module_part)
         expression = " ".join([f"PUSH {{{PCD_PROTOCOL}}}", f"PUSH {{{REGISTER_ACCESS_PROTOCOL}}}",
@@ -97,7 +97,7 @@ class MadeFilesTest(unittest.TestCase):
         from fwlib import integration, module
         description = os.path.join(SOURCE_DIR, DESCRIPTION)
         made = integration.text(module.load(description), integration.template_for(description))
-        self.assertEqual(made_block(source("README.md")), made.rstrip(),
+        self.assertEqual(made_block(source("BoardServicesPkg/README.md")), made.rstrip(),
                          "README is stale: build the target integration-readme")
 
 

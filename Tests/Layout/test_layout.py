@@ -2,6 +2,7 @@
 graph in doc/ is the build's and keeps its rules, and every command output a document shows is
 what the command prints."""
 import os
+import re
 import subprocess
 import sys
 import unittest
@@ -9,6 +10,8 @@ import unittest
 from testkit import BUILD_DIR, BOARD_BUILT, SOURCE_DIR, scratch
 
 DOCUMENTS = ("README.md", "HACKING.md", "Board/README.md")
+# A path under the repository's Tests/ (the build tree's build/Tests/ is another folder).
+TESTS_PATH = re.compile(r"(?<![\w/.])Tests/")
 
 
 def script(name, *args):
@@ -24,7 +27,7 @@ class Rooms(unittest.TestCase):
                 path = os.path.join(folder, name)
                 with open(path, errors="replace") as f:
                     named += [f"{os.path.relpath(path, SOURCE_DIR)}:{n}: {line.strip()}"
-                              for n, line in enumerate(f, 1) if "Tests/" in line]
+                              for n, line in enumerate(f, 1) if TESTS_PATH.search(line)]
         self.assertEqual(named, [], "the board reaches into the tests")
 
     @unittest.skipUnless(BOARD_BUILT, "the graph is drawn from a build with the board")
