@@ -13,6 +13,7 @@ directly or through another header. The rules below say which rooms may see whic
 import argparse
 import fnmatch
 import os
+import re
 import subprocess
 import sys
 
@@ -80,8 +81,10 @@ def objects(build):
             path = os.path.join(folder, name)
             if os.path.relpath(path[:-2], build) not in known:
                 continue
-            with open(path) as f:
-                yield f.read().replace("\\\n", " ").partition(": ")[2].split()
+            with open(path, encoding="utf-8") as f:
+                text = f.read().replace("\\\n", " ").partition(": ")[2]
+            # Make's depfile syntax: blanks separate paths, a blank in a path is escaped.
+            yield [p.replace("\\ ", " ") for p in re.split(r"(?<!\\)\s+", text) if p]
 
 
 def edges(build):
