@@ -1,5 +1,6 @@
 // Onboard LAN address query and the uplink speed check that precedes it.
 #include "BoardServicesDxe.h"
+#include "LanRegisters.h"
 
 #include <BoardTokens.h>
 #include <Library/FirmwareAccess.h>
@@ -13,9 +14,6 @@ constexpr UINT32 UplinkLinkStatus = 0xA2; // its link-status register, low byte
 constexpr UINT8 LinkSpeedResetCode = 2;
 constexpr UINT16 ResetControlPort = 0xCF9;
 constexpr UINT8 HardReset = 0x06;
-
-constexpr UINTN MacLowOffset = 0x1E4440;
-constexpr UINTN MacHighOffset = 0x1E44C0;
 
 } // namespace
 

@@ -1,4 +1,4 @@
-// The setup items hidden when the configuration database marks their resource
+// The setup items hidden when the configuration-token database marks their resource
 // absent: one row per resource, in the order the requests go out. The count
 // follows the table, so a new row is this one line.
 #pragma once

@@ -1,4 +1,4 @@
-// Hides the setup items of board resources that the configuration database
+// Hides the setup items of board resources that the configuration-token database
 // marks absent, plus one item chosen by the board variant.
 #include "BoardServicesDxe.h"
 

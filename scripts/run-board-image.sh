@@ -9,7 +9,7 @@
 #
 # BOARD_CONFIG picks the board's configuration at power-on, with no rebuild (QEMU's
 # -fw_cfg name=opt/board/config): variant-set (the default), variant-clear, uplink-gen2 (the
-# names in Facts/BoardFacts.json); report.py stops on any other name, before booting, with the
+# names in Facts/BoardFacts.json); bootaccount.py stops on any other name, before booting, with the
 # list and status 2.
 set -euo pipefail
 source "$(dirname "$0")/env.sh" "${1:-}"
@@ -18,5 +18,5 @@ build_targets board-fd
 grep -E 'board\.fd: ' <<<"$out" || echo "$build/board.fd is up to date"
 echo
 
-exec python3 -B "$root/Board/Boot/report.py" "$build/board.fd" --work "$build/board-image-boot" \
+exec python3 -B "$root/Board/Boot/bootaccount.py" "$build/board.fd" --work "$build/board-image-boot" \
   ${BOARD_CONFIG:+--config "$BOARD_CONFIG"}

@@ -4,8 +4,9 @@ the board's drive, and waits for it to leave through the exit port.
 
   demo.py APP.efi WORKDIR [--timeout S]
 
-The serial log stays in WORKDIR/clean.log. Prints the boot's seconds (QEMU's start to its exit);
-exits 0 when the application left with status 0, else prints the log's last lines and exits 1.
+The serial log stays in WORKDIR/clean.log. Prints the board's account of what the driver did there
+(bootaccount.py) and the boot's seconds (QEMU's start to its exit); exits 0 when the application
+left with status 0, else prints the log's last lines and exits 1.
 """
 import argparse
 import os
@@ -13,6 +14,7 @@ import shutil
 import sys
 
 import launcher
+from bootaccount import application_account
 
 # isa-debug-exit: QEMU leaves with (value << 1) | 1, and an application writes 0 when all is well.
 PASSED = 1
@@ -44,7 +46,8 @@ def main(argv=None) -> int:
               f"{machine.plan.serial_log}:", file=sys.stderr)
         print("\n".join(text.rstrip("\n").split("\n")[-15:]), file=sys.stderr)
         return 1
-    print(f"{machine.elapsed():.1f}")
+    print("BoardServicesDxe on an emulated q35 board (OVMF, QEMU without KVM)")
+    print(application_account(text, machine.elapsed()))
     return 0
 
 

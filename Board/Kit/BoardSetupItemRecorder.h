@@ -1,6 +1,7 @@
 // A setup component that keeps every hide request it receives. Two instances
 // exist so that a caller can tell which one a request went to: the protocol's
 // entry gets no pointer to its own table, so each instance has its own entry.
+// Its host twin, for the tests and board-check: HostRuntimeLib/HostSetupItemRecorder.
 #pragma once
 #include <Protocol/SetupItemHide.h>
 #include <Uefi/UefiTables.h>

@@ -2,6 +2,7 @@
 // table: everyone who keeps a pointer to the table, the driver included, then
 // calls through the swapped entries. The table's checksum covers its entries,
 // so every swap is sealed with a fresh one.
+// Its host twin, which logs every call instead: the tests' FakeBootServices.
 #pragma once
 #include <Uefi/UefiTables.h>
 

@@ -3,6 +3,7 @@
 // 8-, 32- and 64-bit reads are replaced, answering the board's tokens and
 // passing every other token on. Where the firmware has no database at all, the
 // same table is installed on a new handle.
+// Its host twin: HostRuntimeLib/HostConfigTokenDatabase.
 #pragma once
 #include <Protocol/Pcd.h>
 #include <Uefi/UefiTables.h>

@@ -1,5 +1,5 @@
 // The configuration tokens the board services driver reads, as the board
-// answers them: loaded into the board's token database (Kit/ConfigTokenDatabase)
+// answers them: loaded into the board's configuration-token database (Kit/ConfigTokenDatabase)
 // by the platform driver for a board configuration, and by the in-firmware
 // tests for theirs.
 #pragma once

@@ -1,9 +1,8 @@
 # The board kit: what the board's platform driver and the in-firmware test application both
 # build. Include this file and add BOARD_KIT_SOURCES to the image; the include root for
-# "Kit/..." is Board/; the facts the board shares with the tests are generated from Facts/, and
-# the plain types it shares with them (PciLocation) come from the oracle's OracleTypes.h.
-set(BOARD_KIT_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/.. ${BOARD_FACTS_DIR}
-    ${CMAKE_CURRENT_LIST_DIR}/../../Tests/Oracle)
+# "Kit/..." is Board/; the facts the board shares with the tests, and the plain types it shares
+# with them (PciLocation), come from Facts/ (FACTS_INCLUDE).
+set(BOARD_KIT_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/.. ${FACTS_INCLUDE})
 set(BOARD_KIT_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/BoardSetupItemRecorder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BootServiceHooks.cpp
@@ -17,7 +16,7 @@ set(BOARD_KIT_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/LanAddressPlant.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LanEntry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LpcAcpi.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PciConfig.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EcamConfig.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RegisterAccessPlatform.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SmbiosEditor.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/SmbiosTable.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/FirmwareSmbiosTable.cpp)

@@ -2,6 +2,16 @@
 
 #include <BoardFacts.h>
 
+namespace {
+
+// Whether Byte lies in the Size bytes of the register at Start: a guard byte
+// there would overwrite the other part of the address.
+bool InRegister(volatile UINT8 *Byte, volatile UINT8 *Start, UINTN Size) {
+  return Byte >= Start && Byte < Start + Size;
+}
+
+} // namespace
+
 UINT64 LanMemoryBase(UINT64 Ecam, PciLocation Function) {
   const UINT32 Low = ConfigRead32(Ecam, Function, Facts::Lan::Bar0Register);
   if ((Low & 1) != 0) {
@@ -24,10 +34,10 @@ bool PlantLanAddress(UINT64 Ecam, PciLocation Function, UINT64 Base, const UINT8
     (I < 4 ? Low[I] : High[I - 4]) = Mac[I];
   }
   for (UINTN I = 0; Options.Guard != 0 && I < 8; I++) {
-    if (I >= 4) {
+    if (I >= 4 && !InRegister(Low + I, High, 2)) {
       Low[I] = Options.Guard;
     }
-    if (I >= 2) {
+    if (I >= 2 && !InRegister(High + I, Low, 4)) {
       High[I] = Options.Guard;
     }
   }

@@ -3,7 +3,7 @@
 // keeps its own (Facts::Lan::MacLowOffset and MacHighOffset into BAR0's
 // memory), for the board services driver to find.
 #pragma once
-#include "Kit/PciConfig.h"
+#include "Kit/EcamConfig.h"
 
 // Where BAR0 (with BAR1 above it when BAR0 is a 64-bit BAR) decodes memory;
 // 0 for an I/O BAR or one not assigned.
@@ -11,7 +11,8 @@ UINT64 LanMemoryBase(UINT64 Ecam, PciLocation Function);
 
 struct LanPlantOptions {
   // Non-zero: the bytes after each part, up to 8 from its start, are set to
-  // this, so that a copy longer than the register shows.
+  // this, so that a copy longer than the register shows; a byte of the other
+  // part is never one of them.
   UINT8 Guard = 0;
   // Puts the command register back after the writes (memory decoding is
   // turned on for them); otherwise decoding stays on.

@@ -4,7 +4,7 @@
 // driver a configuration base two functions lower, so that the driver's fixed
 // offsets land here.
 #pragma once
-#include "Kit/PciConfig.h"
+#include "Kit/EcamConfig.h"
 
 #include <BoardFacts.h>
 

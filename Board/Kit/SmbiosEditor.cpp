@@ -1,6 +1,6 @@
 #include "SmbiosEditor.h"
 
-#include "SmbiosTable.h"
+#include "FirmwareSmbiosTable.h"
 
 #include <BoardFacts.h>
 

@@ -1,11 +1,12 @@
 // The SMBIOS editing protocol over the firmware's own SMBIOS table: a read
 // walks the table and hands out a pool copy that the caller frees, a delete
 // removes the structure from the table by its handle.
+// Its host twin, over records in memory: HostRuntimeLib/HostSmbiosStore.
 #pragma once
 #include <Protocol/SmbiosEdit.h>
 #include <Uefi/UefiTables.h>
 
-// Needs the firmware's table located (SmbiosTable.h).
+// Needs the firmware's table located (FirmwareSmbiosTable.h).
 EFI_STATUS SmbiosEditorInstall(EFI_BOOT_SERVICES *BootServices);
 
 inline constexpr UINTN SmbiosLogCapacity = 8;

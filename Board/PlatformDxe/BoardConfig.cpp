@@ -24,32 +24,57 @@ constexpr UINT64 BusSets[4] = {static_cast<UINT64>(ExpanderPort.Bus) << (8 * Exp
                                0x0000000000000100, 0, 0};
 static_assert(RootPort.Bus == 0, "the locator without a bus set names a bridge on bus 0");
 
-// In the facts file's order, under its names: the first is the default.
+constexpr bool SameText(const char *A, const char *B) {
+  while (*A != 0 && *A == *B) {
+    A++;
+    B++;
+  }
+  return *A == *B;
+}
+
+// The column of the setup rows the facts give configuration Index.
+constexpr UINT8 ColumnOf(UINTN Index) {
+  const char *Column = Facts::Board::ConfigurationLocators[Index];
+  return SameText(Column, "BoardSet") ? 0 : SameText(Column, "BoardClear") ? 1 : 0xFF;
+}
+
+// In the facts file's order, under its names and meanings: the first is the
+// default.
 const BoardConfig Configs[] = {
     {Facts::Board::Configurations[0],
-     "variant flag set, every resource present, LAN below 00:03.0",
+     Facts::Board::ConfigurationMeanings[0],
      1,
      LanBelowRootPort,
      {BusSets[0], BusSets[1], BusSets[2], BusSets[3]},
      0,
-     0},
+     ColumnOf(0)},
     {Facts::Board::Configurations[1],
-     "variant flag clear, ten resources absent, LAN below 17:02.0 (bus set 1)",
+     Facts::Board::ConfigurationMeanings[1],
      0,
      LanBelowExpanderPort,
      {BusSets[0], BusSets[1], BusSets[2], BusSets[3]},
      0,
-     1},
+     ColumnOf(1)},
     {Facts::Board::Configurations[2],
-     "as variant-set, but the uplink 17:00.0 reports link speed code 2",
+     Facts::Board::ConfigurationMeanings[2],
      1,
      LanBelowRootPort,
      {BusSets[0], BusSets[1], BusSets[2], BusSets[3]},
      0x12,
-     0},
+     ColumnOf(2)},
 };
-static_assert(sizeof(Configs) / sizeof(Configs[0]) ==
-              sizeof(Facts::Board::Configurations) / sizeof(Facts::Board::Configurations[0]));
+static_assert(ColumnOf(0) != 0xFF && ColumnOf(1) != 0xFF && ColumnOf(2) != 0xFF,
+              "Facts/BoardFacts.json: Board.ConfigurationLocators names BoardSet or BoardClear");
+template <typename T, UINTN N> constexpr UINTN CountOf(const T (&)[N]) { return N; }
+static_assert(CountOf(Configs) == CountOf(Facts::Board::Configurations),
+              "Board/PlatformDxe/BoardConfig.cpp (Configs) and Facts/BoardFacts.json "
+              "(Board.Configurations) differ in configurations");
+static_assert(CountOf(Facts::Board::ConfigurationMeanings) ==
+                      CountOf(Facts::Board::Configurations) &&
+                  CountOf(Facts::Board::ConfigurationLocators) ==
+                      CountOf(Facts::Board::Configurations),
+              "Facts/BoardFacts.json: Board.ConfigurationMeanings and ConfigurationLocators "
+              "hold one entry per name of Board.Configurations");
 
 // The setup rows' resource locators on the board, one column per
 // configuration's ResourceColumn.
@@ -80,6 +105,16 @@ const BoardConfig *FindBoardConfig(const char *Text) {
     }
   }
   return nullptr;
+}
+
+UINTN AbsentResources(const BoardConfig &Config) {
+  UINTN Absent = 0;
+  for (UINTN Row = 0; Row < ResourceLocatorCount; Row++) {
+    const UINT32 Locator = Resources[Config.ResourceColumn].Values[Row];
+    Absent += Facts::Setup::Rows[Row].Token != Facts::Token::LanBridgeLocator &&
+              (Locator == 0 || Locator == Facts::Token::AbsentMarker);
+  }
+  return Absent;
 }
 
 void SetBoardTokens(const BoardConfig &Config, UINT64 EcamBase) {

@@ -2,8 +2,8 @@
 // firmware's SMBIOS table (the one the operating system reads), the editing
 // protocol over that table, and a line for every call the board services
 // driver makes on it.
+#include "Kit/FirmwareSmbiosTable.h"
 #include "Kit/SmbiosEditor.h"
-#include "Kit/SmbiosTable.h"
 #include "PlatformDxe.h"
 #include "SerialLog.h"
 

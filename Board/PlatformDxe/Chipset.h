@@ -4,7 +4,7 @@
 #pragma once
 #include <Uefi/UefiBaseType.h>
 
-#include "Kit/PciConfig.h"
+#include "Kit/EcamConfig.h"
 
 // Base of the memory-mapped configuration space from the host bridge's
 // PCIEXBAR register, read through the legacy configuration ports (they work

@@ -20,7 +20,7 @@ void WatchDriverEvents();
 UINTN DriverReadyToBootEvents(); // created by the driver
 UINTN DriverReadyToBootCloses(); // closes of those events
 
-// The board's token database in front of the firmware's.
+// The board's configuration-token database in front of the firmware's.
 EFI_STATUS InstallBoardTokens();
 void ReportTokenReads();
 

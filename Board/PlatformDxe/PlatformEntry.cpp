@@ -23,12 +23,14 @@ volatile UINT8 UplinkLinkStatusCell;
 const BoardConfig &ChooseConfig() {
   static char Name[64];
   if (!FwCfgReadItem(BoardConfigItem, Name, sizeof(Name))) {
-    Log("platform: no %s item: configuration '%s' (%s)", BoardConfigItem, DefaultBoardConfig().Name,
-        DefaultBoardConfig().Summary);
+    const BoardConfig &D = DefaultBoardConfig();
+    Log("platform: no %s item: configuration '%s' (%s; %lu of %lu resources absent)",
+        BoardConfigItem, D.Name, D.Meaning, AbsentResources(D), BoardResourceCount);
     return DefaultBoardConfig();
   }
   if (const BoardConfig *C = FindBoardConfig(Name)) {
-    Log("platform: configuration '%s' from %s (%s)", C->Name, BoardConfigItem, C->Summary);
+    Log("platform: configuration '%s' from %s (%s; %lu of %lu resources absent)", C->Name,
+        BoardConfigItem, C->Meaning, AbsentResources(*C), BoardResourceCount);
     return *C;
   }
   Log("platform: unknown configuration '%s' in %s: configuration '%s' instead", Name,

@@ -1,4 +1,4 @@
-// The board's token database stands in front of the firmware's: the board
+// The board's configuration-token database stands in front of the firmware's: the board
 // answers the board services driver, known by the return address of each
 // read, and every other module keeps getting the firmware's own values for
 // the same token numbers.

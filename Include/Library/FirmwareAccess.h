@@ -10,7 +10,7 @@ extern PCD_PROTOCOL *PcdInterface;
 extern RegisterAccessProtocol *RegisterAccess;
 extern UINT64 PcieConfigBase;
 
-// The cached configuration database, located on first use. Returns null when
+// The cached configuration-token database, located on first use. Returns null when
 // it cannot be found; the next call then tries again.
 PCD_PROTOCOL *GetPcdInterface();
 

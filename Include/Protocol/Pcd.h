@@ -1,4 +1,4 @@
-// The platform configuration database, reached by token number. Only the
+// The platform's configuration-token database, reached by token number. Only the
 // members this driver reads are typed; the rest keep their slots so that a
 // stand-in database can copy the platform's table whole.
 #pragma once

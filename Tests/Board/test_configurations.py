@@ -21,14 +21,29 @@ MAC = {(PORTS[i // 2], i % 2): ":".join(f"{m:012x}"[j:j + 2] for j in range(0, 1
 SMBIOS_VIEWS = {handle: f"smbiosview -h 0x{handle}" for handle in BOARD_SMBIOS}
 
 
+def absent_resources(column):
+    """The rows whose resource locator on the board (the facts' column of that name) is 0 or the
+    absent marker. The LAN row's locator comes from the configuration and names a bridge, so it
+    is never absent."""
+    return [row for row in Setup.Rows if row.Token != Token.LanBridgeLocator
+            and getattr(row, column) in (0, Token.AbsentMarker)]
+
+
+def summary(name):
+    """How the board's account names a configuration: the facts' words for it and how many of the
+    rows' resources are absent in it."""
+    index = Board.Configurations.index(name)
+    absent = len(absent_resources(Board.ConfigurationLocators[index]))
+    return (f"({Board.ConfigurationMeanings[index]}; {absent} of {len(Setup.Rows) - 1} "
+            "resources absent)")
+
+
 def hidden_items(column, variant_flag):
     """The hide requests of a configuration, in the order they go out: each setup row whose
     resource locator on the board (the facts' column of that name) is 0 or the absent marker,
     then the variant's item. The LAN row's locator comes from the configuration and names a
     bridge, so it is never absent."""
-    absent = [(Setup.Form, row.Item) for row in Setup.Rows
-              if row.Token != Token.LanBridgeLocator
-              and getattr(row, column) in (0, Token.AbsentMarker)]
+    absent = [(Setup.Form, row.Item) for row in absent_resources(column)]
     variant = (Setup.Form, Setup.VariantSetItem) if variant_flag else (Setup.PlatformForm,
                                                                           Setup.VariantClearItem)
     return absent + [variant]
@@ -206,7 +221,7 @@ class VariantSetBoot(FullBoardChecks, DriverPageChecks, PredictsTheDriver, Board
 
     def test_default_configuration_without_an_item(self):
         self.assertIn("platform: no opt/board/config item: configuration 'variant-set' "
-                      "(variant flag set, every resource present, LAN below 00:03.0)", self.board)
+                      + summary("variant-set"), self.board)
 
 
 class VariantClearBoot(FullBoardChecks, PredictsTheDriver, BoardBootCase):
@@ -217,8 +232,8 @@ class VariantClearBoot(FullBoardChecks, PredictsTheDriver, BoardBootCase):
     SMBIOS_LEFT = ("0009 000a", "0028")
 
     def test_configuration_chosen_by_the_item(self):
-        self.assertIn("platform: configuration 'variant-clear' from opt/board/config (variant flag "
-                      "clear, ten resources absent, LAN below 17:02.0 (bus set 1))", self.board)
+        self.assertIn("platform: configuration 'variant-clear' from opt/board/config "
+                      + summary("variant-clear"), self.board)
 
     def test_lan_bridge_found_through_bus_set_1(self):
         self.assertIn("pcd: BoardServicesDxe read token 96 (32-bit): 0x120010", self.board)

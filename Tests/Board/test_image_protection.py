@@ -68,6 +68,7 @@ class UnprotectableDriverBoot(DriverPageChecks, BoardBootCase):
     IMAGE = "board-align512.fd"
     EFI = "Tests/Board/BoardServicesDxe-align512.efi"
     PAGES = UNPROTECTED
+    COMMANDS = ()  # the page walk at the prompt is all it asks of the shell
 
     def test_driver_runs_from_one_shared_page(self):
         self.assertReachedShell()

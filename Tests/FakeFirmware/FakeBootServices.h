@@ -1,6 +1,7 @@
 // The tests' view of the boot-services table: the runtime's table, and a log
 // of every call made through it, in order, with the status it gave and the
 // priority level it ran at.
+// Its firmware twin, which swaps entries of a real table: Board/Kit/BootServiceHooks.
 #pragma once
 #include "HostNames.h"
 

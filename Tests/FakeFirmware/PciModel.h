@@ -8,10 +8,13 @@
 // through the wrong window is a fault.
 #pragma once
 #include "HostNames.h"
+#include <BoardFacts.h>
 #include <OracleTypes.h>
 #include <Protocol/RegisterAccess.h>
 #include <Uefi/UefiBaseType.h>
 
+#include <algorithm>
+#include <bit>
 #include <compare>
 #include <initializer_list>
 #include <map>
@@ -24,7 +27,10 @@ namespace Fake {
 inline constexpr UINTN FakeConfigBase = 0x0BAD000000000000ULL;
 inline constexpr UINTN FakeRegisterWindow = 0x0C0DE00000000000ULL;
 inline constexpr UINTN FakeWindowSize = 256ULL << 20; // buses 0-255
-inline constexpr UINT64 DeviceWindowSize = 0x200000;  // memory behind each memory BAR0
+// Memory behind each memory BAR0: a power of two that holds the station
+// address registers, with room for a copy of 8 bytes from the higher one.
+inline constexpr UINT64 DeviceWindowSize =
+    std::bit_ceil(std::max(Facts::Lan::MacLowOffset, Facts::Lan::MacHighOffset) + 8);
 
 // How an address reached configuration space.
 enum class Route : UINT8 { ConfigBase, RegisterAccess };

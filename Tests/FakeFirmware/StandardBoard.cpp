@@ -18,7 +18,7 @@ VOID Build(FakeFirmware &Firmware) {
   Firmware.InstallPcd();
   Firmware.InstallRegisterAccess();
 
-  ConfigDatabase &Pcd = Firmware.Pcd;
+  HostConfigTokenDatabase &Pcd = Firmware.Pcd;
   Pcd.Set64(PcieConfigBase, FakeConfigBase);
   Pcd.Set8(BoardVariantFlag, Standard::VariantFlag);
   for (const Facts::Setup::Row &Row : Facts::Setup::Rows) {

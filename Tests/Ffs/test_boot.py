@@ -1,24 +1,21 @@
-"""A board made from loose files in EDK2's form boots as far as the stock one, and the driver runs.
-
-The two drivers' files are written by hand in the test (State 0x07, as EDK2's GenFfs writes them),
-placed by the packer, and booted on the emulated board: to the shell's banner, so through the boot
-manager, with the board services driver dispatched on the way.
+"""A board made from loose files in EDK2's form is the stock board: the two drivers' files are
+written by hand in the test (State 0x07, as EDK2's GenFfs writes them) and placed by the packer,
+and the flash image they make is build/board.fd byte for byte. That image is the one the board
+boots (Board.VariantSet and the others) to the shell's banner, through the boot manager, with the
+board services driver dispatched on the way; so the board from EDK2's form boots as far, without
+a boot of its own.
 """
 import os
 import unittest
 
-import boardboot
 from testkit import (DRIVER_GUID, PCD_PROTOCOL, PLATFORM_GUID, PLATFORM_PROTOCOLS,
-                     REGISTER_ACCESS_PROTOCOL, STOCK_CODE_FD, built, ffspack, scratch, work_folder)
+                     REGISTER_ACCESS_PROTOCOL, STOCK_CODE_FD, built, ffspack, scratch)
 import edk2form
 
-DISPATCHED = "[board] dispatch: BoardServicesDxe published the board services protocol"
-LIMIT_SECONDS = 90  # generous: the machine may be busy; a healthy boot takes under 10 s
 
-
-class BoardBootTest(unittest.TestCase):
-    def test_board_from_edk2_form_files_reaches_the_shell(self):
-        with scratch("board-boot-") as tmp:
+class BoardFromEdk2FormTest(unittest.TestCase):
+    def test_board_from_edk2_form_files_is_the_board_that_boots(self):
+        with scratch("board-form-") as tmp:
             files = []
             for guid, name, protocols, efi in [
                     (DRIVER_GUID, "BoardServicesDxe", [PCD_PROTOCOL, REGISTER_ACCESS_PROTOCOL],
@@ -31,10 +28,10 @@ class BoardBootTest(unittest.TestCase):
             board = os.path.join(tmp, "board.fd")
             run = ffspack("board", "--base", STOCK_CODE_FD, "-o", board, *files)
             self.assertEqual(run.returncode, 0, run.stderr)
-            boot = boardboot.boot(board, until="banner", timeout=LIMIT_SECONDS,
-                                  work=work_folder("FfsPack.BoardBoots"))
-        self.assertIsNotNone(boot.shell_seconds, f"serial log:\n{boot.text[-2000:]}")
-        self.assertIn(DISPATCHED, boot.text)
+            with open(board, "rb") as f:
+                made = f.read()
+        self.assertTrue(made == built("board.fd"),
+                        "the board from EDK2-form files differs from build/board.fd")
 
 
 if __name__ == "__main__":

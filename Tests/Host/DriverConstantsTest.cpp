@@ -2,6 +2,7 @@
 // so a slip in the driver's headers fails here once, by name, rather than
 // somewhere downstream (or nowhere, when every test took it from there).
 #include "BoardServicesDxe.h"
+#include "LanRegisters.h"
 
 #include <BoardFacts.h>
 #include <BoardTokens.h>
@@ -68,6 +69,8 @@ std::vector<ConstantCase> Constants() {
       Number("AcpiDefaultIoBase", AcpiDefaultIoBase, Facts::Acpi::DefaultIoBase),
       Number("LanFirstRecordOffset", LanFirstRecordOffset, Facts::Lan::FirstRecordOffset),
       Number("LanRecordSize", LanRecordSize, Facts::Lan::RecordSize),
+      Number("MacLowOffset", MacLowOffset, Facts::Lan::MacLowOffset),
+      Number("MacHighOffset", MacHighOffset, Facts::Lan::MacHighOffset),
       Number("PciVendorDevice", PciVendorDevice, Facts::Lan::VendorDeviceRegister),
       Number("PciCommand", PciCommand, Facts::Lan::CommandRegister),
       Number("PciCommandMemoryAndMaster", PciCommandMemoryAndMaster, Facts::Lan::CommandDecodeBits),

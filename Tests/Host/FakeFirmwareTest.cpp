@@ -5,6 +5,7 @@
 #include <BoardFacts.h>
 #include <Library/Primitives.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace Fake;
@@ -76,10 +77,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "not device memory"},
         MisuseCase{"CopyMemPastModelledBytes",
                    [](FakeFirmware &F) {
+                     // From the higher register, so no other register's bytes follow.
                      UINT8 Destination[5];
                      F.Boot.Table()->CopyMem(
                          Destination,
-                         reinterpret_cast<VOID *>(Board::LanBar[0] + Facts::Lan::MacLowOffset), 5);
+                         reinterpret_cast<VOID *>(
+                             Board::LanBar[0] +
+                             std::max(Facts::Lan::MacLowOffset, Facts::Lan::MacHighOffset)),
+                         5);
                    },
                    "byte not modelled"},
         MisuseCase{"UnsetToken", [](FakeFirmware &F) { (void)F.Pcd.Protocol()->Get32(1234); },

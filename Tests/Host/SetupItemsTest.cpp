@@ -109,7 +109,7 @@ TEST_P(OneAbsentRowTest, OneLocatorAbsent_HidesExactlyItsItem) {
   EXPECT_EQ(Requests().front().Item, Rows[Index].Item);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, OneAbsentRowTest, ::testing::Range<UINTN>(0, 28));
+INSTANTIATE_TEST_SUITE_P(Rows, OneAbsentRowTest, ::testing::Range<UINTN>(0, Oracle::SetupRows));
 
 struct VariantCase {
   UINT8 Flag;

@@ -203,7 +203,7 @@ TEST_F(StartupTest, EventsCreatedWithWarnings_AreClosedOnWithdrawal) {
   EXPECT_EQ(Fw.Events.OpenCount(), 0u);
 }
 
-// Without the configuration database or the register-access protocol no
+// Without the configuration-token database or the register-access protocol no
 // token and no register can be reached, so the load stops before anything.
 struct MissingCase {
   const char *Name;

@@ -1,8 +1,8 @@
 # The expected outcome of each of the driver's rules, written once from the board's interface
 # description: plain code without the standard library, so that the host tests, the fuzz
 # harness and the in-firmware application all build the same files. Include this file and add
-# ORACLE_SOURCES to the target; ORACLE_INCLUDE holds the headers (and needs the test-side facts).
-set(ORACLE_INCLUDE ${CMAKE_CURRENT_LIST_DIR})
+# ORACLE_SOURCES to the target; ORACLE_INCLUDE holds the headers and the facts they build on.
+set(ORACLE_INCLUDE ${CMAKE_CURRENT_LIST_DIR} ${FACTS_INCLUDE})
 set(ORACLE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/SetupOracle.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LanOracle.cpp

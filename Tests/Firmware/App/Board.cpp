@@ -1,10 +1,10 @@
 #include "Board.h"
 
+#include "AppPciAccess.h"
 #include "Check.h"
 #include "Firmware.h"
 #include "Kit/LanAddressPlant.h"
 #include "Kit/Uefi/PciIo.h"
-#include "PciConfig.h"
 
 #include <BoardFacts.h>
 

@@ -6,9 +6,9 @@
 #include "Kit/BoardSetupItemRecorder.h"
 #include "Kit/ConfigTokenDatabase.h"
 #include "Kit/DriverTokens.h"
+#include "Kit/FirmwareSmbiosTable.h"
 #include "Kit/RegisterAccessPlatform.h"
 #include "Kit/SmbiosEditor.h"
-#include "Kit/SmbiosTable.h"
 
 #include <BoardFacts.h>
 

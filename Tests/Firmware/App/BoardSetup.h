@@ -28,7 +28,7 @@ struct BoardSmbiosHandles {
 };
 const BoardSmbiosHandles &BoardFillSmbiosTable();
 
-// Installs the token database, the register-access protocol and the SMBIOS
+// Installs the configuration-token database, the register-access protocol and the SMBIOS
 // editing protocol over the firmware's table. Prints a check for each; returns false if any failed.
 bool BoardSetupPlatform();
 void BoardTeardownPlatform();

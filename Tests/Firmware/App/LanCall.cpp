@@ -1,9 +1,9 @@
 #include "LanCall.h"
 
+#include "AppPciAccess.h"
 #include "Check.h"
 #include "Kit/Console.h"
 #include "Kit/RegisterAccessPlatform.h"
-#include "PciConfig.h"
 #include "ResidentDriver.h"
 
 #include <BoardFacts.h>

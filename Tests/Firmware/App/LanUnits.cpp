@@ -3,12 +3,12 @@
 // bus scan, the command register and the copies out of device memory, each
 // call held to the oracle's prediction for the board as it stands.
 
+#include "AppPciAccess.h"
 #include "BoardSetup.h"
 #include "Check.h"
 #include "Kit/ConfigTokenDatabase.h"
 #include "Kit/RegisterAccessPlatform.h"
 #include "LanCall.h"
-#include "PciConfig.h"
 #include "ResidentDriver.h"
 
 #include <BoardFacts.h>

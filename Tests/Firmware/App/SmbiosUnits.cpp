@@ -6,8 +6,8 @@
 #include "Firmware.h"
 #include "Kit/CleanupTrigger.h"
 #include "Kit/ConfigTokenDatabase.h"
+#include "Kit/FirmwareSmbiosTable.h"
 #include "Kit/SmbiosEditor.h"
-#include "Kit/SmbiosTable.h"
 #include "ResidentDriver.h"
 
 #include <BoardFacts.h>

@@ -1,12 +1,12 @@
 // The uplink speed check: register 0xA2 of 17:00.0 as the real root port
 // reports it, and as the register-access protocol answers it from memory for
 // the speeds the emulator cannot show.
+#include "AppPciAccess.h"
 #include "BoardSetup.h"
 #include "Check.h"
 #include "Kit/Console.h"
 #include "Kit/RegisterAccessPlatform.h"
 #include "LanCall.h"
-#include "PciConfig.h"
 #include "ResidentDriver.h"
 
 namespace {

@@ -1,0 +1,38 @@
+// Instances of the setup component's item-hiding protocol that only record
+// what they are asked. HideItem gets no pointer to its table, so each
+// instance has an entry function of its own to tell the callers apart.
+// Its firmware twin, on the emulated board: Board/Kit/BoardSetupItemRecorder.
+#pragma once
+#include <Protocol/SetupItemHide.h>
+#include <Uefi/UefiTables.h>
+
+#include <string>
+#include <vector>
+
+namespace Host {
+
+struct HideRequest {
+  UINTN Instance;
+  std::string Form;
+  UINT16 Item;
+  EFI_TPL Tpl; // the caller's TPL, to show notifications run at TPL_CALLBACK
+};
+
+class HostSetupItemRecorder {
+public:
+  static constexpr UINTN InstanceCount = 2;
+
+  HostSetupItemRecorder();
+  HostSetupItemRecorder(const HostSetupItemRecorder &) = delete;
+  HostSetupItemRecorder &operator=(const HostSetupItemRecorder &) = delete;
+
+  SetupItemHideProtocol *Instance(UINTN Index) { return &Instances[Index]; }
+  VOID Record(UINTN Instance, const CHAR8 *Form, UINT16 Item);
+
+  std::vector<HideRequest> Requests;
+
+private:
+  SetupItemHideProtocol Instances[InstanceCount];
+};
+
+} // namespace Host

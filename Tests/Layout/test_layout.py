@@ -1,0 +1,89 @@
+"""The tree's rooms and its documents: nothing under Board/ names a path under Tests/, the include
+graph in doc/ is the build's and keeps its rules, and every command output a document shows is
+what the command prints."""
+import os
+import re
+import subprocess
+import sys
+import unittest
+
+from testkit import BUILD_DIR, BOARD_BUILT, SOURCE_DIR, scratch
+
+DOCUMENTS = ("README.md", "HACKING.md", "Board/README.md")
+# A path under the repository's Tests/ (the build tree's build/Tests/ is another folder).
+TESTS_PATH = re.compile(r"(?<![\w/.])Tests/")
+
+
+def script(name, *args):
+    return subprocess.run([sys.executable, "-B", os.path.join(SOURCE_DIR, "scripts", name), *args],
+                          capture_output=True, text=True)
+
+
+class Rooms(unittest.TestCase):
+    def test_board_names_no_path_under_tests(self):
+        named = []
+        for folder, _, names in os.walk(os.path.join(SOURCE_DIR, "Board")):
+            for name in names:
+                path = os.path.join(folder, name)
+                with open(path, errors="replace") as f:
+                    named += [f"{os.path.relpath(path, SOURCE_DIR)}:{n}: {line.strip()}"
+                              for n, line in enumerate(f, 1) if TESTS_PATH.search(line)]
+        self.assertEqual(named, [], "the board reaches into the tests")
+
+    @unittest.skipUnless(BOARD_BUILT, "the graph is drawn from a build with the board")
+    def test_include_graph_is_the_builds_and_keeps_its_rules(self):
+        done = script("include-graph.py", "--build", BUILD_DIR, "--check")
+        self.assertEqual(done.returncode, 0, done.stderr)
+
+
+class Documents(unittest.TestCase):
+    def test_every_made_block_is_what_its_command_prints(self):
+        done = script("doc-blocks.py", "--build", BUILD_DIR, "--check", *DOCUMENTS)
+        self.assertEqual(done.returncode, 0, done.stderr)
+
+
+class DocBlocks(unittest.TestCase):
+    """The mechanism itself, on a small document."""
+    START, END = "<!-- output of `printf 'a\\nb\\nc\\n'` -->", "<!-- end of the output -->"
+
+    def check(self, *lines, mode="--check"):
+        with scratch() as folder:
+            path = os.path.join(folder, "doc.md")
+            with open(path, "w") as f:
+                f.write("\n".join(["# title", *lines, "after"]) + "\n")
+            done = script("doc-blocks.py", "--build", BUILD_DIR, mode, path)
+            with open(path) as f:
+                return done, f.read()
+
+    def test_blocks_that_match(self):
+        for name, body in [("plain", ["a", "b", "c"]), ("fenced", ["```", "a", "b", "c", "```"]),
+                           ("elided", ["```", "a", "...", "```"])]:
+            with self.subTest(name):
+                done, _ = self.check(self.START, *body, self.END)
+                self.assertEqual(done.returncode, 0, done.stderr)
+
+    def test_a_stale_block_names_its_line_and_the_command_that_rewrites_it(self):
+        done, _ = self.check(self.START, "```", "a", "old", "c", "```", self.END)
+        self.assertEqual(done.returncode, 1)
+        self.assertRegex(done.stderr, r"doc\.md:2: the block differs .* run `scripts/doc-blocks"
+                                      r"\.py --write .*doc\.md`")
+        done, text = self.check(self.START, "```", "old", "```", self.END, mode="--write")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertIn(f"{self.START}\n```\na\nb\nc\n```\n{self.END}\nafter\n", text)
+
+    def test_malformed_markers_and_failing_commands_are_refused_by_line(self):
+        for name, lines, expected in [
+                ("unterminated", [self.START, "a"], r"doc\.md:2: expected `<!-- end of the output"),
+                ("end alone", ["a", self.END], r"doc\.md:3: `<!-- end of the output -->` "
+                                               r"without a block"),
+                ("failing command", ["<!-- output of `exit 3` -->", self.END],
+                 r"doc\.md:2: `exit 3` exited with status 3")]:
+            with self.subTest(name):
+                done, text = self.check(*lines, mode="--write")
+                self.assertEqual(done.returncode, 2)
+                self.assertRegex(done.stderr, expected)
+                self.assertIn("\n".join(lines), text, "nothing is rewritten")
+
+
+if __name__ == "__main__":
+    unittest.main()
