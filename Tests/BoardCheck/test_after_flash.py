@@ -134,7 +134,7 @@ class AfterTheFlash(unittest.TestCase):
         status, text, _, _ = after_flash(self.set, flashed(Board()), TABLE, BOTH[1:])
         self.assertEqual(status, 1)
         self.assertIn('type 9 instance 1, handle 0x0009 "SLOT1": STILL THERE', text)
-        self.assertIn("03:00.1: eth1 02:a0:c9:00:00:02 (permanent): the driver's address", text)
+        self.assertIn('03:00.1: "eth1" 02:a0:c9:00:00:02 (permanent): the driver\'s address', text)
         self.assertTrue(text.endswith("result: 2 warnings, exit 1\n"), text)
 
 

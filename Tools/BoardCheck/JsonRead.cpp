@@ -2,7 +2,10 @@
 
 #include "BadInput.h"
 #include "InputFile.h"
+#include "JsonText.h"
 #include "TextFormat.h"
+
+#include <unordered_set>
 
 namespace BoardCheck {
 namespace {
@@ -24,7 +27,12 @@ public:
 
 private:
   [[noreturn]] void Fail(const std::string &What) {
-    Reject(File, Line, What + ", found `" + Excerpt(Text.substr(At, 40)) + "`");
+    // At the end, the last line: the one after the final line end does not exist.
+    const bool PastLast = At >= Text.size() && Line > 1 && Text.back() == '\n';
+    Reject(
+        File, PastLast ? Line - 1 : Line,
+        What + ", found " +
+            (At >= Text.size() ? "the end of the file" : "`" + Excerpt(Text.substr(At, 40)) + "`"));
   }
 
   void Blank() {
@@ -86,13 +94,14 @@ private:
       At++;
       Blank();
       if (!Take("}")) {
+        std::unordered_set<std::string> Names; // a set: each name found in constant time
         do {
           Blank();
           if (At >= Text.size() || Text[At] != '"') {
             Fail("expected a member name in quotes");
           }
           std::string Key = String();
-          if (V.Find(Key) != nullptr) {
+          if (!Names.insert(Key).second) {
             Fail("member `" + Excerpt(Key) + "` given a second time");
           }
           Blank();
@@ -183,6 +192,15 @@ private:
       if (C < 0x20) {
         Fail("expected no control character inside a string");
       }
+      if (C >= 0x80) {
+        const size_t Length = Utf8Length(Text, At);
+        if (Length == 0) {
+          Fail("expected valid UTF-8 inside a string");
+        }
+        Out.append(Text, At, Length);
+        At += Length;
+        continue;
+      }
       if (C != '\\') {
         Out += static_cast<char>(C);
         At++;
@@ -209,6 +227,9 @@ private:
           Code = 0x10000 + ((Code - 0xD800) << 10) + (Low - 0xDC00);
         } else if (Code >= 0xDC00 && Code < 0xE000) {
           Fail("expected no lone low surrogate");
+        }
+        if (Code == 0) {
+          Fail("expected no NUL (`\\u0000`) inside a string: a report holds none");
         }
         Utf8(Code, Out);
       } else {

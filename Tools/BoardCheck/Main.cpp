@@ -63,6 +63,7 @@ struct Options {
   bool Json = false;
   std::string AfterFlash;
   std::optional<std::string> SysfsRoot;
+  bool PciIds = false;
 };
 
 bool JsonWanted = false;
@@ -131,6 +132,7 @@ Options Parse(int Argc, char **Argv) {
       O.Json = true;
     } else if (Arg == "--pci-ids") {
       BoardCheck::ConfigSpace::NameList = Value();
+      O.PciIds = true;
     } else if (Arg == "--after-flash") {
       O.AfterFlash = Value();
     } else if (Arg == "--sysfs-root") {
@@ -143,7 +145,8 @@ Options Parse(int Argc, char **Argv) {
     }
   }
   if (!O.AfterFlash.empty()) {
-    if (!O.Tokens.empty() || !O.Dump.empty() || O.Live || O.EcamBase || O.ReadDeviceMemory) {
+    if (!O.Tokens.empty() || !O.Dump.empty() || O.Live || O.EcamBase || O.ReadDeviceMemory ||
+        O.PciIds) {
       UsageError("--after-flash takes only --sysfs-root and --json: the rest is in its report");
     }
     return O;
