@@ -17,7 +17,8 @@ MAC_LOW, MAC_HIGH = Lan.MacLowOffset, Lan.MacHighOffset
 DUMP_LIMIT = 64 << 20  # bytes, as --help and the README give it
 TOKEN_FILE_LIMIT = 1 << 20
 LINE_LIMIT = 1024  # both files
-REPORT_LIMIT = 1 << 20  # bytes of a report --after-flash reads
+# Bytes of a report --after-flash reads: 16 for each byte of the 1 MiB table limit, and 1 MiB.
+REPORT_LIMIT = 17 << 20
 
 
 def where(board_json_function):
@@ -369,6 +370,13 @@ def member_line(text, key):
                 if line.lstrip().startswith(f'"{key}"'))
 
 
+def line_with(text, fragment, occurrence=1, below=0):
+    """The line of text where fragment shows for the occurrence-th time, or the line below
+    lines under it."""
+    found = [i + 1 for i, line in enumerate(text.splitlines()) if fragment in line]
+    return found[occurrence - 1] + below
+
+
 def lines(text):
     return len(text.splitlines())
 
@@ -582,6 +590,12 @@ class BadInput(unittest.TestCase):
                 r[last] = value
             return change
         pretty = report()
+
+        def same_handle(r):
+            """The second slot under the first one's handle, its formatted area agreeing."""
+            second = r["os"]["smbios"]["structures"][1]
+            second["handle"] = 9
+            second["formatted"] = second["formatted"][:4] + "0900" + second["formatted"][8:]
         # Cut after a member, where the next member's name is expected.
         cut = pretty[:pretty.index(',\n', pretty.index('"lan"')) + 2]
         formatted = report(set_member(("os", "smbios", "structures", 0, "formatted"),
@@ -620,12 +634,77 @@ class BadInput(unittest.TestCase):
             ("before: cut short", {"before.json": cut}, after, "before.json", lines(cut),
              "expected a member name in quotes"),
             ("before: larger than the limit", {"before.json": Sparse(REPORT_LIMIT + 1)}, after,
-             "before.json", None, "larger than 1 MiB, the limit for a board-check report"),
+             "before.json", None, "larger than 17 MiB, the limit for a board-check report"),
+            ("before: a member twice, far from its first",
+             {"before.json": pretty[:-2] + ',\n "schema": 1\n}'}, after, "before.json",
+             lines(pretty), "member `schema` given a second time"),
+            ("before: nested one deeper than 32",
+             {"before.json": pretty[:-2] + ',\n "x": ' + "[" * 33 + "]" * 33 + "\n}"}, after,
+             "before.json", lines(pretty), "nesting deeper than 32"),
+            ("before: a string not UTF-8",
+             {"before.json": pretty.encode().replace(b'"SLOT1"', b'"SLOT\xf6"')}, after,
+             "before.json", line_with(pretty, '"SLOT1"'), "expected valid UTF-8 inside a string"),
+        ) + tuple(
+            (f"before: {case}", {"before.json": report(change)}, after, "before.json",
+             line_with(report(change), *where), message)
+            for case, change, where, message in (
+                ("instance 0", set_member(("os", "smbios", "structures", 0, "instance"), 0),
+                 ('"instance": 0,',), "`os.smbios.structures[0].instance`: expected instance 1: "
+                 "the structures of a type count from 1 in table order"),
+                ("the same instance twice",
+                 set_member(("os", "smbios", "structures", 1, "instance"), 1),
+                 ('"instance": 1,', 2), "`os.smbios.structures[1].instance`: expected instance 2"),
+                ("the same handle twice", same_handle, ('"handle": 9,', 2),
+                 "`os.smbios.structures[1].handle`: handle 0x0009 given a second time"),
+                ("a type 1 structure", set_member(("os", "smbios", "structures", 0, "type"), 1),
+                 ('"type": 1,',), "`os.smbios.structures[0].type`: expected type 9 or 40 (the "
+                 "types the driver deletes from), found 1"),
+                ("a type 1 read", set_member(("smbios_cleanup", "reads", 0, "type"), 1),
+                 ('"type": 1,',), "`smbios_cleanup.reads[0].type`: expected type 9 or 40"),
+                ("a read of instance 0", set_member(("smbios_cleanup", "reads", 0, "instance"), 0),
+                 ('"instance": 0',), "`smbios_cleanup.reads[0].instance`: expected an instance "
+                 "from 1"),
+                ("the same read twice",
+                 lambda r: r["smbios_cleanup"]["reads"].append(r["smbios_cleanup"]["reads"][0]),
+                 ('"reads"', 1, 9), "`smbios_cleanup.reads[2]`: expected each structure read once"),
+                ("a control register not base + 4",
+                 set_member(("os", "acpi", "control_register"), ACPI_BASE + 5),
+                 ('"control_register"',), f"`os.acpi.control_register`: expected "
+                 f"{ACPI_BASE + 4}: the control register follows the base register by 4"),
+                ("the same LAN function twice",
+                 set_member(("lan", "functions", 1, "function", "at"), "03:00.0"),
+                 ('"at": "03:00.0"', 2), "`lan.functions[1].function.at`: expected each LAN "
+                 "function once"),
+                ("a presence byte as text",
+                 set_member(("lan", "functions", 0, "record", 0), "one"), ('"one"',), "`lan.functions[0].record[0]`: expected a number, found a string"),
+                ("a presence byte of 2", set_member(("lan", "functions", 0, "record", 0), 2),
+                 ('"record"', 1, 1), "`lan.functions[0].record[0]`: expected a number of at most 1, "
+                 "found 2"),
+                ("a NUL in a string",
+                 set_member(("os", "smbios", "structures", 0, "strings", 0), "SLOT\0"),
+                 ("\\u0000",), "expected no NUL character inside a string"),
+                ("a byte spelled as the report never does",
+                 set_member(("os", "smbios", "structures", 0, "strings", 0), "caf\\xC3\\xA9"),
+                 ("caf",), "`os.smbios.structures[0].strings[0]`: expected a string as the report "
+                 "writes one"))) + (
             ("after: an interface address of 5 bytes", bad_address,
              after + ["--sysfs-root", "@sys"],
              "sys/bus/pci/devices/0000:03:00.0/net/eth0/address", 1,
              "expected a 6-byte Ethernet address (`xx:xx:xx:xx:xx:xx`), found `01:02:03:04:05"),
-        )
+        ) + tuple(
+            # Each option of the run before the flash, refused beside --after-flash.
+            (f"--after-flash with {' '.join(extra)}", {"before.json": pretty}, after + extra,
+             "board-check", None, "--after-flash takes only --sysfs-root and --json")
+            for extra in (["--pci-ids", "/usr/share/misc/pci.ids"], ["--tokens", "@board.tokens"],
+                          ["--dump", "@board.dump"], ["--live"], [ecam, hex(ECAM)],
+                          ["--read-device-memory"])) + tuple(
+            # A check whose report is lost exits 2, never 0 or 1.
+            (f"after: {case}", {"before.json": pretty, **system(*TABLE)},
+             after + ["--sysfs-root", "@sys", target], "standard output", None, message)
+            for case, target, message in (
+                ("the report to a full device", ">/dev/full",
+                 "the report could not be written: No space left on device"),
+                ("standard output closed", ">&-", "closed: the report cannot be written")))
         for case, files, args, named_file, line, message in (
                 dump_cases + token_cases + option_cases + output_cases + live_cases +
                 smbios_cases + report_cases):

@@ -5,6 +5,7 @@
 #include "JsonText.h"
 #include "TextFormat.h"
 
+#include <cstring>
 #include <unordered_set>
 
 namespace BoardCheck {
@@ -44,9 +45,9 @@ private:
   }
 
   bool Take(const char *Word) {
-    const std::string W = Word;
-    if (Text.compare(At, W.size(), W) == 0) {
-      At += W.size();
+    const size_t Length = std::strlen(Word);
+    if (Text.compare(At, Length, Word, Length) == 0) {
+      At += Length;
       return true;
     }
     return false;
@@ -229,7 +230,7 @@ private:
           Fail("expected no lone low surrogate");
         }
         if (Code == 0) {
-          Fail("expected no NUL (`\\u0000`) inside a string: a report holds none");
+          Fail("expected no NUL character inside a string: a report holds none");
         }
         Utf8(Code, Out);
       } else {
