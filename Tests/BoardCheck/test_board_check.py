@@ -2,11 +2,13 @@
 import json
 import os
 import shutil
+import subprocess
+import tempfile
 import unittest
 
 from board import (ABSENT, ACPI_BASE, ACPI_CONTROL, ACPI_DECODE, BUS_SETS, CONFIG_BASE, ECAM,
-                   LAN_BARS, LAN_LOCATOR, LINK_STATUS, SETUP_ROWS, VARIANT_FLAG, Board, Folder,
-                   Sparse, check_json, run_board_check)
+                   LAN_BARS, LAN_LOCATOR, LINK_STATUS, SETUP_ROWS, VARIANT_FLAG, WORK, Board,
+                   Folder, Sparse, check_json, run_board_check)
 from boardfacts import Lan
 from dumps import (HEADER_TYPE, ISA_BRIDGE, OTHER_BRIDGE, OTHER_PERIPHERAL, RAM_CONTROLLER, SATA,
                    SMBUS, VGA, Function, dump, tokens)
@@ -120,6 +122,39 @@ class OrdinaryBoard(unittest.TestCase):
             with self.subTest(form):
                 p, status = self.board.predict(dump_text=dump_text, token_text=token_text)
                 self.assertEqual(but_input(p), but_input(self.p))
+
+
+    def test_reads_what_lspci_writes_and_reads(self):
+        """Debian's lspci is the peer: it writes the verbose dump from the board's, and reads the
+        dump with a function in a 5-digit domain (as behind an Intel VMD)."""
+        lspci = shutil.which("lspci") or shutil.which("lspci", path="/usr/bin:/usr/sbin")
+        self.assertTrue(lspci, "lspci is missing: scripts/install-deps.sh installs pciutils")
+
+        def peer(text, *options):
+            with tempfile.NamedTemporaryFile("w", dir=WORK, suffix=".dump") as f:
+                f.write(text)
+                f.flush()
+                return subprocess.run([lspci, "-F", f.name, *options], capture_output=True,
+                                      text=True, check=True).stdout
+        text = self.board.dump_text()
+        verbose = peer(text, "-vvvxxxx")
+        self.assertIn("\n\tControl: I/O- Mem-", verbose)  # decoded lines between header and rows
+        p, _ = self.board.predict(dump_text=verbose)
+        self.assertEqual({k: v for k, v in p.items() if k != "input"},
+                         {k: v for k, v in self.p.items() if k != "input"})
+        # A decoded line anywhere else is not lspci's: refused as before.
+        rows = text.replace("\n10: ", "\n\tControl: I/O-\n10: ", 1)
+        status, _, err, paths = run_board_check(["--tokens", "@t", "--dump", "@d"],
+                                                {"t": self.board.token_text(), "d": rows})
+        self.assertEqual(status, 2)
+        self.assertIn(f"{paths['d']}:{line_of(rows, chr(9))}: expected row 0x10", err)
+
+        vmd = text + "\n" + Function(0xE0, 0x17, 0, 0x467F8086, class_code=SATA).text(0x10000)
+        self.assertIn("10000:e0:17.0 ", peer(vmd, "-xxx"))
+        p, status = self.board.predict(dump_text=vmd)
+        self.assertEqual(status, 0)
+        notes = {n["code"]: n["message"] for n in p["notes"]}
+        self.assertTrue(notes["functions-outside-domain-0"].endswith(": 10000:e0:17.0"), notes)
 
 
 class Layouts(unittest.TestCase):
