@@ -30,10 +30,11 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 QUICK = ["-LE", "firmware|board|qemu|ffs|session|long|release|format"]
 SLOW = ["-L", "firmware|board|qemu|session", "-LE", "long"]
 # What the quick tests run, so that a planted fault is tested in the binaries
-# the tests use: board-check-sanitized is what BoardCheck.Dumps runs, and
+# the tests use: board-check-sanitized is what BoardCheck.Dumps runs (and the
+# field build board-check what the tables of many thousand structures run), and
 # image_check_tests depends on every image (and so on pe-fold, which makes them).
 QUICK_TARGETS = ["host_tests", "fuzz_driver", "fuzz_lan", "fuzz_seeds", "image_check_tests",
-                 "BoardServicesDxe", "board-check-sanitized"]
+                 "BoardServicesDxe", "board-check-sanitized", "board-check"]
 # A test the quick tier must run: each catches faults no other quick test sees.
 QUICK_MUST_RUN = ["BoardCheck.Dumps", "Image."]
 

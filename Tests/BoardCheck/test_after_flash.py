@@ -40,6 +40,7 @@ def without(structures, positions):
 BOTH = (("03:00.0", "eth0", MACS["03:00.0"]), ("03:00.1", "eth1", MACS["03:00.1"]))
 # A name that, printed raw, would end the text report early.
 FORGER = "eth1\nresult: as predicted, exit 0"
+LONG = "e" * 240  # a name sysfs may hold, if no kernel would give it
 
 
 def slot(handle, string):
@@ -127,6 +128,11 @@ class AfterTheFlash(unittest.TestCase):
          (BOTH[0], ("03:00.1", "eth1", bytes.fromhex("525400123456"), 3)), None, (),
          ("lan-address-not-permanent",), '03:00.1: "eth1" 52:54:00:12:34:56 (assigned, type 3): '
          'not compared'),
+        ("a note of more than 511 bytes, on an interface of a long name", "set",
+         without(TABLE, DELETED), (BOTH[0], ("03:00.1", LONG, bytes.fromhex("525400123456"), 3)),
+         None, (), ("lan-address-not-permanent",),
+         f'- 03:00.1 ("{LONG}"): address 52:54:00:12:34:56 was assigned by software (type 3): not '
+         f'compared; `ethtool -P "{LONG}"` shows the permanent one [lan-address-not-permanent]'),
         ("an interface named with a newline and a result", "set", without(TABLE, DELETED),
          (BOTH[0], ("03:00.1", FORGER, MACS["03:00.1"])), None, (), (),
          '03:00.1: "eth1\\u000aresult: as predicted, exit 0" 02:a0:c9:00:00:02 (permanent)'),

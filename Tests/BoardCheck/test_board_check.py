@@ -149,12 +149,15 @@ class OrdinaryBoard(unittest.TestCase):
         self.assertEqual(status, 2)
         self.assertIn(f"{paths['d']}:{line_of(rows, chr(9))}: expected row 0x10", err)
 
-        vmd = text + "\n" + Function(0xE0, 0x17, 0, 0x467F8086, class_code=SATA).text(0x10000)
-        self.assertIn("10000:e0:17.0 ", peer(vmd, "-xxx"))
+        # Forty of them: a note longer than any fixed buffer it might be cut to.
+        vmd = text + "".join("\n" + Function(0xE0, d, f, 0x467F8086, class_code=SATA).text(0x10000)
+                             for d in range(20) for f in range(2))
+        self.assertIn("10000:e0:13.1 ", peer(vmd, "-xxx"))
         p, status = self.board.predict(dump_text=vmd)
         self.assertEqual(status, 0)
         notes = {n["code"]: n["message"] for n in p["notes"]}
-        self.assertTrue(notes["functions-outside-domain-0"].endswith(": 10000:e0:17.0"), notes)
+        names = notes["functions-outside-domain-0"].split(": ", 1)[1].split(", ")
+        self.assertEqual(names, [f"10000:e0:{d:02x}.{f}" for d in range(20) for f in range(2)])
 
 
 class Layouts(unittest.TestCase):
