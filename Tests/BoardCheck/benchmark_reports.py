@@ -10,9 +10,13 @@ field build of board-check --live --json on it (the report before the flash), th
 sizes, both exit statuses and both wall times. The tables fill the table limit (1 MiB) in the
 two ways that make the report largest: type 40 structures of one header each, as many as
 16-bit handles number (the most structures), and type 9 structures whose strings are control
-bytes (each written as a six-character JSON escape); and, for the matching, the same many
-structures with their order reversed after the flash. The files are removed afterwards.
+bytes (each written as a six-character JSON escape); for the matching, the same many
+structures with their order reversed after the flash; and the first report padded with a member
+of blanks up to the report limit (17 MiB), the largest report --after-flash accepts. The board
+is not flashed between the two runs, so the check finds the ACPI decode off (exit 1); the
+warnings' codes are printed. The files are removed afterwards.
 """
+import json
 import os
 import subprocess
 import sys
@@ -30,6 +34,7 @@ from boardfacts import Smbios  # noqa: E402
 from sysfs import MACS, pci_files, smbios_files, structure  # noqa: E402
 
 TABLE_LIMIT = 1 << 20
+REPORT_LIMIT = 17 << 20
 BOARD_CHECK = os.path.join(BUILD_DIR, "board-check")
 END = structure(127, 0xFFFE)
 
@@ -66,7 +71,7 @@ def timed(args):
     return result, time.monotonic() - start
 
 
-def measure(name, before, after):
+def measure(name, before, after, pad=False):
     board = Board()
     with tempfile.TemporaryDirectory(dir=os.path.join(BUILD_DIR, "Tests", "BoardCheck"),
                                      prefix="bench-") as folder:
@@ -77,15 +82,20 @@ def measure(name, before, after):
         live, live_time = timed(["--tokens", os.path.join(folder, "board.tokens"), "--live",
                                  "--sysfs-root", sysfs, "--read-device-memory", "--json"])
         report = os.path.join(folder, "before.json")
-        write(folder, {"before.json": live.stdout})
+        text = live.stdout
+        if pad:  # a member of blanks, the report then exactly at the limit
+            text = text.rstrip()[:-1] + b', "padding": "'
+            text += b" " * (REPORT_LIMIT - len(text) - 3) + b'"}\n'
+        write(folder, {"before.json": text})
         write(sysfs, smbios_files(after + [END]))
         check, check_time = timed(["--after-flash", report, "--sysfs-root", sysfs, "--json"])
-        if os.environ.get("KEEP"):
-            input(folder)
         table = sum(len(s) for s in before) + len(END)
         print(f"{name}: table {table} bytes, --live exit {live.returncode} in {live_time:.2f} s; "
-              f"report {len(live.stdout)} bytes, --after-flash exit {check.returncode} in "
+              f"report {len(text)} bytes, --after-flash exit {check.returncode} in "
               f"{check_time:.2f} s")
+        if check.returncode == 1:
+            codes = sorted({w["code"] for w in json.loads(check.stdout)["warnings"]})
+            print("  warnings: " + ", ".join(codes))
         for result in (live, check):
             if result.returncode == 2:
                 print("  refused: " + result.stderr.decode(errors="replace").strip())
@@ -95,6 +105,7 @@ def main():
     many = most_structures()
     measure("65,534 type 40 structures", many, many)
     measure("65,534 type 40 structures, reordered after", many, many[::-1])
+    measure("65,534 type 40 structures, the report padded to its limit", many, many, pad=True)
     strings = longest_strings()
     measure(f"{len(strings)} type 9 structures of control-byte strings", strings, strings)
 

@@ -1,3 +1,5 @@
+// The check after the flash: the SMBIOS structures matched by content, the ACPI decode
+// and the LAN addresses compared with what the report before predicted.
 #include "AfterFlash.h"
 
 #include "BadInput.h"

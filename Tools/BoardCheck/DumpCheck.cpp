@@ -1,3 +1,4 @@
+// The line checker of configuration-space dumps: DumpCheck.h says what it accepts.
 #include "DumpCheck.h"
 
 #include "BadInput.h"

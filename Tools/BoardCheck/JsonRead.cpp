@@ -1,3 +1,4 @@
+// The strict reader of a board-check report: JsonRead.h says what it accepts.
 #include "JsonRead.h"
 
 #include "BadInput.h"
@@ -202,9 +203,15 @@ private:
         At += Length;
         continue;
       }
-      if (C != '\\') {
-        Out += static_cast<char>(C);
-        At++;
+      if (C != '\\') { // a run of plain ASCII, taken at once
+        size_t End = At + 1;
+        while (End < Text.size() && Text[End] != '"' && Text[End] != '\\' &&
+               static_cast<unsigned char>(Text[End]) >= 0x20 &&
+               static_cast<unsigned char>(Text[End]) < 0x80) {
+          End++;
+        }
+        Out.append(Text, At, End - At);
+        At = End;
         continue;
       }
       At++;

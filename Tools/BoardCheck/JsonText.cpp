@@ -1,3 +1,4 @@
+// JSON text for the reports, and the escaping that keeps every byte apart from its escape.
 #include "JsonText.h"
 
 #include <cctype>

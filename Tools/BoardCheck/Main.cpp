@@ -33,9 +33,10 @@ const std::string Usage =
     "  --tokens FILE        token values: `token = value` lines (decimal or 0x-hex, # comments);\n"
     "                       a regular file of at most " +
     BoardCheck::SizeText(BoardCheck::TokenFileLimit) + "\n" +
-    "  --dump FILE          configuration space from `lspci -xxx` or `lspci -xxxx` output; a\n"
-    "                       regular file of at most " +
-    BoardCheck::SizeText(BoardCheck::DumpFileLimit) + ", lines of at most " +
+    "  --dump FILE          configuration space from `lspci -xxx` or `lspci -xxxx` output (with\n"
+    "                       `-v`'s decoded lines or without); a regular file of at most " +
+    BoardCheck::SizeText(BoardCheck::DumpFileLimit) +
+    ",\n                       lines of at most " +
     BoardCheck::SizeText(BoardCheck::DumpLineLimit) + "\n" +
     "  --live               configuration space of this machine (sysfs; run it as root)\n"
     "  --ecam-base ADDRESS  where the board's configuration space is mapped (its MCFG base), to\n"
