@@ -714,10 +714,11 @@ class BadInput(unittest.TestCase):
                  ('"at": "03:00.0"', 2), "`lan.functions[1].function.at`: expected each LAN "
                  "function once"),
                 ("a presence byte as text",
-                 set_member(("lan", "functions", 0, "record", 0), "one"), ('"one"',), "`lan.functions[0].record[0]`: expected a number, found a string"),
+                 set_member(("lan", "functions", 0, "record", 0), "one"), ('"one"',),
+                 "`lan.functions[0].record[0]`: expected a number, found a string"),
                 ("a presence byte of 2", set_member(("lan", "functions", 0, "record", 0), 2),
-                 ('"record"', 1, 1), "`lan.functions[0].record[0]`: expected a number of at most 1, "
-                 "found 2"),
+                 ('"record"', 1, 1), "`lan.functions[0].record[0]`: expected a number of at most "
+                 "1, found 2"),
                 ("a NUL in a string",
                  set_member(("os", "smbios", "structures", 0, "strings", 0), "SLOT\0"),
                  ("\\u0000",), "expected no NUL character inside a string"),
@@ -788,6 +789,12 @@ class BadInput(unittest.TestCase):
                 _, out, _, _ = run_board_check(args + ["--ecam-base", hex(ECAM)], files,
                                                prefix=name)
                 self.assertIn(f"/{shown}/board.tokens", check_json(out)["input"]["tokens"])
+                # The text report quotes both paths: its first line stays one line.
+                _, text, _, _ = run_board_check(args[:-1] + ["--ecam-base", hex(ECAM)], files,
+                                                prefix=name)
+                self.assertRegex(text.split("\n")[0],
+                                 r'^board-check: tokens from ".*/board\.tokens"; configuration '
+                                 r'space from "dump .*/board\.dump" \(\d+ functions\)$')
                 files["board.dump"] = "garbage\n"
                 status, out, _, _ = run_board_check(args, files, prefix=name)
                 self.assertEqual(status, 2)
