@@ -12,7 +12,8 @@ two ways that make the report largest: type 40 structures of one header each, as
 16-bit handles number (the most structures), and type 9 structures whose strings are control
 bytes (each written as a six-character JSON escape); for the matching, the same many
 structures with their order reversed after the flash; and the first report padded with a member
-of blanks up to the report limit (17 MiB), the largest report --after-flash accepts. The board
+of blanks up to the report limit (17 MiB), the largest report --after-flash accepts, or with an
+object of 600,000 members (the duplicate-name check) within it. The board
 is not flashed between the two runs, so the check finds the ACPI decode off (exit 1); the
 warnings' codes are printed. The files are removed afterwards.
 """
@@ -35,6 +36,7 @@ from sysfs import MACS, pci_files, smbios_files, structure  # noqa: E402
 
 TABLE_LIMIT = 1 << 20
 REPORT_LIMIT = 17 << 20
+KEYS = 600_000
 BOARD_CHECK = os.path.join(BUILD_DIR, "board-check")
 END = structure(127, 0xFFFE)
 
@@ -83,7 +85,10 @@ def measure(name, before, after, pad=False):
                                  "--sysfs-root", sysfs, "--read-device-memory", "--json"])
         report = os.path.join(folder, "before.json")
         text = live.stdout
-        if pad:  # a member of blanks, the report then exactly at the limit
+        if pad == "keys":  # an object of many members, each name checked against the others
+            text = text.rstrip()[:-1] + b', "padding": {' + b", ".join(
+                b'"k%d": %d' % (i, i) for i in range(KEYS)) + b"}}\n"
+        if pad == "blanks":  # a member of blanks, the report then exactly at the limit
             text = text.rstrip()[:-1] + b', "padding": "'
             text += b" " * (REPORT_LIMIT - len(text) - 3) + b'"}\n'
         write(folder, {"before.json": text})
@@ -105,7 +110,10 @@ def main():
     many = most_structures()
     measure("65,534 type 40 structures", many, many)
     measure("65,534 type 40 structures, reordered after", many, many[::-1])
-    measure("65,534 type 40 structures, the report padded to its limit", many, many, pad=True)
+    measure("65,534 type 40 structures, the report padded to its limit", many, many,
+            pad="blanks")
+    measure(f"65,534 type 40 structures, the report padded with {KEYS:,} members", many, many,
+            pad="keys")
     strings = longest_strings()
     measure(f"{len(strings)} type 9 structures of control-byte strings", strings, strings)
 
