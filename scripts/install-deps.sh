@@ -3,7 +3,7 @@
 # then.
 set -euo pipefail
 packages=(clang lld clang-format cmake ninja-build libgtest-dev googletest libclang-rt-14-dev python3
-          qemu-system-x86 ovmf uefitool-cli mtools pkg-config libpci-dev pci.ids gdb
+          qemu-system-x86 ovmf uefitool-cli mtools pkg-config libpci-dev pci.ids pciutils gdb
           python3-jsonschema time linux-image-amd64 busybox-static dmidecode
           dpkg-dev lintian mandoc graphviz)
 missing=()

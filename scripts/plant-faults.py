@@ -35,7 +35,7 @@ QUICK = ["-LE", "qemu|session|long|release|format"]
 SLOW = ["-L", "qemu|session|release", "-LE", "long"]
 LEFT_OUT = ["-L", "long|format"]
 # Tests the quick tier must run: each catches faults no other quick test sees.
-QUICK_MUST_RUN = ["BoardCheck.Dumps", "BoardCheck.FieldBundle", "Image.", "FfsPack.",
+QUICK_MUST_RUN = ["BoardCheck.Dumps", "BoardCheck.SystemFiles", "BoardCheck.FieldBundle", "Image.", "FfsPack.",
                   "Linux.Initramfs"]
 
 

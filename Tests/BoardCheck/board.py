@@ -74,13 +74,14 @@ class Sparse:
 DROP_ROOT = ["setpriv", "--inh-caps=-all", "--bounding-set=-all", "--"]
 
 
-def run_board_check(args, files, prefix=None, as_user=False):
+def run_board_check(args, files, prefix=None, as_user=False, schema=True):
     """board-check with args, after writing files ({file name: text or bytes}) into a fresh
     folder of the build tree (in a subfolder named by the bytes prefix, if given; a name may
     hold subfolders); an argument "@name" stands for the path of file name, and ">PATH" (">&-":
     closed) sends standard output there instead of capturing it. as_user: with a user's
-    privileges (root's dropped). (exit status, stdout, stderr, {name: path}); the folder is gone
-    afterwards."""
+    privileges (root's dropped). schema: hold --json output to the schema (False only for reports
+    of many thousand structures, which the validator takes half a minute over). (exit status,
+    stdout, stderr, {name: path}); the folder is gone afterwards."""
     redirect = [a[1:] for a in args if a.startswith(">")]
     args = [a for a in args if not a.startswith(">")]
     with tempfile.TemporaryDirectory(dir=WORK, prefix="run-") as folder:
@@ -119,7 +120,7 @@ def run_board_check(args, files, prefix=None, as_user=False):
         else:
             result = subprocess.run([*runner, *command], capture_output=True, timeout=60)
     out = (result.stdout or b"").decode("utf-8")  # strictly: JSON output is UTF-8 throughout
-    if "--json" in args and not redirect:
+    if "--json" in args and not redirect and schema:
         check_json(out)
     return result.returncode, out, result.stderr.decode("utf-8", "replace"), paths
 

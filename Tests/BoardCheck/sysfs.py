@@ -177,10 +177,12 @@ def tree(prefix, files):
     return {f"{prefix}/{path}": content for path, content in files.items()}
 
 
-def before_run(board, entry_point=entry_point_3):
-    """The report of board-check --live on board (its LAN addresses planted), and its status."""
+def before_run(board, entry_point=entry_point_3, structures=TABLE):
+    """The report of board-check --live on board (its LAN addresses planted) with the SMBIOS
+    table of structures, and its status."""
     files = {"board.tokens": board.token_text(),
-             **tree("sys", {**pci_files(board, MACS), **smbios_files(entry_point=entry_point)})}
+             **tree("sys", {**pci_files(board, MACS),
+                            **smbios_files(structures, entry_point=entry_point)})}
     status, out, err, _ = run_board_check(
         ["--tokens", "@board.tokens", "--live", "--sysfs-root", "@sys", "--read-device-memory",
          "--json"], files)

@@ -1,18 +1,21 @@
 """board-check before and after the flash on sysfs-shaped folders: what the system shows before
 (--live --sysfs-root), then --after-flash on the same board as it boots with the driver."""
 import json
+import os
 import unittest
+from unittest import mock
 
+import board as board_module
 from board import ACPI_BASE, ACPI_CONTROL, ACPI_DECODE, VARIANT_FLAG, Board, run_board_check
 from boardfacts import Acpi
-from sysfs import (DELETED, MACS, SLOTS, TABLE, before_run, entry_point_2, entry_point_3,
-                   interface_files, pci_files, smbios_files, structure, tree)
+from sysfs import (ADDITIONAL, DELETED, MACS, SLOTS, TABLE, before_run, entry_point_2,
+                   entry_point_3, interface_files, pci_files, smbios_files, structure, tree)
 
 # The board's ACPI block as the driver leaves it: base 0x0500 (bit 0 reads as 1), decode on.
 ACPI_AFTER = ((ACPI_BASE, 2, Acpi.DefaultIoBase | 1), (ACPI_CONTROL, 1, 0x21 | ACPI_DECODE))
 
 
-def after_flash(before, board, structures, interfaces=(), *options):
+def after_flash(before, board, structures, interfaces=(), *options, schema=True):
     """board-check --after-flash before on board as it boots with the driver: the SMBIOS table
     holding structures, the interfaces ((location, name, mac, assign type)) bound."""
     files = {"before.json": before, **tree("sys", {**pci_files(board),
@@ -20,7 +23,7 @@ def after_flash(before, board, structures, interfaces=(), *options):
     for interface in interfaces:
         files.update(tree("sys", interface_files(*interface)))
     return run_board_check(["--after-flash", "@before.json", "--sysfs-root", "@sys", *options],
-                           files)
+                           files, schema=schema)
 
 
 def flashed(board):
@@ -35,6 +38,20 @@ def without(structures, positions):
 
 
 BOTH = (("03:00.0", "eth0", MACS["03:00.0"]), ("03:00.1", "eth1", MACS["03:00.1"]))
+# A name that, printed raw, would end the text report early.
+FORGER = "eth1\nresult: as predicted, exit 0"
+LONG = "e" * 240  # a name sysfs may hold, if no kernel would give it
+
+
+def slot(handle, string):
+    """A slot like the first, its one string the bytes string."""
+    return structure(SLOTS, handle, TABLE[1][4:TABLE[1][1]], ("X",)).replace(b"X\0", string + b"\0")
+
+
+# The first slot twice, alike but for the handle; then a slot whose string is the byte 0xF6.
+TWINS = TABLE[:2] + (slot(0x000B, b"SLOT1"),) + TABLE[2:]
+F6 = TABLE[:3] + (slot(0x000C, b"\xf6"),) + TABLE[3:]
+F6_TEXT = TABLE[:3] + (slot(0x000C, b"\\xF6"),) + TABLE[3:]
 
 
 class BeforeTheFlash(unittest.TestCase):
@@ -66,43 +83,74 @@ class AfterTheFlash(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.set = before_run(Board())[0]
+        cls.twins = before_run(Board(), structures=TWINS)[0]
         clear = Board()
         clear.tokens[VARIANT_FLAG] = 0
         cls.clear = before_run(clear)[0]
+        cls.f6 = before_run(clear, structures=F6)[0]
 
-    # (case, before: "set" or "clear", the table after, interfaces, change to the board after,
-    #  warnings expected, notes expected)
+    # (case, before: "set", "clear", "twins" or "f6", the table after, interfaces, change to the
+    #  board after, warnings expected, notes expected, a line of the text report)
     CASES = (
-        ("variant set, as predicted", "set", without(TABLE, DELETED), BOTH, None, (), ()),
-        ("variant clear, as predicted", "clear", TABLE, BOTH, None, (), ()),
+        ("variant set, as predicted", "set", without(TABLE, DELETED), BOTH, None, (), (),
+         'type 9 instance 1, handle 0x0009 "SLOT1": gone, as predicted'),
+        ("variant clear, as predicted", "clear", TABLE, BOTH, None, (), (),
+         'type 9 instance 1, handle 0x0009 "SLOT1": kept, as predicted'),
         ("set before, clear after: nothing deleted", "set", TABLE, BOTH, None,
-         ("smbios-not-removed", "smbios-not-removed"), ()),
+         ("smbios-not-removed", "smbios-not-removed"), (),
+         'type 40 instance 1, handle 0x0028 "riser": STILL THERE'),
         ("clear before, set after: two structures gone", "clear", without(TABLE, DELETED), BOTH,
-         None, ("smbios-missing", "smbios-missing"), ()),
+         None, ("smbios-missing", "smbios-missing"), (),
+         'type 9 instance 1, handle 0x0009 "SLOT1": GONE'),
         ("the second slot deleted instead of the first", "set", without(TABLE, (2, 3)), BOTH,
-         None, ("smbios-missing", "smbios-not-removed"), ()),
+         None, ("smbios-missing", "smbios-not-removed"), (),
+         'type 9 instance 2, handle 0x000A "SLOT2": GONE'),
         ("a slot the system did not show before", "clear",
          TABLE[:-1] + (structure(SLOTS, 0x0030, b"\x01", ("SLOT9",)), TABLE[-1]), BOTH, None,
-         ("smbios-unexpected",), ()),
+         ("smbios-unexpected",), (), 'type 9 instance 3, handle 0x0030 "SLOT9": NEW'),
         ("the same structures under new handles", "clear",
          tuple(s[:2] + bytes([s[2] + 0x40]) + s[3:] if s[0] != 127 else s for s in TABLE),
-         BOTH, None, (), ()),
+         BOTH, None, (), (), 'type 9 instance 2, handle 0x000A "SLOT2": kept, as predicted'),
+        ("of two slots alike, the first deleted", "twins", without(TWINS, (1, 4)), BOTH, None,
+         (), (), 'type 9 instance 2, handle 0x000B "SLOT1": kept, as predicted'),
+        ("of two slots alike, both gone", "twins", without(TWINS, (1, 2, 4)), BOTH, None,
+         ("smbios-missing",), (), 'type 9 instance 2, handle 0x000B "SLOT1": GONE'),
+        ("a string of the byte 0xF6, unchanged", "f6", F6, BOTH, None, (), (),
+         'type 9 instance 3, handle 0x000C "\\\\xF6": kept, as predicted'),
+        ("the byte 0xF6 become the text \\xF6", "f6", F6_TEXT, BOTH, None,
+         ("smbios-missing", "smbios-unexpected"), (),
+         'type 9 instance 3, handle 0x000C "\\\\\\\\xF6": NEW'),
         ("an interface with another permanent address", "set", without(TABLE, DELETED),
          (BOTH[0], ("03:00.1", "eth1", bytes.fromhex("525400123456"))), None,
-         ("lan-address-differs",), ()),
+         ("lan-address-differs",), (), '03:00.1: "eth1" 52:54:00:12:34:56 (permanent): the '
+         'driver reports 02:a0:c9:00:00:02'),
         ("an address set by software is not compared", "set", without(TABLE, DELETED),
          (BOTH[0], ("03:00.1", "eth1", bytes.fromhex("525400123456"), 3)), None, (),
-         ("lan-address-not-permanent",)),
+         ("lan-address-not-permanent",), '03:00.1: "eth1" 52:54:00:12:34:56 (assigned, type 3): '
+         'not compared'),
+        ("a note of more than 511 bytes, on an interface of a long name", "set",
+         without(TABLE, DELETED), (BOTH[0], ("03:00.1", LONG, bytes.fromhex("525400123456"), 3)),
+         None, (), ("lan-address-not-permanent",),
+         f'- 03:00.1 ("{LONG}"): address 52:54:00:12:34:56 was assigned by software (type 3): not '
+         f'compared; `ethtool -P "{LONG}"` shows the permanent one [lan-address-not-permanent]'),
+        ("an interface named with a newline and a result", "set", without(TABLE, DELETED),
+         (BOTH[0], ("03:00.1", FORGER, MACS["03:00.1"])), None, (), (),
+         '03:00.1: "eth1\\u000aresult: as predicted, exit 0" 02:a0:c9:00:00:02 (permanent)'),
         ("no interface bound to function 1", "set", without(TABLE, DELETED), BOTH[:1], None, (),
-         ("lan-no-interface",)),
+         ("lan-no-interface",), "03:00.1: no network interface bound"),
         ("ACPI decode left off", "set", without(TABLE, DELETED), BOTH,
-         lambda b: b.functions["pmc"].set(ACPI_CONTROL, 1, 0x21), ("acpi-decode-differs",), ()),
+         lambda b: b.functions["pmc"].set(ACPI_CONTROL, 1, 0x21), ("acpi-decode-differs",), (),
+         "now       base 0x0501, control 0x21 (decode off): DIFFERENT"),
+        ("the ACPI function gone", "set", without(TABLE, DELETED), BOTH,
+         lambda b: b.functions.pop("pmc"), ("acpi-decode-differs",), (),
+         "now       the function is gone: DIFFERENT"),
         ("ACPI block at another base", "set", without(TABLE, DELETED), BOTH,
-         lambda b: b.functions["pmc"].set(ACPI_BASE, 2, 0x0601), ("acpi-decode-differs",), ()),
+         lambda b: b.functions["pmc"].set(ACPI_BASE, 2, 0x0601), ("acpi-decode-differs",), (),
+         "now       base 0x0601, control 0xA1 (decode on): DIFFERENT"),
     )
 
     def test_each_pair_confirmed_or_found_out(self):
-        for case, before, table, interfaces, change, warnings, notes in self.CASES:
+        for case, before, table, interfaces, change, warnings, notes, label in self.CASES:
             with self.subTest(case):
                 board = flashed(Board())
                 if change:
@@ -113,6 +161,17 @@ class AfterTheFlash(unittest.TestCase):
                 self.assertEqual(tuple(w["code"] for w in p["warnings"]), warnings, err)
                 self.assertEqual(tuple(n["code"] for n in p["notes"]), notes)
                 self.assertEqual((status, p["exit"]), (1, 1) if warnings else (0, 0))
+                status, text, _, _ = after_flash(getattr(self, before), board, table,
+                                                 interfaces)
+                self.assertTrue(any(line.startswith("  " + label) for line in text.splitlines()),
+                                text)
+                count = len(warnings)
+                result = (f"{count} warning{'s' * (count > 1)}, exit 1" if warnings
+                          else "as predicted, exit 0")
+                # The last line, and the only one that starts with `result:`.
+                self.assertEqual([line for line in text.splitlines() if line.startswith("result")],
+                                 [f"result: {result}"])
+                self.assertTrue(text.endswith(f"\nresult: {result}\n"))
 
     def test_says_what_it_compared(self):
         status, out, _, _ = after_flash(self.set, flashed(Board()), TABLE, BOTH[1:], "--json")
@@ -134,8 +193,48 @@ class AfterTheFlash(unittest.TestCase):
         status, text, _, _ = after_flash(self.set, flashed(Board()), TABLE, BOTH[1:])
         self.assertEqual(status, 1)
         self.assertIn('type 9 instance 1, handle 0x0009 "SLOT1": STILL THERE', text)
-        self.assertIn("03:00.1: eth1 02:a0:c9:00:00:02 (permanent): the driver's address", text)
+        self.assertIn('03:00.1: "eth1" 02:a0:c9:00:00:02 (permanent): the driver\'s address', text)
         self.assertTrue(text.endswith("result: 2 warnings, exit 1\n"), text)
+
+
+class ReportsItWrites(unittest.TestCase):
+    # The field build, as shipped: the sanitized one takes some 20 s over these tables.
+    @mock.patch.object(board_module, "BOARD_CHECK", os.path.join(board_module.BUILD_DIR,
+                                                                 "board-check"))
+    def test_a_report_it_writes_reads_back_on_the_same_system(self):
+        # As many type 40 structures as an instance counts (each a header and two zeros: a report
+        # of some 90 bytes a structure, far past 1 MiB), then one more.
+        for count in (0xFFFF, 0x10000):
+            with self.subTest(count=count):
+                table = tuple(structure(ADDITIONAL, h) for h in range(count))
+                board = Board()
+                files = {"board.tokens": board.token_text(),
+                         **tree("sys", {**pci_files(board, MACS), **smbios_files(table)})}
+                live = ["--tokens", "@board.tokens", "--live", "--sysfs-root", "@sys", "--json"]
+                status, out, err, paths = run_board_check(live, files, schema=False)
+                if count > 0xFFFF:
+                    self.assertEqual(status, 2)
+                    self.assertIn(f"{paths['sys']}/firmware/dmi/tables/DMI: offset "
+                                  f"0x{6 * 0xFFFF:x} (structure 65536): type 40: a 65,536th "
+                                  "structure of one type", err)
+                    continue
+                self.assertEqual(status, 0, err)
+                self.assertGreater(len(out), 1 << 20)
+                flashed(board)
+                status, check, err, _ = after_flash(out, board, table[1:], (), "--json",
+                                                    schema=False)
+                smbios = json.loads(check)["after_flash"]["smbios"]
+                self.assertEqual(status, 0, err)
+                self.assertEqual(smbios["kept"][-1]["instance"], 0xFFFF)
+                self.assertEqual([s["instance"] for s in smbios["deleted"]], [1])
+
+
+    def test_a_report_nested_as_deep_as_the_limit_is_read(self):
+        report = json.loads(before_run(Board())[0])
+        report["x"] = json.loads("[" * 32 + "]" * 32)  # the root at depth 0: its deepest, 32
+        status, _, err, _ = after_flash(json.dumps(report), flashed(Board()),
+                                        without(TABLE, DELETED), BOTH)
+        self.assertEqual(status, 0, err)
 
 
 if __name__ == "__main__":

@@ -2,11 +2,13 @@
 import json
 import os
 import shutil
+import subprocess
+import tempfile
 import unittest
 
 from board import (ABSENT, ACPI_BASE, ACPI_CONTROL, ACPI_DECODE, BUS_SETS, CONFIG_BASE, ECAM,
-                   LAN_BARS, LAN_LOCATOR, LINK_STATUS, SETUP_ROWS, VARIANT_FLAG, Board, Folder,
-                   Sparse, check_json, run_board_check)
+                   LAN_BARS, LAN_LOCATOR, LINK_STATUS, SETUP_ROWS, VARIANT_FLAG, WORK, Board,
+                   Folder, Sparse, check_json, run_board_check)
 from boardfacts import Lan
 from dumps import (HEADER_TYPE, ISA_BRIDGE, OTHER_BRIDGE, OTHER_PERIPHERAL, RAM_CONTROLLER, SATA,
                    SMBUS, VGA, Function, dump, tokens)
@@ -17,7 +19,8 @@ MAC_LOW, MAC_HIGH = Lan.MacLowOffset, Lan.MacHighOffset
 DUMP_LIMIT = 64 << 20  # bytes, as --help and the README give it
 TOKEN_FILE_LIMIT = 1 << 20
 LINE_LIMIT = 1024  # both files
-REPORT_LIMIT = 1 << 20  # bytes of a report --after-flash reads
+# Bytes of a report --after-flash reads: 16 for each byte of the 1 MiB table limit, and 1 MiB.
+REPORT_LIMIT = 17 << 20
 
 
 def where(board_json_function):
@@ -119,6 +122,42 @@ class OrdinaryBoard(unittest.TestCase):
             with self.subTest(form):
                 p, status = self.board.predict(dump_text=dump_text, token_text=token_text)
                 self.assertEqual(but_input(p), but_input(self.p))
+
+
+    def test_reads_what_lspci_writes_and_reads(self):
+        """Debian's lspci is the peer: it writes the verbose dump from the board's, and reads the
+        dump with a function in a 5-digit domain (as behind an Intel VMD)."""
+        lspci = shutil.which("lspci") or shutil.which("lspci", path="/usr/bin:/usr/sbin")
+        self.assertTrue(lspci, "lspci is missing: scripts/install-deps.sh installs pciutils")
+
+        def peer(text, *options):
+            with tempfile.NamedTemporaryFile("w", dir=WORK, suffix=".dump") as f:
+                f.write(text)
+                f.flush()
+                return subprocess.run([lspci, "-F", f.name, *options], capture_output=True,
+                                      text=True, check=True).stdout
+        text = self.board.dump_text()
+        verbose = peer(text, "-vvvxxxx")
+        self.assertIn("\n\tControl: I/O- Mem-", verbose)  # decoded lines between header and rows
+        p, _ = self.board.predict(dump_text=verbose)
+        self.assertEqual({k: v for k, v in p.items() if k != "input"},
+                         {k: v for k, v in self.p.items() if k != "input"})
+        # A decoded line anywhere else is not lspci's: refused as before.
+        rows = text.replace("\n10: ", "\n\tControl: I/O-\n10: ", 1)
+        status, _, err, paths = run_board_check(["--tokens", "@t", "--dump", "@d"],
+                                                {"t": self.board.token_text(), "d": rows})
+        self.assertEqual(status, 2)
+        self.assertIn(f"{paths['d']}:{line_of(rows, chr(9))}: expected row 0x10", err)
+
+        # Forty of them: a note longer than any fixed buffer it might be cut to.
+        vmd = text + "".join("\n" + Function(0xE0, d, f, 0x467F8086, class_code=SATA).text(0x10000)
+                             for d in range(20) for f in range(2))
+        self.assertIn("10000:e0:13.1 ", peer(vmd, "-xxx"))
+        p, status = self.board.predict(dump_text=vmd)
+        self.assertEqual(status, 0)
+        notes = {n["code"]: n["message"] for n in p["notes"]}
+        names = notes["functions-outside-domain-0"].split(": ", 1)[1].split(", ")
+        self.assertEqual(names, [f"10000:e0:{d:02x}.{f}" for d in range(20) for f in range(2)])
 
 
 class Layouts(unittest.TestCase):
@@ -369,6 +408,13 @@ def member_line(text, key):
                 if line.lstrip().startswith(f'"{key}"'))
 
 
+def line_with(text, fragment, occurrence=1, below=0):
+    """The line of text where fragment shows for the occurrence-th time, or the line below
+    lines under it."""
+    found = [i + 1 for i, line in enumerate(text.splitlines()) if fragment in line]
+    return found[occurrence - 1] + below
+
+
 def lines(text):
     return len(text.splitlines())
 
@@ -427,14 +473,15 @@ class BadInput(unittest.TestCase):
             ("function 8", {"board.dump": good.replace("03:00.1", "03:00.8")}, None, "board.dump",
              lan1, "expected a function from 0 to 7 in the function header"),
             ("a 3-digit domain", {"board.dump": good.replace("03:00.1", "000:03:00.1")}, None,
-             "board.dump", lan1, "expected a 4-digit domain in the function header"),
+             "board.dump", lan1, "expected a domain as lspci prints it (4 hex digits, more "
+             "without a leading zero) in the function header, found `000:03:00.1"),
             ("a header that is neither", {"board.dump": good.replace("03:00.1 Device", "lan 1")},
              None, "board.dump", lan1, "expected a function header (`BB:DD.F` or `DDDD:BB:DD.F`, "
              "then its description), found `lan 1`"),
             ("rows before any header", {"board.dump": "00: " + "00 " * 15 + "00\n" + good}, None,
              "board.dump", 1, "expected a function header (`BB:DD.F` or `DDDD:BB:DD.F`, then its "
              "description) before its rows"),
-            ("cut at a line boundary", {"board.dump": cut}, None, "board.dump", lines(cut) + 1,
+            ("cut at a line boundary", {"board.dump": cut}, None, "board.dump", lines(cut),
              "expected row 0x90 of 03:00.1 (`90: ` and 16 hex bytes), found the end of the file"),
             ("a function of 0x80 bytes", {"board.dump": half_dump}, None, "board.dump",
              line_of(half_dump, "03:00.1") + 9,
@@ -447,8 +494,9 @@ class BadInput(unittest.TestCase):
              f"{line_of(twice, '17:00.0')})"),
             ("no function of segment 0", {"board.dump": dump(board.functions.values(), domain=1)},
              None, "board.dump", None, "no function of segment 0 in it"),
-            ("a 5-digit domain", {"board.dump": good.replace("03:00.1", "00000:03:00.1")}, None,
-             "board.dump", lan1, "expected a 4-digit domain in the function header"),
+            ("a 5-digit domain with a leading zero",
+             {"board.dump": good.replace("03:00.1", "00000:03:00.1")}, None, "board.dump", lan1,
+             "expected a domain as lspci prints it (4 hex digits, more without a leading zero)"),
             ("a function of 0x110 bytes", {"board.dump": long_dump}, None, "board.dump",
              line_of(long_dump, "03:00.1") + 18,
              "expected row 0x110 of 03:00.1 (`110: ` and 16 hex bytes), found a blank line"),
@@ -583,6 +631,12 @@ class BadInput(unittest.TestCase):
                 r[last] = value
             return change
         pretty = report()
+
+        def same_handle(r):
+            """The second slot under the first one's handle, its formatted area agreeing."""
+            second = r["os"]["smbios"]["structures"][1]
+            second["handle"] = 9
+            second["formatted"] = second["formatted"][:4] + "0900" + second["formatted"][8:]
         # Cut after a member, where the next member's name is expected.
         cut = pretty[:pretty.index(',\n', pretty.index('"lan"')) + 2]
         formatted = report(set_member(("os", "smbios", "structures", 0, "formatted"),
@@ -618,15 +672,81 @@ class BadInput(unittest.TestCase):
              "expected a non-negative integer without leading zeros, fraction or exponent"),
             ("before: a member twice", {"before.json": pretty[:-2] + ',\n "exit": 0\n}'},
              after, "before.json", lines(pretty), "member `exit` given a second time"),
-            ("before: cut short", {"before.json": cut}, after, "before.json", lines(cut) + 1,
+            ("before: cut short", {"before.json": cut}, after, "before.json", lines(cut),
              "expected a member name in quotes"),
             ("before: larger than the limit", {"before.json": Sparse(REPORT_LIMIT + 1)}, after,
-             "before.json", None, "larger than 1 MiB, the limit for a board-check report"),
+             "before.json", None, "larger than 17 MiB, the limit for a board-check report"),
+            ("before: a member twice, far from its first",
+             {"before.json": pretty[:-2] + ',\n "schema": 1\n}'}, after, "before.json",
+             lines(pretty), "member `schema` given a second time"),
+            ("before: nested one deeper than 32",
+             {"before.json": pretty[:-2] + ',\n "x": ' + "[" * 33 + "]" * 33 + "\n}"}, after,
+             "before.json", lines(pretty), "nesting deeper than 32"),
+            ("before: a string not UTF-8",
+             {"before.json": pretty.encode().replace(b'"SLOT1"', b'"SLOT\xf6"')}, after,
+             "before.json", line_with(pretty, '"SLOT1"'), "expected valid UTF-8 inside a string"),
+        ) + tuple(
+            (f"before: {case}", {"before.json": report(change)}, after, "before.json",
+             line_with(report(change), *where), message)
+            for case, change, where, message in (
+                ("instance 0", set_member(("os", "smbios", "structures", 0, "instance"), 0),
+                 ('"instance": 0,',), "`os.smbios.structures[0].instance`: expected instance 1: "
+                 "the structures of a type count from 1 in table order"),
+                ("the same instance twice",
+                 set_member(("os", "smbios", "structures", 1, "instance"), 1),
+                 ('"instance": 1,', 2), "`os.smbios.structures[1].instance`: expected instance 2"),
+                ("the same handle twice", same_handle, ('"handle": 9,', 2),
+                 "`os.smbios.structures[1].handle`: handle 0x0009 given a second time"),
+                ("a type 1 structure", set_member(("os", "smbios", "structures", 0, "type"), 1),
+                 ('"type": 1,',), "`os.smbios.structures[0].type`: expected type 9 or 40 (the "
+                 "types the driver deletes from), found 1"),
+                ("a type 1 read", set_member(("smbios_cleanup", "reads", 0, "type"), 1),
+                 ('"type": 1,',), "`smbios_cleanup.reads[0].type`: expected type 9 or 40"),
+                ("a read of instance 0", set_member(("smbios_cleanup", "reads", 0, "instance"), 0),
+                 ('"instance": 0',), "`smbios_cleanup.reads[0].instance`: expected an instance "
+                 "from 1"),
+                ("the same read twice",
+                 lambda r: r["smbios_cleanup"]["reads"].append(r["smbios_cleanup"]["reads"][0]),
+                 ('"reads"', 1, 9), "`smbios_cleanup.reads[2]`: expected each structure read once"),
+                ("a control register not base + 4",
+                 set_member(("os", "acpi", "control_register"), ACPI_BASE + 5),
+                 ('"control_register"',), f"`os.acpi.control_register`: expected "
+                 f"{ACPI_BASE + 4}: the control register follows the base register by 4"),
+                ("the same LAN function twice",
+                 set_member(("lan", "functions", 1, "function", "at"), "03:00.0"),
+                 ('"at": "03:00.0"', 2), "`lan.functions[1].function.at`: expected each LAN "
+                 "function once"),
+                ("a presence byte as text",
+                 set_member(("lan", "functions", 0, "record", 0), "one"), ('"one"',),
+                 "`lan.functions[0].record[0]`: expected a number, found a string"),
+                ("a presence byte of 2", set_member(("lan", "functions", 0, "record", 0), 2),
+                 ('"record"', 1, 1), "`lan.functions[0].record[0]`: expected a number of at most "
+                 "1, found 2"),
+                ("a NUL in a string",
+                 set_member(("os", "smbios", "structures", 0, "strings", 0), "SLOT\0"),
+                 ("\\u0000",), "expected no NUL character inside a string"),
+                ("a byte spelled as the report never does",
+                 set_member(("os", "smbios", "structures", 0, "strings", 0), "caf\\xC3\\xA9"),
+                 ("caf",), "`os.smbios.structures[0].strings[0]`: expected a string as the report "
+                 "writes one"))) + (
             ("after: an interface address of 5 bytes", bad_address,
              after + ["--sysfs-root", "@sys"],
              "sys/bus/pci/devices/0000:03:00.0/net/eth0/address", 1,
              "expected a 6-byte Ethernet address (`xx:xx:xx:xx:xx:xx`), found `01:02:03:04:05"),
-        )
+        ) + tuple(
+            # Each option of the run before the flash, refused beside --after-flash.
+            (f"--after-flash with {' '.join(extra)}", {"before.json": pretty}, after + extra,
+             "board-check", None, "--after-flash takes only --sysfs-root and --json")
+            for extra in (["--pci-ids", "/usr/share/misc/pci.ids"], ["--tokens", "@board.tokens"],
+                          ["--dump", "@board.dump"], ["--live"], [ecam, hex(ECAM)],
+                          ["--read-device-memory"])) + tuple(
+            # A check whose report is lost exits 2, never 0 or 1.
+            (f"after: {case}", {"before.json": pretty, **system(*TABLE)},
+             after + ["--sysfs-root", "@sys", target], "standard output", None, message)
+            for case, target, message in (
+                ("the report to a full device", ">/dev/full",
+                 "the report could not be written: No space left on device"),
+                ("standard output closed", ">&-", "closed: the report cannot be written")))
         for case, files, args, named_file, line, message in (
                 dump_cases + token_cases + option_cases + output_cases + live_cases +
                 smbios_cases + report_cases):
@@ -672,6 +792,12 @@ class BadInput(unittest.TestCase):
                 _, out, _, _ = run_board_check(args + ["--ecam-base", hex(ECAM)], files,
                                                prefix=name)
                 self.assertIn(f"/{shown}/board.tokens", check_json(out)["input"]["tokens"])
+                # The text report quotes both paths: its first line stays one line.
+                _, text, _, _ = run_board_check(args[:-1] + ["--ecam-base", hex(ECAM)], files,
+                                                prefix=name)
+                self.assertRegex(text.split("\n")[0],
+                                 r'^board-check: tokens from ".*/board\.tokens"; configuration '
+                                 r'space from "dump .*/board\.dump" \(\d+ functions\)$')
                 files["board.dump"] = "garbage\n"
                 status, out, _, _ = run_board_check(args, files, prefix=name)
                 self.assertEqual(status, 2)

@@ -1,3 +1,5 @@
+// The check after the flash: the SMBIOS structures matched by content, the ACPI decode
+// and the LAN addresses compared with what the report before predicted.
 #include "AfterFlash.h"
 
 #include "BadInput.h"
@@ -7,6 +9,10 @@
 #include "TextFormat.h"
 
 #include <Library/AcpiDecode.h>
+
+#include <deque>
+#include <set>
+#include <unordered_map>
 
 namespace BoardCheck {
 namespace {
@@ -71,24 +77,23 @@ void CheckSmbios(const BeforeRun &Before, AfterFlashCheck &C) {
            "missing: the system shows no SMBIOS table, so nothing can be confirmed");
   }
   C.SmbiosVersion = Now->Version;
+  // Each content's structures now, in table order, found through a map.
+  std::unordered_map<std::string, std::deque<size_t>> Unused;
+  for (size_t I = 0; I < Now->Structures.size(); I++) {
+    Unused[SmbiosContentKey(Now->Structures[I])].push_back(I);
+  }
   std::vector<bool> Used(Now->Structures.size(), false);
   auto Take = [&](const SmbiosStructure &S) {
-    for (size_t I = 0; I < Now->Structures.size(); I++) {
-      if (!Used[I] && SmbiosContentKey(Now->Structures[I]) == SmbiosContentKey(S)) {
-        Used[I] = true;
-        return true;
-      }
+    const auto Found = Unused.find(SmbiosContentKey(S));
+    if (Found == Unused.end() || Found->second.empty()) {
+      return false;
     }
-    return false;
+    Used[Found->second.front()] = true;
+    Found->second.pop_front();
+    return true;
   };
-  auto Deleted = [&](const SmbiosStructure &S) {
-    for (const auto &[Type, Instance] : Before.Deletes) {
-      if (S.Type == Type && S.Instance == Instance) {
-        return true;
-      }
-    }
-    return false;
-  };
+  const std::set<std::pair<UINT8, UINT16>> Deletes(Before.Deletes.begin(), Before.Deletes.end());
+  auto Deleted = [&](const SmbiosStructure &S) { return Deletes.count({S.Type, S.Instance}) != 0; };
   // The kept ones first: of two structures alike, the one left is the one kept.
   for (const SmbiosStructure &S : Before.Structures) {
     if (!Deleted(S)) {
@@ -185,19 +190,20 @@ void CheckInterfaces(const BeforeRun &Before, AfterFlashCheck &C) {
           ParseAssignType(Folder + "/addr_assign_type",
                           Required(Folder + "/addr_assign_type", 16, "an address assignment type"));
       if (*O.AssignType != PermanentAddress) {
-        C.Notes.push_back({"lan-address-not-permanent",
-                           TextFormat("%s (%s): address %s was assigned by software (type %u): "
-                                      "not compared; `ethtool -P %s` shows the permanent one",
-                                      ToString(F.At).c_str(), Name.c_str(),
-                                      MacText(*O.Address).c_str(), *O.AssignType, Name.c_str()),
-                           F.At});
+        C.Notes.push_back(
+            {"lan-address-not-permanent",
+             TextFormat("%s (%s): address %s was assigned by software (type %u): "
+                        "not compared; `ethtool -P %s` shows the permanent one",
+                        ToString(F.At).c_str(), Quote(Name).c_str(), MacText(*O.Address).c_str(),
+                        *O.AssignType, Quote(Name).c_str()),
+             F.At});
       } else if (F.Address) {
         O.Matches = *O.Address == *F.Address;
         if (!*O.Matches) {
           C.Warnings.push_back(
               {"lan-address-differs",
                TextFormat("%s (%s): permanent address %s; the driver reports %s",
-                          ToString(F.At).c_str(), Name.c_str(), MacText(*O.Address).c_str(),
+                          ToString(F.At).c_str(), Quote(Name).c_str(), MacText(*O.Address).c_str(),
                           MacText(*F.Address).c_str()),
                F.At});
         }

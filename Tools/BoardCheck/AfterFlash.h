@@ -11,8 +11,14 @@
 
 namespace BoardCheck {
 
-// A report bigger than this did not come from board-check.
-constexpr size_t BeforeReportLimit = 1u << 20;
+// A report bigger than this did not come from board-check. It follows from
+// the table's limit, so that every report written on a system reads back on
+// it: a structure the report records takes at most 16 bytes of report for
+// each byte of table (the smallest, 6 bytes of a type 40 header and its two
+// zeros, takes some 90; a string byte at most 6, as a `\u0001` escape), and
+// the rest of the report (paths, findings, functions) well under 1 MiB.
+constexpr size_t ReportBytesPerTableByte = 16;
+constexpr size_t BeforeReportLimit = ReportBytesPerTableByte * SmbiosTableLimit + (1u << 20);
 
 using MacAddress = std::array<UINT8, 6>;
 

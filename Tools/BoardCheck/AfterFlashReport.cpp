@@ -36,8 +36,8 @@ std::string Outcome(const SmbiosOutcome &O, const char *Holds) {
 } // namespace
 
 void PrintAfterFlashText(const AfterFlashCheck &C, std::ostream &Out) {
-  Out << "board-check after the flash: predicted by " << C.BeforePath << "; the system under "
-      << SysfsRoot() << "\n\n";
+  Out << "board-check after the flash: predicted by " << Quote(C.BeforePath)
+      << "; the system under " << Quote(SysfsRoot()) << "\n\n";
   Out << "SMBIOS " << C.SmbiosVersion << " (the clean-up "
       << (C.CleanupRuns ? "runs: the first type 9 and type 40 structures deleted" : "does not run")
       << ")\n";
@@ -66,7 +66,7 @@ void PrintAfterFlashText(const AfterFlashCheck &C, std::ostream &Out) {
       Out << ": no network interface bound\n";
       continue;
     }
-    Out << ": " << I.Name << " " << MacText(*I.Address)
+    Out << ": " << Quote(I.Name) << " " << MacText(*I.Address)
         << (*I.AssignType == 0 ? " (permanent)"
                                : TextFormat(" (assigned, type %u)", *I.AssignType));
     if (I.Matches) {

@@ -1,13 +1,20 @@
 // The report written before the flash, read back. Only what the check uses
 // is required, but all of that strictly: a member of another type or out of
-// range is refused, never taken for something else.
+// range is refused, never taken for something else, and so is a report this
+// tool could not have written (the members agreeing with each other as they
+// do when it writes them).
 #include "AfterFlash.h"
 
 #include "BadInput.h"
 #include "JsonRead.h"
 #include "JsonText.h"
+#include "TextFormat.h"
 
 #include <Protocol/BoardServices.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
 
 namespace BoardCheck {
 namespace {
@@ -41,9 +48,20 @@ std::vector<UINT8> Hex(const JsonPath &P) {
   return Bytes;
 }
 
+// The types the report records structures of, and reads.
+UINT8 DeletedType(const JsonPath &P) {
+  const UINT64 Type = P.Number(0xFF);
+  const std::vector<UINT8> Types = DeletedTypes();
+  if (std::find(Types.begin(), Types.end(), Type) == Types.end()) {
+    P.Refuse(TextFormat("expected type %u or %u (the types the driver deletes from), found %llu",
+                        Types.front(), Types.back(), Type));
+  }
+  return static_cast<UINT8>(Type);
+}
+
 SmbiosStructure Structure(const JsonPath &P) {
   SmbiosStructure S;
-  S.Type = static_cast<UINT8>(P.Member("type").Number(0xFF));
+  S.Type = DeletedType(P.Member("type"));
   S.Handle = static_cast<UINT16>(P.Member("handle").Number(0xFFFF));
   S.Instance = static_cast<UINT16>(P.Member("instance").Number(0xFFFF));
   S.Formatted = Hex(P.Member("formatted"));
@@ -55,7 +73,12 @@ SmbiosStructure Structure(const JsonPath &P) {
   }
   const JsonPath Strings = P.Member("strings");
   for (size_t I = 0; I < Strings.Array().size(); I++) {
-    S.Strings.push_back(Strings.Item(I).String());
+    const std::optional<std::string> Bytes = Unescaped(Strings.Item(I).String());
+    if (!Bytes) {
+      Strings.Item(I).Refuse("expected a string as the report writes one (`\\\\` for a "
+                             "backslash, `\\xNN` for a byte that is not UTF-8)");
+    }
+    S.Strings.push_back(*Bytes);
   }
   return S;
 }
@@ -95,15 +118,40 @@ BeforeRun LoadBeforeRun(const std::string &Path) {
     Smbios.Refuse("the system showed no SMBIOS table before the flash: nothing to compare");
   }
   const JsonPath Structures = Smbios.Member("structures");
+  std::map<UINT8, UINT64> Count; // structures of each type so far
+  std::set<UINT16> Handles;
   for (size_t I = 0; I < Structures.Array().size(); I++) {
-    B.Structures.push_back(Structure(Structures.Item(I)));
+    const JsonPath Item = Structures.Item(I);
+    B.Structures.push_back(Structure(Item));
+    const SmbiosStructure &S = B.Structures.back();
+    const UINT64 Instance = ++Count[S.Type];
+    if (S.Instance != Instance) {
+      Item.Member("instance")
+          .Refuse(TextFormat(
+              "expected instance %llu: the structures of a type count from 1 in table order",
+              Instance));
+    }
+    if (!Handles.insert(S.Handle).second) {
+      Item.Member("handle").Refuse(
+          TextFormat("handle 0x%04X given a second time: a table's handles differ", S.Handle));
+    }
   }
   const JsonPath Cleanup = Root.Member("smbios_cleanup");
   B.CleanupRuns = Cleanup.Member("runs").Bool();
   const JsonPath Reads = Cleanup.Member("reads");
+  std::set<std::pair<UINT8, UINT16>> Named;
   for (size_t I = 0; I < Reads.Array().size(); I++) {
-    B.Deletes.push_back({static_cast<UINT8>(Reads.Item(I).Member("type").Number(0xFF)),
-                         static_cast<UINT16>(Reads.Item(I).Member("instance").Number(0xFF))});
+    const JsonPath Read = Reads.Item(I);
+    const std::pair<UINT8, UINT16> Delete{
+        DeletedType(Read.Member("type")),
+        static_cast<UINT16>(Read.Member("instance").Number(0xFF))};
+    if (Delete.second == 0) {
+      Read.Member("instance").Refuse("expected an instance from 1");
+    }
+    if (!Named.insert(Delete).second) {
+      Read.Refuse("expected each structure read once");
+    }
+    B.Deletes.push_back(Delete);
   }
   if (B.CleanupRuns == B.Deletes.empty()) {
     Cleanup.Refuse("expected `runs` true exactly when `reads` is not empty");
@@ -115,20 +163,30 @@ BeforeRun LoadBeforeRun(const std::string &Path) {
     A.At = Location(Acpi.Member("function"));
     A.BaseRegister = static_cast<UINT16>(Acpi.Member("base_register").Number(4094));
     A.ControlRegister = static_cast<UINT16>(Acpi.Member("control_register").Number(4095));
+    if (A.ControlRegister != A.BaseRegister + 4) {
+      Acpi.Member("control_register")
+          .Refuse(TextFormat("expected %u: the control register follows the base register by 4",
+                             A.BaseRegister + 4u));
+    }
     A.Now = Registers(Acpi.Member("now"));
     A.Predicted = Registers(Acpi.Member("predicted"));
     B.Acpi = A;
   }
 
   const JsonPath Functions = Root.Member("lan").Member("functions");
+  std::set<PciLocation> Locations;
   for (size_t I = 0; I < Functions.Array().size(); I++) {
     const JsonPath F = Functions.Item(I);
     const PciLocation At = Location(F.Member("function").Member("at"));
+    if (!Locations.insert(At).second) {
+      F.Member("function").Member("at").Refuse("expected each LAN function once");
+    }
     const JsonPath Record = F.Member("record");
     if (Record.Array().size() != LanRecordSize) {
       Record.Refuse("expected " + std::to_string(LanRecordSize) +
                     " bytes: presence, then the address");
     }
+    Record.Item(0).Number(1); // the presence byte
     MacAddress Mac;
     for (size_t J = 0; J < 6; J++) {
       Mac[J] = static_cast<UINT8>(Record.Item(J + 1).Number(0xFF));

@@ -1,3 +1,4 @@
+// The line checker of configuration-space dumps: DumpCheck.h says what it accepts.
 #include "DumpCheck.h"
 
 #include "BadInput.h"
@@ -56,13 +57,15 @@ public:
     while (In.Next(&Line)) {
       if (Blank(Line)) {
         Close("a blank line");
+      } else if (Line[0] == '\t' && Open && Functions.back().Bytes.empty()) {
+        continue; // `lspci -v`'s decoded lines, between a header and its rows
       } else if (LooksLikeRow(Line)) {
         Row(Line);
       } else {
         Header(Line);
       }
     }
-    Close("the end of the file", In.LineNumber() + 1);
+    Close("the end of the file", In.LineNumber());
     return std::move(Functions);
   }
 
@@ -132,8 +135,11 @@ private:
     }
     const bool HasDomain = Groups == 2;
     const size_t BusGroup = HasDomain ? 1 : 0;
-    if (HasDomain && Digits[0] != 4) {
-      Refuse("expected a 4-digit domain in the function header, found `" + Excerpt(Line) + "`");
+    // lspci prints a domain with %04x: four digits, more only without a leading zero.
+    if (HasDomain && (Digits[0] < 4 || (Digits[0] > 4 && Line[0] == '0'))) {
+      Refuse("expected a domain as lspci prints it (4 hex digits, more without a leading zero) "
+             "in the function header, found `" +
+             Excerpt(Line) + "`");
     }
     if (Digits[BusGroup] != 2) {
       Refuse("expected a 2-digit bus in the function header, found `" + Excerpt(Line) + "`");
@@ -147,7 +153,7 @@ private:
              "`");
     }
     Close("the next function header");
-    CheckedFunction F{static_cast<UINT16>(HasDomain ? Value[0] : 0),
+    CheckedFunction F{HasDomain ? Value[0] : 0u,
                       {static_cast<UINT8>(Value[BusGroup]), static_cast<UINT8>(Value[BusGroup + 1]),
                        static_cast<UINT8>(*Function)},
                       In.LineNumber(),
@@ -216,7 +222,7 @@ private:
 
   InputFile In;
   std::vector<CheckedFunction> Functions;
-  std::map<std::pair<UINT16, PciLocation>, unsigned> Seen;
+  std::map<std::pair<UINT32, PciLocation>, unsigned> Seen;
   bool Open = false;
 };
 

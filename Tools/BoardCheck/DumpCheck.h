@@ -1,10 +1,12 @@
 // The line checker every dump goes through before libpci reads it: `lspci
 // -xxx`/`-xxxx` output exactly, or the first line that is not is refused with
-// what was expected there. A dump is function headers (an optional 4-digit
-// domain, a 2-digit bus, a device up to 1f, a function up to 7, then its
+// what was expected there. A dump is function headers (an optional domain of
+// 4 to 8 digits, a 2-digit bus, a device up to 1f, a function up to 7, then its
 // description), each followed by rows of a 2- or 3-digit offset and 16 hex
 // bytes, contiguous from 00, ending after 0x40, 0x100 or 0x1000 bytes; blank
-// lines between functions; CR LF line ends too.
+// lines between functions; CR LF line ends too. Between a header and its
+// first row, lines that begin with a tab (what `lspci -v`, `-vv`, `-vvv`
+// decode) are passed over, as libpci passes over them.
 #pragma once
 #include "ConfigSpace.h"
 
@@ -13,7 +15,7 @@
 namespace BoardCheck {
 
 struct CheckedFunction {
-  UINT16 Domain;
+  UINT32 Domain; // as lspci prints it: 4 hex digits or more (`10000:e0:17.0`)
   PciLocation At;
   unsigned Line; // of its header
   std::vector<UINT8> Bytes;

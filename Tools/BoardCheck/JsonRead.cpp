@@ -1,8 +1,13 @@
+// The strict reader of a board-check report: JsonRead.h says what it accepts.
 #include "JsonRead.h"
 
 #include "BadInput.h"
 #include "InputFile.h"
+#include "JsonText.h"
 #include "TextFormat.h"
+
+#include <cstring>
+#include <unordered_set>
 
 namespace BoardCheck {
 namespace {
@@ -24,7 +29,12 @@ public:
 
 private:
   [[noreturn]] void Fail(const std::string &What) {
-    Reject(File, Line, What + ", found `" + Excerpt(Text.substr(At, 40)) + "`");
+    // At the end, the last line: the one after the final line end does not exist.
+    const bool PastLast = At >= Text.size() && Line > 1 && Text.back() == '\n';
+    Reject(
+        File, PastLast ? Line - 1 : Line,
+        What + ", found " +
+            (At >= Text.size() ? "the end of the file" : "`" + Excerpt(Text.substr(At, 40)) + "`"));
   }
 
   void Blank() {
@@ -36,9 +46,9 @@ private:
   }
 
   bool Take(const char *Word) {
-    const std::string W = Word;
-    if (Text.compare(At, W.size(), W) == 0) {
-      At += W.size();
+    const size_t Length = std::strlen(Word);
+    if (Text.compare(At, Length, Word, Length) == 0) {
+      At += Length;
       return true;
     }
     return false;
@@ -86,13 +96,14 @@ private:
       At++;
       Blank();
       if (!Take("}")) {
+        std::unordered_set<std::string> Names; // a set: each name found in constant time
         do {
           Blank();
           if (At >= Text.size() || Text[At] != '"') {
             Fail("expected a member name in quotes");
           }
           std::string Key = String();
-          if (V.Find(Key) != nullptr) {
+          if (!Names.insert(Key).second) {
             Fail("member `" + Excerpt(Key) + "` given a second time");
           }
           Blank();
@@ -183,9 +194,24 @@ private:
       if (C < 0x20) {
         Fail("expected no control character inside a string");
       }
-      if (C != '\\') {
-        Out += static_cast<char>(C);
-        At++;
+      if (C >= 0x80) {
+        const size_t Length = Utf8Length(Text, At);
+        if (Length == 0) {
+          Fail("expected valid UTF-8 inside a string");
+        }
+        Out.append(Text, At, Length);
+        At += Length;
+        continue;
+      }
+      if (C != '\\') { // a run of plain ASCII, taken at once
+        size_t End = At + 1;
+        while (End < Text.size() && Text[End] != '"' && Text[End] != '\\' &&
+               static_cast<unsigned char>(Text[End]) >= 0x20 &&
+               static_cast<unsigned char>(Text[End]) < 0x80) {
+          End++;
+        }
+        Out.append(Text, At, End - At);
+        At = End;
         continue;
       }
       At++;
@@ -209,6 +235,9 @@ private:
           Code = 0x10000 + ((Code - 0xD800) << 10) + (Low - 0xDC00);
         } else if (Code >= 0xDC00 && Code < 0xE000) {
           Fail("expected no lone low surrogate");
+        }
+        if (Code == 0) {
+          Fail("expected no NUL character inside a string: a report holds none");
         }
         Utf8(Code, Out);
       } else {

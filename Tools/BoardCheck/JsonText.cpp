@@ -1,11 +1,11 @@
+// JSON text for the reports, and the escaping that keeps every byte apart from its escape.
 #include "JsonText.h"
 
+#include <cctype>
 #include <cstdio>
 
 namespace BoardCheck {
-namespace {
 
-// The length of the valid UTF-8 sequence at Text[At], or 0.
 size_t Utf8Length(const std::string &Text, size_t At) {
   const auto Byte = [&](size_t I) { return static_cast<unsigned char>(Text[At + I]); };
   const unsigned char Lead = Byte(0);
@@ -37,30 +37,66 @@ size_t Utf8Length(const std::string &Text, size_t At) {
   return Length;
 }
 
-} // namespace
-
-std::string Quote(const std::string &Text) {
-  std::string Out = "\"";
-  for (size_t At = 0; At < Text.size();) {
-    const unsigned char C = static_cast<unsigned char>(Text[At]);
-    const size_t Length = Utf8Length(Text, At);
-    char Escape[8];
+std::string Escaped(const std::string &Bytes) {
+  std::string Out;
+  for (size_t At = 0; At < Bytes.size();) {
+    const size_t Length = Utf8Length(Bytes, At);
     if (Length == 0) {
-      std::snprintf(Escape, sizeof(Escape), "\\\\x%02X", C);
-      Out += Escape;
-      At++;
+      static const char Digits[] = "0123456789ABCDEF";
+      const unsigned char C = static_cast<unsigned char>(Bytes[At++]);
+      Out += "\\x";
+      Out += Digits[C >> 4];
+      Out += Digits[C & 0xF];
       continue;
     }
+    if (Bytes[At] == '\\') {
+      Out += '\\';
+    }
+    Out.append(Bytes, At, Length);
+    At += Length;
+  }
+  return Out;
+}
+
+std::optional<std::string> Unescaped(const std::string &Text) {
+  std::string Bytes;
+  for (size_t At = 0; At < Text.size(); At++) {
+    if (Text[At] != '\\') {
+      Bytes += Text[At];
+    } else if (Text.compare(At, 2, "\\\\") == 0) {
+      Bytes += '\\';
+      At++;
+    } else if (Text.compare(At, 2, "\\x") == 0 && At + 3 < Text.size() &&
+               std::isxdigit(static_cast<unsigned char>(Text[At + 2])) &&
+               std::isxdigit(static_cast<unsigned char>(Text[At + 3]))) {
+      Bytes += static_cast<char>(std::stoi(Text.substr(At + 2, 2), nullptr, 16));
+      At += 3;
+    } else {
+      return std::nullopt;
+    }
+  }
+  // Only the one spelling Escaped gives: `\xC3\xA9` for a valid `é` is not it.
+  if (Escaped(Bytes) != Text) {
+    return std::nullopt;
+  }
+  return Bytes;
+}
+
+std::string Quote(const std::string &Text) {
+  const std::string Safe = Escaped(Text);
+  std::string Out = "\"";
+  for (const char Byte : Safe) {
+    const unsigned char C = static_cast<unsigned char>(Byte);
     if (C == '"' || C == '\\') {
       Out += '\\';
-      Out += static_cast<char>(C);
+      Out += Byte;
     } else if (C < 0x20 || C == 0x7F) {
+      char Escape[8];
       std::snprintf(Escape, sizeof(Escape), "\\u%04x", C);
       Out += Escape;
     } else {
-      Out.append(Text, At, Length);
+      Out += Byte;
     }
-    At += Length;
   }
   return Out + "\"";
 }

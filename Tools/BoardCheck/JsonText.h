@@ -1,9 +1,12 @@
-// JSON text for the report: strings always valid UTF-8 (a byte that is not
-// part of a valid UTF-8 sequence, as in a path that is not UTF-8, is written
-// as the six characters `\xNN`), objects with their members in order.
+// JSON text for the report: strings always valid UTF-8, objects with their
+// members in order. A string's bytes are first made text that reads back to
+// exactly those bytes: a byte that is not part of a valid UTF-8 sequence (as
+// in a path that is not UTF-8) becomes the four characters `\xNN`, and a
+// backslash becomes two, so the byte 0xF6 and the text `\xF6` stay apart.
 #pragma once
 #include <Uefi/UefiBaseType.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +17,14 @@ namespace BoardCheck {
 constexpr unsigned JsonSchemaVersion = 1;
 
 std::string Quote(const std::string &Text);
+
+// The text Quote puts between the quotes before JSON's own escapes, and its
+// inverse: nullopt for text Escaped never gives.
+std::string Escaped(const std::string &Bytes);
+std::optional<std::string> Unescaped(const std::string &Text);
+
+// The length of the valid UTF-8 sequence at Text[At], or 0.
+size_t Utf8Length(const std::string &Text, size_t At);
 
 // One JSON object, members added in order.
 class JsonObject {

@@ -35,9 +35,10 @@ const std::string Usage =
     "  --tokens FILE        token values: `token = value` lines (decimal or 0x-hex, # comments);\n"
     "                       a regular file of at most " +
     BoardCheck::SizeText(BoardCheck::TokenFileLimit) + "\n" +
-    "  --dump FILE          configuration space from `lspci -xxx` or `lspci -xxxx` output; a\n"
-    "                       regular file of at most " +
-    BoardCheck::SizeText(BoardCheck::DumpFileLimit) + ", lines of at most " +
+    "  --dump FILE          configuration space from `lspci -xxx` or `lspci -xxxx` output (with\n"
+    "                       `-v`'s decoded lines or without); a regular file of at most " +
+    BoardCheck::SizeText(BoardCheck::DumpFileLimit) +
+    ",\n                       lines of at most " +
     BoardCheck::SizeText(BoardCheck::DumpLineLimit) + "\n" +
     "  --live               configuration space of this machine (sysfs; run it as root)\n"
     "  --ecam-base ADDRESS  where the board's configuration space is mapped (its MCFG base), to\n"
@@ -89,6 +90,7 @@ struct Options {
   bool Json = false;
   std::string AfterFlash;
   std::optional<std::string> SysfsRoot;
+  bool PciIds = false;
 };
 
 bool JsonWanted = false;
@@ -157,6 +159,7 @@ Options Parse(int Argc, char **Argv) {
       O.Json = true;
     } else if (Arg == "--pci-ids") {
       BoardCheck::ConfigSpace::NameList = Value();
+      O.PciIds = true;
     } else if (Arg == "--after-flash") {
       O.AfterFlash = Value();
     } else if (Arg == "--sysfs-root") {
@@ -172,7 +175,8 @@ Options Parse(int Argc, char **Argv) {
     }
   }
   if (!O.AfterFlash.empty()) {
-    if (!O.Tokens.empty() || !O.Dump.empty() || O.Live || O.EcamBase || O.ReadDeviceMemory) {
+    if (!O.Tokens.empty() || !O.Dump.empty() || O.Live || O.EcamBase || O.ReadDeviceMemory ||
+        O.PciIds) {
       UsageError("--after-flash takes only --sysfs-root and --json: the rest is in its report");
     }
     return O;

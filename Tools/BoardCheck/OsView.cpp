@@ -125,7 +125,7 @@ std::string OsViewJson(const OsView &V) {
 }
 
 void PrintOsView(const OsView &V, std::ostream &Out) {
-  Out << "\nwhat the system shows now (" << SysfsRoot() << "), for --after-flash\n";
+  Out << "\nwhat the system shows now (" << Quote(SysfsRoot()) << "), for --after-flash\n";
   if (!V.Smbios) {
     Out << "  no SMBIOS table\n";
   } else {

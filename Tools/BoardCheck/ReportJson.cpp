@@ -1,3 +1,4 @@
+// The prediction as one JSON object, in the layout board-check.schema.json describes.
 #include "JsonText.h"
 #include "Report.h"
 

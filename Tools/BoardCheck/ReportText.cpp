@@ -1,3 +1,6 @@
+// The prediction as text for a person, in the order the driver works, every
+// name from the system quoted.
+#include "JsonText.h"
 #include "Report.h"
 #include "TextFormat.h"
 
@@ -185,8 +188,8 @@ void PrintLan(const Prediction &P, const ConfigSpace &Space, std::ostream &Out) 
 } // namespace
 
 void PrintText(const Prediction &P, const ConfigSpace &Space, std::ostream &Out, const OsView *Os) {
-  Out << "board-check: tokens from " << P.TokenPath << "; configuration space from "
-      << P.SpaceSource << TextFormat(" (%llu functions)\n", P.FunctionCount);
+  Out << "board-check: tokens from " << Quote(P.TokenPath) << "; configuration space from "
+      << Quote(P.SpaceSource) << TextFormat(" (%llu functions)\n", P.FunctionCount);
   if (P.EcamBase) {
     Out << TextFormat("configuration space at 0x%llX\n", *P.EcamBase);
   } else {

@@ -136,7 +136,7 @@ std::string SmbiosContentKey(const SmbiosStructure &S) {
   }
   std::string Key = HexBytes(Unhandled);
   for (const std::string &Text : S.Strings) {
-    Key += " " + Quote(Text); // what a report shows of it, so a report's copy compares equal
+    Key += " " + std::to_string(Text.size()) + ":" + Text; // the bytes themselves: exact
   }
   return Key;
 }
@@ -243,6 +243,11 @@ SmbiosTable ParseSmbiosTable(const std::string &EntryPath, const std::vector<UIN
       Next = Zero + 1;
     }
     const UINT8 Type = S.Type;
+    if (Seen[Type] == 0xFFFF) {
+      Fail(TextFormat("type %u: a 65,536th structure of one type, more than 16-bit handles "
+                      "tell apart",
+                      Type));
+    }
     S.Instance = ++Seen[Type];
     if (std::find(Types.begin(), Types.end(), Type) != Types.end()) {
       Table.Structures.push_back(std::move(S));

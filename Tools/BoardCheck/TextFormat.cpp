@@ -1,3 +1,4 @@
+// printf-style formatting into a std::string of whatever length the text needs.
 #include "TextFormat.h"
 
 #include <cstdarg>
@@ -6,11 +7,16 @@
 namespace BoardCheck {
 
 std::string TextFormat(const char *Text, ...) {
-  char Out[512];
-  va_list Args;
+  va_list Args, Again;
   va_start(Args, Text);
-  std::vsnprintf(Out, sizeof(Out), Text, Args);
+  va_copy(Again, Args);
+  const int Length = std::vsnprintf(nullptr, 0, Text, Args);
   va_end(Args);
+  std::string Out(Length > 0 ? static_cast<size_t>(Length) : 0, '\0');
+  if (Length > 0) {
+    std::vsnprintf(Out.data(), Out.size() + 1, Text, Again);
+  }
+  va_end(Again);
   return Out;
 }
 

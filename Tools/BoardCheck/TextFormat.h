@@ -1,4 +1,4 @@
-// printf-style formatting into a std::string, for the report's lines.
+// printf-style formatting into a std::string, for the report's lines: never cut.
 #pragma once
 #include <string>
 

@@ -1,3 +1,4 @@
+// The token file, read strictly: TokenFile.h says what it accepts.
 #include "TokenFile.h"
 
 #include "BadInput.h"
@@ -150,12 +151,9 @@ TokenFile TokenFile::Load(const std::string &Path) {
 void TokenFile::CheckWidth(UINTN Token, UINT8 Width) const {
   const TokenValue &Given = Values.at(Token);
   if (Width < 64 && (Given.Value >> Width) != 0) {
-    char Text[160];
-    std::snprintf(Text, sizeof(Text),
-                  "value 0x%llX is too wide for token %llu, which the driver "
-                  "reads as %u bits",
-                  Given.Value, Token, Width);
-    Reject(Path, Given.Line, Text);
+    Reject(Path, Given.Line,
+           TextFormat("value 0x%llX is too wide for token %llu, which the driver reads as %u bits",
+                      Given.Value, Token, Width));
   }
 }
 
