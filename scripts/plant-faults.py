@@ -35,8 +35,8 @@ QUICK = ["-LE", "qemu|session|long|release|format"]
 SLOW = ["-L", "qemu|session|release", "-LE", "long"]
 LEFT_OUT = ["-L", "long|format"]
 # Tests the quick tier must run: each catches faults no other quick test sees.
-QUICK_MUST_RUN = ["BoardCheck.Dumps", "BoardCheck.SystemFiles", "BoardCheck.FieldBundle", "Image.", "FfsPack.",
-                  "Linux.Initramfs"]
+QUICK_MUST_RUN = ["BoardCheck.Dumps", "BoardCheck.SystemFiles", "BoardCheck.FieldBundle",
+                  "Image.", "FfsPack.", "Linux.Initramfs"]
 
 
 class ListError(Exception):

@@ -203,10 +203,11 @@ class ReportsItWrites(unittest.TestCase):
                                                                  "board-check"))
     def test_a_report_it_writes_reads_back_on_the_same_system(self):
         # As many type 40 structures as an instance counts (each a header and two zeros: a report
-        # of some 90 bytes a structure, far past 1 MiB), then one more.
+        # of some 90 bytes a structure, far past 1 MiB), then one more; each table then ends.
         for count in (0xFFFF, 0x10000):
             with self.subTest(count=count):
-                table = tuple(structure(ADDITIONAL, h) for h in range(count))
+                table = (*(structure(ADDITIONAL, h) for h in range(count)),
+                         structure(127, 0xFFFF))
                 board = Board()
                 files = {"board.tokens": board.token_text(),
                          **tree("sys", {**pci_files(board, MACS), **smbios_files(table)})}

@@ -48,7 +48,7 @@ void CheckRefusal(const BoardCheck::BadInput &Error, std::initializer_list<std::
   if (std::find(Files.begin(), Files.end(), Error.File) == Files.end()) {
     Broken("refused naming " + Error.File + ", not a file it was given: " + What);
   }
-  if (Error.Line > MaxLine + (KnownEndOfFileLineAfterLast ? 1 : 0)) {
+  if (Error.Line > MaxLine) {
     Broken("refused at line " + std::to_string(Error.Line) + " of a file of " +
            std::to_string(MaxLine) + " lines: " + What);
   }

@@ -13,15 +13,6 @@
 
 namespace Fuzz {
 
-// Faults the targets found in today's readers, handed over to the readers' owner; each lets its
-// input pass until the reader is mended, and then goes (set it false, and the regress-* input
-// named must still pass the replay):
-// - an end-of-file refusal names the line after the last (regress-end-of-file-line);
-constexpr bool KnownEndOfFileLineAfterLast = true;
-// - the before-report's reader accepts strings that are not UTF-8 or that hold NUL, which its
-//   writer then escapes, so they do not read back the same (regress-invalid-utf8-key).
-constexpr bool KnownReportAcceptsInvalidUtf8 = true;
-
 // The path of Name in this process's scratch folder, holding Bytes.
 std::string WriteInput(const std::string &Name, std::string_view Bytes);
 // This process's scratch folder, made on first use.

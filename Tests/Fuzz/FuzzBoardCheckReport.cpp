@@ -127,9 +127,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
     Fuzz::CheckRefusal(Error, {Path}, Fuzz::LinesIn(Text));
     return 0;
   }
-  // Strings that are not UTF-8 are board-check's to refuse (BoardCheckInput.h).
-  if (Fuzz::KnownReportAcceptsInvalidUtf8 && !AllUtf8(Document)) {
-    return 0;
+  // The writer escapes what is not UTF-8, so such a string could never read back the same.
+  if (!AllUtf8(Document)) {
+    Fuzz::Broken("accepted a string that is not UTF-8");
   }
   const std::string AgainPath = Fuzz::WriteInput("again.json", Write(Document));
   Fuzz::CheckReadsBack(
