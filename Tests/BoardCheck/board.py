@@ -35,10 +35,24 @@ ACPI_DECODE = Acpi.DecodeEnable  # in the control register
 LAN_BARS = (0x60_0000_0000, 0x60_0040_0000)
 
 
+_VALIDATOR = None
+
+
+def schema_validator():
+    """The shipped schema's validator: the schema itself checked once, on first use."""
+    global _VALIDATOR
+    if _VALIDATOR is None:
+        with open(SCHEMA_PATH, encoding="utf-8") as f:
+            schema = json.load(f)
+        jsonschema.Draft202012Validator.check_schema(schema)
+        _VALIDATOR = jsonschema.Draft202012Validator(schema)
+    return _VALIDATOR
+
+
 def check_json(out):
     """board-check's JSON output, parsed and validated against the shipped schema."""
-    with open(SCHEMA_PATH, encoding="utf-8") as f:
-        schema = json.load(f)
+    validator = schema_validator()
+    schema = validator.schema
     report = json.loads(out)
     # A finding code the schema does not know is named before the schema's own long error.
     after = "after_flash" in report
@@ -51,7 +65,7 @@ def check_json(out):
                     f"{finding.get('code')}: a {name} code missing from the enum of "
                     f"$defs/{definition} in Tools/BoardCheck/board-check.schema.json (and from "
                     "Tools/BoardCheck/FindingCodes.h, if it is new)")
-    jsonschema.validate(report, schema, cls=jsonschema.Draft202012Validator)
+    validator.validate(report)
     return report
 
 
