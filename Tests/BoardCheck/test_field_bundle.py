@@ -112,7 +112,14 @@ class FieldBundleTest(unittest.TestCase):
                               "--dump", os.path.join(folder, "board.dump"),
                               "--ecam-base", hex(ECAM), "--json"],
                              capture_output=True, text=True, timeout=60)
+        # The check after the flash takes no --pci-ids: the launcher gives it none, so what is
+        # refused is the missing report, not the options.
+        missing = os.path.join(folder, "before.json")
+        after = subprocess.run(["env", "-i", os.path.join(root, "board-check"), "--after-flash",
+                                missing], capture_output=True, text=True, timeout=60)
         shutil.rmtree(folder)
+        self.assertEqual(after.returncode, 2, after.stderr)
+        self.assertTrue(after.stderr.startswith(f"board-check: {missing}: "), after.stderr)
         self.assertEqual(run.returncode, 0, run.stderr[-3000:])
         report = json.loads(run.stdout)
         self.assertTrue(report["lan"]["bridge"]["name"].startswith(BUNDLED_VENDOR), report["lan"])

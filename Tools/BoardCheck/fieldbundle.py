@@ -28,8 +28,16 @@ ARCH = "x86_64"
 LOADER = "ld-linux-x86-64.so.2"
 BUILD_ID = ".note.gnu.build-id"
 LAUNCHER = f"""#!/bin/sh
-# board-check on the libraries and the pci.ids beside it, through the loader beside it.
+# board-check on the libraries and the pci.ids beside it, through the loader beside it. The check
+# after the flash names no function, and takes no --pci-ids.
 case $0 in */*) here=${{0%/*}} ;; *) here=. ;; esac
+for arg; do
+  case $arg in
+    --after-flash)
+      exec "$here/lib/{LOADER}" --library-path "$here/lib" --argv0 "$0" "$here/bin/board-check" \\
+        "$@" ;;
+  esac
+done
 exec "$here/lib/{LOADER}" --library-path "$here/lib" --argv0 "$0" "$here/bin/board-check" \\
   --pci-ids "$here/pci.ids" "$@"
 """
