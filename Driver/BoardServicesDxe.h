@@ -10,7 +10,7 @@ extern "C" EFI_STATUS EFIAPI ModuleEntryPoint(EFI_HANDLE ImageHandle,
                                               EFI_SYSTEM_TABLE *SystemTable);
 
 // Load sequence. Start-up fails with EFI_NOT_FOUND, touching nothing, when the
-// configuration database or the register-access protocol is missing.
+// PCD protocol (the configuration tokens) or the register-access protocol is missing.
 EFI_STATUS RunStartupSequence(EFI_SYSTEM_TABLE *SystemTable);
 EFI_STATUS BoardDriverEntry();
 VOID EFIAPI OnReadyToBoot(EFI_EVENT Event, VOID *Context);

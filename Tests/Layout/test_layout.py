@@ -9,7 +9,7 @@ import unittest
 
 from testkit import BUILD_DIR, BOARD_BUILT, SOURCE_DIR, scratch
 
-DOCUMENTS = ("README.md", "HACKING.md", "Board/README.md")
+DOCUMENTS = ("README.md", "HACKING.md", "Board/README.md", "BoardServicesPkg/README.md")
 # A path under the repository's Tests/ (the build tree's build/Tests/ is another folder).
 TESTS_PATH = re.compile(r"(?<![\w/.])Tests/")
 
