@@ -26,11 +26,12 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # ctest selections by label. quick = every test that needs no boot and no fuzzing session (host
 # tests, images, board-check and its bundle and package's contents, the packer, the initramfs
-# read-back, corpus replays); slow = the boots (qemu), the short fuzz sessions and the release
-# checks (lintian, the release built twice). Left out: the long sessions, and the checks of the
-# tree's form (a planted line need not be formatted, and the fault list's own check fails on
-# every planted fault: neither says anything of the fault). Every test sits in one of these
-# (check_tiers).
+# read-back, corpus replays; the quick preset leaves those labelled thorough to the full one, the
+# planter does not); slow = the boots (qemu), the short fuzz sessions and the release checks
+# (lintian, the release built again in a fresh folder). Left out: the long sessions, and the
+# checks of the tree's form (a planted line need not be formatted, and the fault list's own check
+# fails on every planted fault: neither says anything of the fault). Every test sits in one of
+# these (check_tiers).
 QUICK = ["-LE", "qemu|session|long|release|format"]
 SLOW = ["-L", "qemu|session|release", "-LE", "long"]
 LEFT_OUT = ["-L", "long|format"]

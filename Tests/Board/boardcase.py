@@ -1,4 +1,5 @@
-"""One boot per test class, shared by its checks, in a work folder named after the class."""
+"""One boot per test class, shared by its checks, in a work folder named after the class; the
+helpers that read the board's lines of a boot."""
 import re
 import unittest
 
@@ -8,20 +9,9 @@ from testkit import BOARD_SERVICES_PROTOCOL, built_path, work_folder
 SHELL_COMMANDS = (f"dh -p {BOARD_SERVICES_PROTOCOL}", "dh -p LoadedImage")
 
 
-class BoardBootCase(unittest.TestCase):
-    IMAGE = "board.fd"
-    CONFIG = None
-    UNTIL = "shell"
-    COMMANDS = SHELL_COMMANDS
-    INSPECT = None  # inspect(ask, serial text) at the prompt: see boardboot.boot
-
-    @classmethod
-    def setUpClass(cls):
-        cls.image = built_path(cls.IMAGE)
-        cls.boot = boardboot.boot(cls.image, config=cls.CONFIG, commands=cls.COMMANDS,
-                                  until=cls.UNTIL, work=work_folder("Board." + cls.__name__),
-                                  inspect=cls.INSPECT)
-        cls.board = cls.boot.board_lines()
+class BoardLines:
+    """The board's lines of a boot (board) and its serial text (boot.text), read by category,
+    position and order: mixed into the shell boots below and the Linux boots."""
 
     def explain(self):
         lines = "\n  ".join(line for line in self.board if not line.startswith("lspci: "))
@@ -45,6 +35,23 @@ class BoardBootCase(unittest.TestCase):
             self.assertIsNotNone(found,
                                  f"after line {at}, nothing matches {pattern!r}\n{self.explain()}")
             at = found
+
+
+class BoardBootCase(BoardLines, unittest.TestCase):
+    IMAGE = "board.fd"
+    CONFIG = None
+    UNTIL = "shell"
+    COMMANDS = SHELL_COMMANDS
+    INSPECT = None  # inspect(ask, serial text) at the prompt: see boardboot.boot
+    OPTION_STARTED = "BdsDxe: starting Boot"  # the boot manager's line as it starts the shell
+
+    @classmethod
+    def setUpClass(cls):
+        cls.image = built_path(cls.IMAGE)
+        cls.boot = boardboot.boot(cls.image, config=cls.CONFIG, commands=cls.COMMANDS,
+                                  until=cls.UNTIL, work=work_folder("Board." + cls.__name__),
+                                  inspect=cls.INSPECT)
+        cls.board = cls.boot.board_lines()
 
     def assertReachedShell(self):
         self.assertIsNotNone(self.boot.shell_seconds, f"no shell banner\n{self.explain()}")

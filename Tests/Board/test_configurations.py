@@ -1,6 +1,7 @@
-"""board.fd booted in two configurations: the dispatcher starts both drivers, the board's
-components come up at end of DXE, the driver answers them and entry 4, and the firmware still
-reaches its shell through its own boot manager."""
+"""board.fd in its two configurations: the dispatcher starts both drivers, the board's components
+come up at end of DXE, the driver answers them and entry 4, and the firmware goes on through its
+own boot manager. The variant-set boot reaches the shell here; the variant-clear checks run on
+that configuration's Linux boot (test_linux.py)."""
 import re
 import unittest
 
@@ -49,16 +50,10 @@ def hidden_items(column, variant_flag):
     return absent + [variant]
 
 
-class FullBoardChecks:
-    """What every boot of board.fd that reaches the shell must show."""
-    COMMANDS = SHELL_COMMANDS + tuple(SMBIOS_VIEWS.values())
-
-    def test_reaches_the_shell_with_the_driver_resident(self):
-        self.assertReachedShell()
-        self.assertEqual(len(self.handles_with_board_services()), 1)
-        images = self.loaded_images()
-        self.assertIn("BoardServicesDxe", images)
-        self.assertIn("BoardPlatformDxe", images)
+class FirmwareChecks:
+    """What every boot of board.fd must show in the board's lines, up to ready-to-boot, whether
+    it goes on to the shell or into Linux (test_linux.py): LAN_PORT, HIDDEN, SMBIOS_CALLS and
+    SMBIOS_LEFT say what its configuration does."""
 
     def test_dispatcher_starts_the_platform_driver_first_whatever_the_volume_order(self):
         files = dxe_file_names(self.image)
@@ -86,6 +81,10 @@ class FullBoardChecks:
                          f"dispatch: its CodeView entry names {DRIVER_NAME}.debug: "
                          f"a debug log calls it {DRIVER_NAME}.efi")
 
+    def shared_numbers(self):
+        return [line for line in self.lines("pcd") if re.fullmatch(
+            r"pcd: the firmware's database holds token \d+ too \([148] bytes\): .*", line)]
+
     def test_board_values_reach_the_driver_only(self):
         reads = [line for line in self.lines("pcd")
                  if line.startswith("pcd: BoardServicesDxe read")]
@@ -93,16 +92,10 @@ class FullBoardChecks:
         self.assertEqual([r for r in reads if "not the board's" in r], [])
         # Numbers both databases hold, read at widths the board answers too (7 and 51 in the
         # firmware we build on), still get the firmware's values when the driver is not asking.
-        shared = [line for line in self.lines("pcd") if re.fullmatch(
-            r"pcd: the firmware's database holds token \d+ too \([148] bytes\): .*", line)]
+        shared = self.shared_numbers()
         self.assertGreaterEqual(len(shared), 1, self.explain())
         for line in shared:
             self.assertTrue(line.endswith("from the firmware's database"), line)
-        summary = self.board[self.index(r"pcd: \d+ reads by the firmware's own modules .*")]
-        firmware, by_board = re.search(
-            r"(\d+) answered by the firmware's database, (\d+) by the board", summary).groups()
-        self.assertGreater(int(firmware), len(shared))
-        self.assertEqual(by_board, "0")
 
     def test_components_come_up_at_end_of_dxe_then_entry_4_is_called(self):
         self.assertLinesInOrder([
@@ -146,7 +139,6 @@ class FullBoardChecks:
         hides = [line for line in self.lines("setup") if line.startswith("setup: hide form")]
         self.assertEqual(hides, [f'setup: hide form "{form}" item {item}'
                                  for form, item in self.HIDDEN])
-        self.assertIn(f"setup: {len(self.HIDDEN)} hide request(s) in all", self.board)
 
     def test_smbios_calls_are_exactly_those_of_the_variant(self):
         calls = [line for line in self.lines("smbios")
@@ -168,22 +160,6 @@ class FullBoardChecks:
         self.assertEqual(len(firmware), int(first[1]))
         self.assertTrue(firmware, "the firmware's own structures (QEMU's) are in its table")
         self.assertFalse(set(BOARD_SMBIOS) & set(firmware))
-        left = [h for h in firmware + BOARD_SMBIOS if h not in self.deleted_handles()]
-        slots, additional = self.SMBIOS_LEFT
-        self.assertIn(f"smbios: the firmware's table holds {len(left)} structures: "
-                      f"{' '.join(left)}; type 9: {slots}; type 40: {additional}",
-                      self.lines("smbios"))
-
-    def test_the_published_table_shows_the_same(self):
-        shown = {}  # type -> the board's handles the shell finds
-        for handle, command in SMBIOS_VIEWS.items():
-            found = re.search(rf"^Type=(\d+), Handle=0x{handle.lstrip('0')}\s*$",
-                              self.boot.replies[command], re.M | re.I)
-            if found:
-                shown.setdefault(found[1], []).append(handle)
-        self.assertEqual(tuple(" ".join(shown.get(t, ["none"])) for t in ("9", "40")),
-                         self.SMBIOS_LEFT)
-        self.assertFalse(set(shown) - {"9", "40"})
 
     def deleted_handles(self):
         return [re.fullmatch(r"smbios: delete handle 0x(\w+): removed", c)[1]
@@ -195,14 +171,56 @@ class FullBoardChecks:
                          ["events: BoardServicesDxe's ready-to-boot event closed (close 1)"])
         signals = self.lines("boot")
         self.assertIn("boot: ready-to-boot signalled (1)", signals)
-        self.assertRegex(self.lines("events")[-1],
-                         r"events: BoardServicesDxe created 1 ready-to-boot event\(s\), "
-                         r"closed 1 time\(s\) in [1-9]\d* ready-to-boot signal\(s\)")
-        # Closed by the boot manager's signal, before it started the shell.
+        # Closed by the boot manager's signal, before the boot option (the shell, the kernel) ran.
         text = self.boot.text
         self.assertLess(text.index("lan: bytes around the records"),
                         text.index("event closed (close 1)"))
-        self.assertLess(text.index("event closed (close 1)"), text.index("BdsDxe: starting Boot"))
+        self.assertLess(text.index("event closed (close 1)"), text.index(self.OPTION_STARTED))
+
+
+class FullBoardChecks(FirmwareChecks):
+    """What every boot of board.fd that reaches the shell must show besides: the shell's replies,
+    and the board's sums of the boot, which it prints after ready-to-boot."""
+    COMMANDS = SHELL_COMMANDS + tuple(SMBIOS_VIEWS.values())
+
+    def test_reaches_the_shell_with_the_driver_resident(self):
+        self.assertReachedShell()
+        self.assertEqual(len(self.handles_with_board_services()), 1)
+        images = self.loaded_images()
+        self.assertIn("BoardServicesDxe", images)
+        self.assertIn("BoardPlatformDxe", images)
+
+    def test_the_board_sums_up_the_boot_at_the_shell(self):
+        # The firmware's modules got no value from the board, more than the shared numbers.
+        shared = self.shared_numbers()
+        summary = self.board[self.index(r"pcd: \d+ reads by the firmware's own modules .*")]
+        firmware, by_board = re.search(
+            r"(\d+) answered by the firmware's database, (\d+) by the board", summary).groups()
+        self.assertGreater(int(firmware), len(shared))
+        self.assertEqual(by_board, "0")
+        self.assertIn(f"setup: {len(self.HIDDEN)} hide request(s) in all", self.board)
+        firmware_table = re.fullmatch(
+            r"smbios: the firmware's table \(SMBIOS [\d.]+\) holds \d+ structures: ([0-9a-f ]+)",
+            self.board[self.index(r"smbios: the firmware's table \(SMBIOS .*")])[1].split()
+        left = [h for h in firmware_table + BOARD_SMBIOS if h not in self.deleted_handles()]
+        slots, additional = self.SMBIOS_LEFT
+        self.assertIn(f"smbios: the firmware's table holds {len(left)} structures: "
+                      f"{' '.join(left)}; type 9: {slots}; type 40: {additional}",
+                      self.lines("smbios"))
+        self.assertRegex(self.lines("events")[-1],
+                         r"events: BoardServicesDxe created 1 ready-to-boot event\(s\), "
+                         r"closed 1 time\(s\) in [1-9]\d* ready-to-boot signal\(s\)")
+
+    def test_the_published_table_shows_the_same(self):
+        shown = {}  # type -> the board's handles the shell finds
+        for handle, command in SMBIOS_VIEWS.items():
+            found = re.search(rf"^Type=(\d+), Handle=0x{handle.lstrip('0')}\s*$",
+                              self.boot.replies[command], re.M | re.I)
+            if found:
+                shown.setdefault(found[1], []).append(handle)
+        self.assertEqual(tuple(" ".join(shown.get(t, ["none"])) for t in ("9", "40")),
+                         self.SMBIOS_LEFT)
+        self.assertFalse(set(shown) - {"9", "40"})
 
 
 class VariantSetBoot(FullBoardChecks, DriverPageChecks, PredictsTheDriver, BoardBootCase):
@@ -224,7 +242,9 @@ class VariantSetBoot(FullBoardChecks, DriverPageChecks, PredictsTheDriver, Board
                       + summary("variant-set"), self.board)
 
 
-class VariantClearBoot(FullBoardChecks, PredictsTheDriver, BoardBootCase):
+class VariantClearChecks(FirmwareChecks):
+    """The variant-clear configuration, from its item: seen in its Linux boot (test_linux.py),
+    where dmidecode reads the published table."""
     CONFIG = "variant-clear"
     LAN_PORT = PORTS[1]
     HIDDEN = hidden_items("BoardClear", variant_flag=0)

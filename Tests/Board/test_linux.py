@@ -5,16 +5,18 @@ firmware's own account of that same boot (its serial lines, read as the board te
 Before them, board-platform-only.fd (the board before the driver is flashed) records what the
 system shows; each boot of board.fd then runs board-check --after-flash against that report,
 taken in the variant-set configuration: the same configuration confirms it, the other one is
-found out."""
+found out. The variant-clear boot also makes the firmware's checks of its configuration."""
 import json
 import os
 import re
 import unittest
 
 import linuxboot
+from boardcase import BoardLines
 from boardfacts import Acpi, Board, Smbios, Token
 from boardsmbios import BOARD_STRUCTURES
 from prediction import PredictsTheDriver
+from test_configurations import VariantClearChecks
 from testkit import BUILD_DIR, built_path, work_folder
 
 TIMEOUT = 240  # seconds to power-off; about 30 on a quiet machine
@@ -64,11 +66,12 @@ class LinuxBeforeTheFlash(unittest.TestCase):
         self.assertTrue(acpi["now"]["control"] & Acpi.DecodeEnable, acpi)
 
 
-class LinuxBootCase(PredictsTheDriver, unittest.TestCase):
+class LinuxBootCase(PredictsTheDriver, BoardLines, unittest.TestCase):
     CONFIG = None
     VARIANT_FLAG_SET = True
     LIVE = True
     AFTER_FLASH_WARNINGS = ()  # against the report made before the flash (variant set)
+    OPTION_STARTED = linuxboot.GUEST_READY  # the kernel's first words: the guest's
 
     @classmethod
     def setUpClass(cls):
@@ -80,7 +83,7 @@ class LinuxBootCase(PredictsTheDriver, unittest.TestCase):
         cls.linux = linuxboot.boot(image, kernel, initramfs,
                                    work_folder("Linux." + cls.__name__), cls.CONFIG, TIMEOUT,
                                    before)
-        cls.board = cls.linux.board_lines()
+        cls.image, cls.boot, cls.board = image, cls.linux.boot, cls.linux.board_lines()
 
     def explain(self):
         return f"last output:\n{self.linux.boot.text[-3000:]}"
@@ -154,8 +157,9 @@ class LinuxVariantSet(LinuxBootCase):
     BOARD_CHECK_NOTES = ("token-107-offset", "locator-selector-out-of-range")
 
 
-class LinuxVariantClear(LinuxBootCase):
-    CONFIG = "variant-clear"
+class LinuxVariantClear(VariantClearChecks, LinuxBootCase):
+    """Also the firmware's checks of this configuration (the shell's are the variant-set
+    boot's: test_configurations.py)."""
     VARIANT_FLAG_SET = False
     # Flashed in the other configuration than the report before: nothing deleted.
     AFTER_FLASH_WARNINGS = ("smbios-not-removed", "smbios-not-removed")

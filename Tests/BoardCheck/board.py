@@ -88,14 +88,23 @@ class Sparse:
 DROP_ROOT = ["setpriv", "--inh-caps=-all", "--bounding-set=-all", "--"]
 
 
-def run_board_check(args, files, prefix=None, as_user=False, schema=True):
+# The test boards' names (names.ids), given to every run that reads functions and names no list
+# of its own; names=False leaves libpci its system list.
+NAMES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "names.ids")
+
+
+def run_board_check(args, files, prefix=None, as_user=False, schema=True, names=True):
     """board-check with args, after writing files ({file name: text or bytes}) into a fresh
     folder of the build tree (in a subfolder named by the bytes prefix, if given; a name may
     hold subfolders); an argument "@name" stands for the path of file name, and ">PATH" (">&-":
     closed) sends standard output there instead of capturing it. as_user: with a user's
     privileges (root's dropped). schema: hold --json output to the schema (False only for reports
-    of many thousand structures, which the validator takes half a minute over). (exit status,
+    of many thousand structures, which the validator takes half a minute over). names: give
+    a run that reads functions the test boards' names (NAMES). (exit status,
     stdout, stderr, {name: path}); the folder is gone afterwards."""
+    reads_functions = "--dump" in args or "--live" in args
+    if names and reads_functions and not {"--pci-ids", "--after-flash"} & set(args):
+        args = ["--pci-ids", NAMES, *args]
     redirect = [a[1:] for a in args if a.startswith(">")]
     args = [a for a in args if not a.startswith(">")]
     with tempfile.TemporaryDirectory(dir=WORK, prefix="run-") as folder:
@@ -174,12 +183,12 @@ class Board:
     def token_text(self):
         return tokens(self.tokens)
 
-    def run(self, *options, dump_text=None, token_text=None):
+    def run(self, *options, dump_text=None, token_text=None, names=True):
         """board-check on this board: (exit status, stdout, stderr, dump path, tokens path)."""
         files = {"board.dump": dump_text if dump_text is not None else self.dump_text(),
                  "board.tokens": token_text if token_text is not None else self.token_text()}
         status, out, err, paths = run_board_check(
-            ["--tokens", "@board.tokens", "--dump", "@board.dump", *options], files)
+            ["--tokens", "@board.tokens", "--dump", "@board.dump", *options], files, names=names)
         return status, out, err, paths["board.dump"], paths["board.tokens"]
 
     def predict(self, *options, **texts):

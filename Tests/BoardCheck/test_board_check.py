@@ -35,7 +35,8 @@ class OrdinaryBoard(unittest.TestCase):
         board.tokens[264] = ABSENT
         cls.board = board
         cls.p, cls.status = board.predict()
-        cls.text = board.run("--ecam-base", hex(ECAM))[1]
+        # The text run names the functions from the system's list, as in the field.
+        cls.text = board.run("--ecam-base", hex(ECAM), names=False)[1]
 
     def test_predicts_each_step_of_the_driver(self):
         p = self.p
@@ -55,6 +56,8 @@ class OrdinaryBoard(unittest.TestCase):
         self.assertEqual(lan["bus_set"], {"token": BUS_SETS[0], "value": 0x013000, "byte": 2,
                                           "bus": 1, "alternate": False, "device_swap": None})
         self.assertEqual((lan["bridge"]["at"], lan["bridge"]["present"]), ("01:1c.0", True))
+        # Named from the list given with --pci-ids (names.ids), not the system's.
+        self.assertEqual(lan["bridge"]["name"], "Fixture vendor Fixture root port")
         self.assertEqual((lan["secondary"], lan["subordinate"]), (2, 4))
         self.assertTrue(lan["records_only"])
         self.assertEqual([(x["bus"], x["value"]) for x in lan["probes"]], [(4, 0xFF), (3, 0x86)])

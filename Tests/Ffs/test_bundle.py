@@ -130,8 +130,10 @@ class SymbolsArchiveTest(unittest.TestCase):
 
 
 class ReproducibleTest(unittest.TestCase):
-    """Two fresh build folders at different paths (one with a blank and a non-ASCII letter), in
-    the build tree, building only the release."""
+    """A fresh build folder at another path (with a blank and a non-ASCII letter), in the build
+    tree, building only the release; its bytes against this build's, made at another time, in
+    another folder, with the tests and the board configured too. A path, a date or a
+    configuration that leaked into the bytes shows in that one comparison."""
 
     def configure_and_build(self, folder):
         configure = [os.environ["CMAKE_COMMAND"], "-S", SOURCE_DIR, "-B", folder,
@@ -145,16 +147,12 @@ class ReproducibleTest(unittest.TestCase):
             self.assertEqual(run.returncode, 0, run.stdout[-3000:] + run.stderr[-3000:])
         return [read(os.path.join(folder, name)) for name in (ARCHIVE, SYMBOLS_ARCHIVE)]
 
-    def test_two_build_folders_give_the_same_bytes(self):
+    def test_a_fresh_build_folder_gives_this_builds_bytes(self):
         with scratch("release-") as tmp:
-            first = self.configure_and_build(os.path.join(tmp, "a"))
-            second = self.configure_and_build(os.path.join(tmp, "another folder ü", "build"))
-        for name, one, other, this in zip((ARCHIVE, SYMBOLS_ARCHIVE), first, second,
-                                          (built(ARCHIVE), built(SYMBOLS_ARCHIVE))):
-            self.assertEqual(one, other, name)
-            # and the same as this build's, made with the tests and the board configured too
+            fresh = self.configure_and_build(os.path.join(tmp, "another folder ü", "build"))
+        for name, one, this in zip((ARCHIVE, SYMBOLS_ARCHIVE), fresh,
+                                   (built(ARCHIVE), built(SYMBOLS_ARCHIVE))):
             self.assertEqual(one, this, name)
-
 
 if __name__ == "__main__":
     unittest.main()
