@@ -26,8 +26,11 @@ def field(name):
 
 class PackageTest(unittest.TestCase):
     def test_lintian_reports_no_error_and_no_warning(self):
-        run = subprocess.run(["lintian", "--pedantic", "--fail-on", "error,warning", PACKAGE],
-                             capture_output=True, text=True, timeout=300)
+        # lintian keeps its caches in TMPDIR: the build tree's, so nothing is left outside it.
+        with scratch("lintian-") as tmp:
+            run = subprocess.run(["lintian", "--pedantic", "--fail-on", "error,warning", PACKAGE],
+                                 capture_output=True, text=True, timeout=300,
+                                 env={**os.environ, "TMPDIR": tmp})
         tags = [line for line in run.stdout.splitlines() if re.match(r"^[EW]: ", line)]
         self.assertEqual((run.returncode, tags), (0, []), run.stdout + run.stderr)
         # Every override says why, in a comment right above it.
