@@ -7,6 +7,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 import unittest
 
 from board import ECAM, Board
@@ -26,8 +27,9 @@ def field(name):
 
 class PackageTest(unittest.TestCase):
     def test_lintian_reports_no_error_and_no_warning(self):
-        # lintian keeps its caches in TMPDIR: the build tree's, so nothing is left outside it.
-        with scratch("lintian-") as tmp:
+        # lintian leaves its caches in TMPDIR, and fails on a TMPDIR whose path has a blank or a
+        # letter beyond ASCII (the build tree's may): a folder of the system's own, removed after.
+        with tempfile.TemporaryDirectory(prefix="board-check-lintian-") as tmp:
             run = subprocess.run(["lintian", "--pedantic", "--fail-on", "error,warning", PACKAGE],
                                  capture_output=True, text=True, timeout=300,
                                  env={**os.environ, "TMPDIR": tmp})
