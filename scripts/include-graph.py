@@ -32,7 +32,7 @@ RULES = [
     ("Driver", ["Include"], "the product: nothing but our own definitions"),
     ("Facts", ["Include"], "the test side's facts (generated BoardFacts.h) and their types"),
     ("HostRuntimeLib", ["Include"], "the host runtime: a library under board-check and the fake"),
-    ("Tools/BoardCheck", ["Include", "Driver", "HostRuntimeLib"],
+    ("BoardCheck", ["Include", "Driver", "HostRuntimeLib"],
      "the field tool: the driver's sources on the host runtime"),
     ("Tools/*", ["Include", "Tools/*"], "the build's own tools (image report, post-link fold)"),
     ("Board/*", ["Include", "Facts", "Board/*"], "the emulated board: never the tests"),

@@ -63,8 +63,8 @@ def check_json(out):
             if finding.get("code") not in known:
                 raise AssertionError(
                     f"{finding.get('code')}: a {name} code missing from the enum of "
-                    f"$defs/{definition} in Tools/BoardCheck/board-check.schema.json (and from "
-                    "Tools/BoardCheck/FindingCodes.h, if it is new)")
+                    f"$defs/{definition} in BoardCheck/board-check.schema.json (and from "
+                    "BoardCheck/FindingCodes.h, if it is new)")
     validator.validate(report)
     return report
 

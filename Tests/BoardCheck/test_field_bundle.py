@@ -39,7 +39,7 @@ class FieldBundleTest(unittest.TestCase):
                      "lib/libpci.so.3"):
             self.assertIn(name, self.files)
         self.assertEqual(json.loads(self.files["board-check.schema.json"]),
-                         json.loads(read(os.path.join(SOURCE_DIR, "Tools", "BoardCheck",
+                         json.loads(read(os.path.join(SOURCE_DIR, "BoardCheck",
                                                       "board-check.schema.json"))))
         executables = {m.name[len(FOLDER) + 1:] for m in self.members
                        if m.isfile() and m.mode == 0o755}

@@ -13,9 +13,9 @@ from testkit import SOURCE_DIR, read
 CODES = os.environ.get("BOARD_CHECK_CODES", "")
 MAN_PAGE = os.environ.get("BOARD_CHECK_MAN", "")
 BOARD_CHECK = os.environ.get("BOARD_CHECK", "")
-TOOL = os.path.join(SOURCE_DIR, "Tools", "BoardCheck")
+TOOL = os.path.join(SOURCE_DIR, "BoardCheck")
 SCHEMA = os.path.join(TOOL, "board-check.schema.json")
-LIST = "Tools/BoardCheck/FindingCodes.h"
+LIST = "BoardCheck/FindingCodes.h"
 # The schema's finding kinds: (mode, kind) -> its definition under $defs.
 SCHEMA_DEFS = {("before", "warning"): "warning", ("before", "note"): "note",
                ("after", "warning"): "after_warning", ("after", "note"): "after_note"}
@@ -50,10 +50,10 @@ class FindingCodesTest(unittest.TestCase):
             wanted = {c for c, km in self.codes.items() if km == (kind, mode)}
             for code in sorted(wanted - enum):
                 self.fail(f"{code}: a {kind} ({mode} the flash) in {LIST} but missing from the "
-                          f"enum of $defs/{name} in Tools/BoardCheck/board-check.schema.json")
+                          f"enum of $defs/{name} in BoardCheck/board-check.schema.json")
             for code in sorted(enum - wanted):
                 self.fail(f"{code}: in the enum of $defs/{name} in "
-                          f"Tools/BoardCheck/board-check.schema.json but not a {kind} ({mode} "
+                          f"BoardCheck/board-check.schema.json but not a {kind} ({mode} "
                           f"the flash) in {LIST}")
 
     def test_sources_raise_the_listed_codes_as_their_kind_and_mode(self):
@@ -70,7 +70,7 @@ class FindingCodesTest(unittest.TestCase):
                 self.assertEqual((kind, mode), self.codes[code],
                                  f"{code}: raised as a {kind} in {name}; {LIST} says otherwise")
         self.assertEqual(sorted(set(self.codes) - set(raised)), [],
-                         f"listed in {LIST}, raised nowhere in Tools/BoardCheck/*.cpp")
+                         f"listed in {LIST}, raised nowhere in BoardCheck/*.cpp")
 
     def test_man_page_is_lint_clean_and_names_every_code_and_option(self):
         lint = subprocess.run(["mandoc", "-T", "lint", "-W", "style", MAN_PAGE],

@@ -14,7 +14,7 @@ from board import ECAM, Board
 from testkit import DRIVER_VERSION, SOURCE_DIR, read, scratch
 
 PACKAGE = os.environ.get("BOARD_CHECK_DEB", "")
-TOOL = os.path.join(SOURCE_DIR, "Tools", "BoardCheck")
+TOOL = os.path.join(SOURCE_DIR, "BoardCheck")
 FILES = {"usr/bin/board-check", "usr/share/man/man1/board-check.1.gz",
          "usr/share/board-check/board-check.schema.json", "usr/share/doc/board-check/copyright",
          "usr/share/doc/board-check/changelog.Debian.gz", "usr/share/lintian/overrides/board-check"}

@@ -21,7 +21,7 @@ import sys
 import tempfile
 import textwrap
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "FfsPack"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Tools", "FfsPack"))
 from fwlib import bundle  # noqa: E402
 
 ARCH = "x86_64"
