@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then configures and builds everything into build/ (the default
-# preset of CMakePresets.json: clang, Ninja, debug). Quiet when all goes well; a failed step
-# prints its own output once, and the script stops with a non-zero status.
+# preset of CMakePresets.json: clang, Ninja, debug), or what the preset --preset NAME names.
+# Quiet when all goes well; a failed step prints its own output once, and the script stops with
+# a non-zero status.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -16,5 +17,13 @@ run() {
   # The build's own summary lines (image report, board image sizes) are worth seeing.
   grep -v -e '^\[' -e '^-- ' <<<"$out" || true
 }
-run cmake --preset default >/dev/null # its settings; a failure still shows
-run cmake --build --preset default
+preset=default
+case "${1-}" in
+  "") ;;
+  --preset)
+    [ $# -eq 2 ] || { echo "configure.sh: --preset takes one name" >&2; exit 2; }
+    preset=$2 ;;
+  *) echo "configure.sh: unknown argument '$1' (usage: configure.sh [--preset NAME])" >&2; exit 2 ;;
+esac
+run cmake --preset "$preset" >/dev/null # its settings; a failure still shows
+run cmake --build --preset "$preset"

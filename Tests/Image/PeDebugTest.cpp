@@ -57,7 +57,11 @@ std::vector<BuiltImage> BuiltImages() {
 
 TEST(Symbols, EveryBuiltImage_NamesItsSymbolFileWhichHoldsItsLoadedBytes) {
   const std::vector<BuiltImage> Images = BuiltImages();
-  ASSERT_GE(Images.size(), 2u) << "no list of the built images in " << BUILT_IMAGES;
+  // The driver is built in every configuration; the board's images only with the board.
+  ASSERT_FALSE(Images.empty()) << BUILT_IMAGES << ": no image listed (or the file is missing)";
+  EXPECT_TRUE(std::any_of(Images.begin(), Images.end(),
+                          [](const BuiltImage &B) { return B.Image == BOARD_SERVICES_EFI; }))
+      << BUILT_IMAGES << ": the driver " << BOARD_SERVICES_EFI << " is not listed";
   std::set<std::vector<uint8_t>> Guids;
   for (const BuiltImage &Built : Images) {
     SCOPED_TRACE(Built.Image);
