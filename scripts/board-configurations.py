@@ -4,9 +4,20 @@ name, what it means, the setup rows' column that gives its resource locators, an
 those resources are absent there (the LAN's row, whose locator names a bridge, never is). The
 board's account of a boot says the same from the same facts.
 
-  board-configurations.py     (the generated facts on the import path: scripts/env.sh sets it)
+  board-configurations.py     from the repository's root, after a build; the generated facts are
+                              taken from $BUILD_DIR/Facts, else build/Facts
 """
-from boardfacts import Board, Setup, Token
+import os
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+FACTS = os.path.join(os.environ.get("BUILD_DIR") or os.path.join(ROOT, "build"), "Facts")
+sys.path.insert(0, FACTS)
+try:
+    from boardfacts import Board, Setup, Token  # noqa: E402
+except ImportError:
+    sys.exit(f"board-configurations.py: no generated facts in {FACTS}: build first "
+             "(cmake --preset default && cmake --build build)")
 
 
 def absent(column):

@@ -20,6 +20,13 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   fi
   build=${BUILD_DIR:-$root/build}
 else
+  # A script takes at most a build folder; anything else is refused, never taken for one.
+  if [ $# -gt 1 ] || [ "${1#-}" != "${1-}" ]; then
+    [ "${1#-}" != "$1" ] && bad=$1 || bad=$2
+    echo "$(basename "$0"): unexpected argument '$bad' (usage: $(basename "$0") [BUILD_DIR];" \
+      "BOARD_CONFIG=NAME picks the board's configuration)" >&2
+    exit 2
+  fi
   build=${1:-${BUILD_DIR:-$root/build}}
 fi
 case $build in /*) ;; *) build=$PWD/$build ;; esac

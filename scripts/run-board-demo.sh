@@ -4,7 +4,7 @@
 #
 #   scripts/run-board-demo.sh [BUILD_DIR]    (default: build/ beside this script)
 set -euo pipefail
-source "$(dirname "$0")/env.sh" "${1:-}"
+source "$(dirname "$0")/env.sh" "$@"
 build_targets BoardServicesDxe BoardFirmwareTests
 
 exec python3 -B "$root/Board/Boot/demo.py" "$build/Tests/Firmware/BoardFirmwareTests.efi" \

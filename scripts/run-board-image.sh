@@ -8,11 +8,11 @@
 #   BOARD_CONFIG=variant-clear scripts/run-board-image.sh
 #
 # BOARD_CONFIG picks the board's configuration at power-on, with no rebuild (QEMU's
-# -fw_cfg name=opt/board/config): variant-set (the default), variant-clear, uplink-gen2 (the
-# names in Facts/BoardFacts.json); bootaccount.py stops on any other name, before booting, with the
-# list and status 2.
+# -fw_cfg name=opt/board/config), by one of the names in Facts/BoardFacts.json
+# (Board.Configurations; Board/README.md lists them); bootaccount.py stops on any other name,
+# before booting, with the list and status 2.
 set -euo pipefail
-source "$(dirname "$0")/env.sh" "${1:-}"
+source "$(dirname "$0")/env.sh" "$@"
 build_targets board-fd
 # The image rule prints the compressed stream's size and the space left when it runs.
 grep -E 'board\.fd: ' <<<"$out" || echo "$build/board.fd is up to date"

@@ -7,6 +7,6 @@
 #   scripts/run-board-linux.sh [BUILD_DIR]          (default: build/ beside this script)
 #   BOARD_CONFIG=variant-clear scripts/run-board-linux.sh        (./run.sh --linux too)
 set -euo pipefail
-source "$(dirname "$0")/env.sh" "${1:-}"
+source "$(dirname "$0")/env.sh" "$@"
 build_targets board-fd board-linux
 exec python3 -B "$root/Board/Boot/linuxboot.py" "$build" ${BOARD_CONFIG:+--config "$BOARD_CONFIG"}

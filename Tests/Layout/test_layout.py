@@ -36,6 +36,28 @@ class Rooms(unittest.TestCase):
         self.assertEqual(done.returncode, 0, done.stderr)
 
 
+class Scripts(unittest.TestCase):
+    """The two commands and the scripts take what they document and refuse the rest, so a
+    mistyped option is never taken for a build folder (and nothing is built in its name)."""
+
+    def test_an_unknown_argument_is_refused_before_anything_is_built(self):
+        # (command, the argument the refusal must name)
+        runs = [(["run.sh", "--config", "variant-clear"], "--config"),
+                (["run.sh", "--linux", "extra"], "extra"),
+                (["scripts/run-board-image.sh", "build", "variant-clear"], "variant-clear")]
+        runs += [([f"scripts/{name}", arg, "variant-clear"], arg)
+                 for name in ("run-board-image.sh", "run-board-linux.sh", "run-board-demo.sh",
+                              "bench-full.sh")
+                 for arg in ("--config", "-x")]
+        for run, named in runs:
+            with self.subTest(run=run), scratch() as cwd:
+                done = subprocess.run(["bash", os.path.join(SOURCE_DIR, run[0]), *run[1:]],
+                                      cwd=cwd, capture_output=True, text=True, timeout=60)
+                self.assertEqual(done.returncode, 2, done.stderr)
+                self.assertIn(f"unexpected argument '{named}'", done.stderr)
+                self.assertEqual(os.listdir(cwd), [], "something was written in the caller's folder")
+
+
 class Documents(unittest.TestCase):
     def test_every_made_block_is_what_its_command_prints(self):
         done = script("doc-blocks.py", "--build", BUILD_DIR, "--check", *DOCUMENTS)
