@@ -3,6 +3,7 @@ the board, so the boot never gets past it (QEMU runs with -no-reboot and exits).
 import unittest
 
 from boardcase import BoardBootCase
+from boardfacts import Setup
 from prediction import PredictsTheDriver
 
 
@@ -30,7 +31,7 @@ class UplinkResetBoot(PredictsTheDriver, BoardBootCase):
             r"platform: register-access protocol installed: 0x0",
             r"dispatch: BoardServicesDxe published the board services protocol",
             r"boot: end of DXE: .*",
-            r'setup: hide form "Setup" item 1445',
+            rf'setup: hide form "{Setup.Form}" item {Setup.VariantSetItem}',
             r"smbios: delete handle 0x0028: removed",
             r"lan: calling entry 4 .*",
         ])

@@ -9,7 +9,7 @@ import unittest
 from board import (ABSENT, ACPI_BASE, ACPI_CONTROL, ACPI_DECODE, BUS_SETS, CONFIG_BASE, ECAM,
                    LAN_BARS, LAN_LOCATOR, LINK_STATUS, SETUP_ROWS, VARIANT_FLAG, WORK, Board,
                    Folder, Sparse, check_json, run_board_check)
-from boardfacts import Lan
+from boardfacts import Lan, Setup
 from dumps import (HEADER_TYPE, ISA_BRIDGE, OTHER_BRIDGE, OTHER_PERIPHERAL, RAM_CONTROLLER, SATA,
                    SMBUS, VGA, Function, dump, tokens)
 from sysfs import (SLOTS, TABLE, before_run, entry_point_3, interface_files, pci_files,
@@ -31,8 +31,10 @@ class OrdinaryBoard(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         board = Board()
-        board.tokens[112] = 0
-        board.tokens[264] = ABSENT
+        # Two resources gone, one by each absent value: the third row and the last.
+        cls.absent_rows = (Setup.Rows[2], Setup.Rows[-1])
+        board.tokens[cls.absent_rows[0].Token] = 0
+        board.tokens[cls.absent_rows[1].Token] = ABSENT
         cls.board = board
         cls.p, cls.status = board.predict()
         # The text run names the functions from the system's list, as in the field.
@@ -71,7 +73,8 @@ class OrdinaryBoard(unittest.TestCase):
             self.assertEqual(f["record"][0], 1)
 
         self.assertEqual([(h["form"], h["item"]) for h in p["setup_items"]["hidden"]],
-                         [("Setup", 1449), ("Setup", 1495), ("Setup", 1445)])
+                         [(Setup.Form, row.Item) for row in self.absent_rows]
+                         + [(Setup.Form, Setup.VariantSetItem)])
         self.assertEqual(p["smbios_cleanup"],
                          {"evaluated": True, "runs": True,
                           "reads": [{"type": 9, "instance": 1}, {"type": 40, "instance": 1}]})

@@ -66,7 +66,7 @@ class Generator(unittest.TestCase):
              "Space::Base: expected a \"0x...\" string"),
             ("unknown type", space({"name": "Width", "type": "UINT12", "value": 1}),
              "Space::Width: unknown type 'UINT12'"),
-            ("short row", space({"name": "Rows", "type": "Row", "value": [[51, 1445], [91]]},
+            ("short row", space({"name": "Rows", "type": "Row", "value": [[1, 2], [3]]},
                                 structs=[row]),
              "Space::Rows[1]: expected 2 values"),
         )

@@ -213,7 +213,7 @@ class PackageErrorsTest(unittest.TestCase):
             "unknown placeholder": ("x\n@NO_SUCH_KEY@\n", good_table,
                                     "README.md:{end}: unknown placeholders ['NO_SUCH_KEY']"),
             "a row that is not {TOKEN, ITEM}": (
-                "", good_table.replace(start, start + "    {51, 1445, 3},\n"),
+                "", good_table.replace(start, start + "    {1, 2, 3},\n"),
                 f"SetupItemTable.h:{line}: expected rows '{{TOKEN, ITEM}},'"),
             "the table lost": ("", good_table.replace(start, ""),
                                "SetupItemTable.h: expected one line"),

@@ -154,7 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "not an event"},
         MisuseCase{"HideItemWithoutForm",
-                   [](FakeFirmware &F) { F.SetupItems.Instance(0)->HideItem(nullptr, 1445); },
+                   [](FakeFirmware &F) {
+                     F.SetupItems.Instance(0)->HideItem(nullptr, Facts::Setup::VariantSetItem);
+                   },
                    "null form"}),
     [](const auto &Info) { return std::string(Info.param.Name); });
 
