@@ -63,9 +63,20 @@ const BoardConfig Configs[] = {
      0x12,
      ColumnOf(2)},
 };
-static_assert(ColumnOf(0) != 0xFF && ColumnOf(1) != 0xFF && ColumnOf(2) != 0xFF,
-              "Facts/BoardFacts.json: Board.ConfigurationLocators names BoardSet or BoardClear");
 template <typename T, UINTN N> constexpr UINTN CountOf(const T (&)[N]) { return N; }
+// Every configuration's column, however many the facts list: one the board does not keep
+// would index past the end of Resources[] below.
+constexpr bool EveryColumnKnown() {
+  for (UINTN I = 0; I < CountOf(Facts::Board::ConfigurationLocators); I++) {
+    if (ColumnOf(I) == 0xFF) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(EveryColumnKnown(),
+              "Facts/BoardFacts.json: each entry of Board.ConfigurationLocators names BoardSet or "
+              "BoardClear, the columns Resources[] in Board/PlatformDxe/BoardConfig.cpp keeps");
 static_assert(CountOf(Configs) == CountOf(Facts::Board::Configurations),
               "Board/PlatformDxe/BoardConfig.cpp (Configs) and Facts/BoardFacts.json "
               "(Board.Configurations) differ in configurations");
