@@ -14,6 +14,7 @@ import jsonschema
 from boardfacts import Acpi, Setup, Token, Uplink
 
 from dumps import ETHERNET, OTHER_MEMORY_CONTROLLER, PCI_BRIDGE, Function, dump, tokens
+from schemacodes import DEFINITIONS, missing_from_enum
 
 BOARD_CHECK = os.environ.get("BOARD_CHECK", "")
 BUILD_DIR = os.environ.get("BUILD_DIR", "")
@@ -55,16 +56,12 @@ def check_json(out):
     schema = validator.schema
     report = json.loads(out)
     # A finding code the schema does not know is named before the schema's own long error.
-    after = "after_flash" in report
-    for member, name in (("warnings", "warning"), ("notes", "note")):
-        definition = ("after_" if after else "") + name
-        known = schema["$defs"][definition]["properties"]["code"]["enum"]
+    mode = "after" if "after_flash" in report else "before"
+    for member, kind in (("warnings", "warning"), ("notes", "note")):
+        known = schema["$defs"][DEFINITIONS[mode, kind]]["properties"]["code"]["enum"]
         for finding in report.get(member, []):
             if finding.get("code") not in known:
-                raise AssertionError(
-                    f"{finding.get('code')}: a {name} code missing from the enum of "
-                    f"$defs/{definition} in BoardCheck/board-check.schema.json (and from "
-                    "BoardCheck/FindingCodes.h, if it is new)")
+                raise AssertionError(missing_from_enum(finding.get("code"), mode, kind))
     validator.validate(report)
     return report
 

@@ -8,6 +8,7 @@ import re
 import subprocess
 import unittest
 
+from schemacodes import DEFINITIONS, missing_from_enum
 from testkit import SOURCE_DIR, read
 
 CODES = os.environ.get("BOARD_CHECK_CODES", "")
@@ -17,8 +18,7 @@ TOOL = os.path.join(SOURCE_DIR, "BoardCheck")
 SCHEMA = os.path.join(TOOL, "board-check.schema.json")
 LIST = "BoardCheck/FindingCodes.h"
 # The schema's finding kinds: (mode, kind) -> its definition under $defs.
-SCHEMA_DEFS = {("before", "warning"): "warning", ("before", "note"): "note",
-               ("after", "warning"): "after_warning", ("after", "note"): "after_note"}
+SCHEMA_DEFS = DEFINITIONS
 # A finding is raised as `X.Warnings.push_back({"code", ...` or `X.Notes.push_back(...`.
 _RAISED = re.compile(r'\b(Warnings|Notes)\.push_back\(\s*\{\s*"([a-z0-9-]+)"')
 _OPTION = re.compile(r"(?<![\w-])--[a-z][a-z-]*")
@@ -49,8 +49,7 @@ class FindingCodesTest(unittest.TestCase):
             enum = set(defs[name]["properties"]["code"]["enum"])
             wanted = {c for c, km in self.codes.items() if km == (kind, mode)}
             for code in sorted(wanted - enum):
-                self.fail(f"{code}: a {kind} ({mode} the flash) in {LIST} but missing from the "
-                          f"enum of $defs/{name} in BoardCheck/board-check.schema.json")
+                self.fail(missing_from_enum(code, mode, kind))
             for code in sorted(enum - wanted):
                 self.fail(f"{code}: in the enum of $defs/{name} in "
                           f"BoardCheck/board-check.schema.json but not a {kind} ({mode} "
