@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 # Runs every test in parallel, one job per core: host tests, image checks, packer, fuzz replay and
 # short sessions, the in-firmware tests and the board boots (the full preset). Arguments go to
 # ctest, e.g. ./test.sh -L unit. The long fuzzing sessions run with ctest --preset extended.

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """Prints the emulated board's configurations as a Markdown table, from the facts alone: each
 name, what it means, the setup rows' column that gives its resource locators, and how many of
 those resources are absent there (the LAN's row, whose locator names a bridge, never is). The
