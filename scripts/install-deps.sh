@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(clang lld clang-format cmake ninja-build libgtest-dev googletest libclang-rt-14-dev python3
           qemu-system-x86 ovmf uefitool-cli mtools pkg-config libpci-dev pci.ids pciutils gdb
           python3-jsonschema time linux-image-amd64 busybox-static dmidecode
-          dpkg-dev lintian mandoc graphviz reuse)
+          dpkg-dev lintian mandoc graphviz reuse python3-debian)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
