@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 # Builds everything, then boots the emulated board's flash image (board.fd) and reports what the
 # driver did during the normal boot; with --linux, boots it into Linux instead and prints what
 # dmidecode and board-check saw in the guest. BOARD_CONFIG=NAME picks another of the board's

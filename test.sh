@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 # Runs every test in parallel, one job per core: host tests, image checks, packer, fuzz replay and
 # short sessions, the in-firmware tests and the board boots (the full preset); then, without
 # arguments, the driver-only build (no board, no OVMF) and its tests in build-driver/. Arguments

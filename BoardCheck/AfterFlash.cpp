@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The check after the flash: the SMBIOS structures matched by content, the ACPI decode
 // and the LAN addresses compared with what the report before predicted.
 #include "AfterFlash.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // After the flash, on the booted board: what the operating system shows now,
 // held against what the run before the flash saw and predicted. The SMBIOS
 // structures the driver deletes must be gone and no other; the ACPI decode

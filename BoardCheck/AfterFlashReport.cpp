@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The after-the-flash check for a person, or with --json as one object.
 #include "AfterFlash.h"
 #include "JsonText.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Input that board-check cannot work from: a malformed or inconsistent token
 // file or configuration-space dump. The message names the file and line.
 #pragma once

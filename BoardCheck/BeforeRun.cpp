@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The report written before the flash, read back. Only what the check uses
 // is required, but all of that strictly: a member of another type or out of
 // range is refused, never taken for something else, and so is a report this

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // board-check's hardware accessors, in place of the driver's own: every load
 // and store goes to the board's configuration-space snapshot and the log.
 #include "BoardPlatform.h"

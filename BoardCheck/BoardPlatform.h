@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The host runtime standing on a real board: configuration space from the
 // board (through ConfigSpace), the configuration tokens from the token file,
 // and a log of everything the driver's code did, in order. Nothing reaches

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Both sources go through libpci. A dump is checked line by line first
 // (DumpCheck); live, each function's config file is read through the bounded
 // system-file reader (SysfsFiles). libpci then reads the checked functions,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // A board's PCI configuration space (segment 0), read once through libpci:
 // from an `lspci -xxx`/`-xxxx` dump file (checked line by line first), or
 // live from this machine's sysfs.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Device memory read from the owning function's resource0: see DeviceMemory.h.
 #include "DeviceMemory.h"
 

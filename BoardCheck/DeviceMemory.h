@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Device memory on the live system, only when asked for: the bytes come from
 // the owning function's sysfs resource0 file, opened and mapped read-only.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // What the driver's accesses land on, told from the configuration space
 // itself (class code, header type) and named from pci.ids: the function that
 // takes the ACPI writes, the LAN bridge and the LAN functions.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Runs the driver's own code on a BoardPlatform the way the firmware would:
 // the image entry, then the setup-item protocol's and the clean-up trigger's
 // installations, then one call of entry 4 of the published protocol.

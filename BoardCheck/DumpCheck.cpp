@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The line checker of configuration-space dumps: DumpCheck.h says what it accepts.
 #include "DumpCheck.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The line checker every dump goes through before libpci reads it: `lspci
 // -xxx`/`-xxxx` output exactly, or the first line that is not is refused with
 // what was expected there. A dump is function headers (an optional domain of

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // board-check-codes [OUT]: the finding codes of FindingCodes.h, one a line as
 // `code<TAB>warning|note<TAB>before|after<TAB>meaning`, into OUT (or standard
 // output), for the build (the man page) and the tests (the schema's enums, the

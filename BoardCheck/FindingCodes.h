@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Every finding code board-check can raise, once: its kind (a warning sets
 // exit status 1, a note does not), the run that raises it (before the flash,
 // or --after-flash) and what it means in one line. --help's summary and the

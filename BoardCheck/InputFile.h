@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // A text input read once, line by line, within bounds: it must be a regular
 // file, no larger than its limit (checked while reading, so a file that
 // grows or misreports its size is stopped too) and with no line longer than

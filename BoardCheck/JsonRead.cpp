@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The strict reader of a board-check report: JsonRead.h says what it accepts.
 #include "JsonRead.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // A report written by an earlier run, read back strictly: JSON text of
 // bounded size and depth, numbers only as non-negative integers (the report
 // writes no other), each value remembering its line for the refusals.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // JSON text for the reports, and the escaping that keeps every byte apart from its escape.
 #include "JsonText.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // JSON text for the report: strings always valid UTF-8, objects with their
 // members in order. A string's bytes are first made text that reads back to
 // exactly those bytes: a byte that is not part of a valid UTF-8 sequence (as

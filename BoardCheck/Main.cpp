@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // board-check: what the driver would do on a given board with given token
 // values, from the driver's own code run against the board's configuration
 // space. Never writes to the board.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // What the operating system shows of the driver's work, read from sysfs: the
 // SMBIOS structures of the types the driver deletes, and the ACPI registers
 // the driver reads, straight from the function's config file. The run before

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // What the driver would do on the board, read back from what its code did in
 // the run: the log of token reads and register accesses, the hide requests
 // and SMBIOS calls, and the two records entry 4 wrote. The bridge, the buses,

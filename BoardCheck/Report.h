@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The prediction for a person (in the order the driver works) or, with
 // --json, as one JSON object for scripts.
 #pragma once

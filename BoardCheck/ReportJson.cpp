@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The prediction as one JSON object, in the layout board-check.schema.json describes.
 #include "JsonText.h"
 #include "Report.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The prediction as text for a person, in the order the driver works, every
 // name from the system quoted.
 #include "JsonText.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The SMBIOS entry point and table read from sysfs: see SmbiosTable.h.
 #include "SmbiosTable.h"
 

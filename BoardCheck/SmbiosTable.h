@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The SMBIOS table as the operating system shows it: the entry point and the
 // structure table from sysfs, read as the kernel exports them and parsed
 // strictly. Entry points: 64-bit `_SM3_`; 32-bit `_SM_` of 30 to 32 bytes;

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The operating system's own files, read under a sysfs root that the
 // command line can move (a small sysfs-shaped folder in the tests), all
 // through one reader: each file opened without blocking and without

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The token file, read strictly: TokenFile.h says what it accepts.
 #include "TokenFile.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The configuration-token values to check with: `token = value` lines,
 // decimal or 0x-hex, `#` starting a comment. Tokens are numbers, or one of the
 // names the driver gives its three named tokens.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """The first entry of board-check's Debian changelog (debian/changelog): the release the man
 page and the package name, its maintainer and its time."""
 from __future__ import annotations

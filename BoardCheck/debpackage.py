@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """The Debian package board-check_VERSION_amd64.deb, made with Debian's own tools.
 
   debpackage.py --binary board-check --man board-check.1 --schema board-check.schema.json

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """The field bundle: board-check for a Linux machine with nothing installed.
 
   fieldbundle.py --version V --binary board-check --schema board-check.schema.json

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """The man page board-check(1), from its source and the finding codes.
 
   manpage.py --source board-check.1 --codes CODES --changelog debian/changelog

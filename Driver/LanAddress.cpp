@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Onboard LAN address query and the uplink speed check that precedes it.
 #include "BoardServicesDxe.h"
 #include "LanRegisters.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Image entry: start-up, then publish the protocol and arm the notifications.
 #include "BoardServicesDxe.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The setup items hidden when the configuration-token database marks their resource
 // absent: one row per resource, in the order the requests go out. The count
 // follows the table, so a new row is this one line.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Hides the setup items of board resources that the configuration-token database
 // marks absent, plus one item chosen by the board variant.
 #include "BoardServicesDxe.h"

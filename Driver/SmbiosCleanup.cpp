@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Removes the first System Slots and Additional Information records on boards
 // of the flagged variant, once the platform says SMBIOS may be trimmed.
 #include "BoardServicesDxe.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // A function in configuration space as the tests, their fake firmware and the
 // emulated board name it: the test side's own type, apart from the product's
 // in Include/Library/PciAddress.h, so that the tests and the board cannot

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """Writes the facts of BoardFacts.json as a C++ header and as a Python module.
 
   generate.py FACTS.json --header OUT.h --python OUT.py

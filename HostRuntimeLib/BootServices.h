@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The boot-services table handed to the driver. Slots the driver uses hold
 // real EFIAPI functions that forward into the runtime's models; every other
 // slot stays null so an unexpected call crashes at once. Each call goes

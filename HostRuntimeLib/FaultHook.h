@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // How the runtime reports a fault in the code it runs (a double FreePool, a
 // read of an unset token, an access outside the modelled space). The runtime
 // knows no test framework: board-check reports a fault as a finding, a

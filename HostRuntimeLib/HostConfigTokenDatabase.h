@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The configuration-token database behind PCD_PROTOCOL. A token exists only once it
 // is set, at one width; reading an unset token, or reading at another width,
 // is a fault. Every read is logged with its width.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Instances of the setup component's item-hiding protocol that only record
 // what they are asked. HideItem gets no pointer to its table, so each
 // instance has an entry function of its own to tell the callers apart.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // SMBIOS records behind the SMBIOS editing protocol. A read hands back a pool
 // copy that starts with the 4-byte structure header; a delete removes the
 // record with that handle. Reads and deletes can be made to fail.

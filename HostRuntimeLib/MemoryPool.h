@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Pool memory handed out by AllocatePool. Tracks every live block so that a
 // second FreePool of a block, or a FreePool of memory the pool never handed
 // out, is a fault rather than heap corruption.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Handles carrying protocol interfaces, and the protocol-notify registrations
 // that installing an interface signals.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // A host platform for the driver's own code: boot services, protocol
 // database, events, pool, the configuration-token database and the peer components
 // the driver talks to. Exactly one exists at a time; the EFIAPI entry points

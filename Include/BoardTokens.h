@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Configuration-database tokens this driver reads, with the width each is read at.
 #pragma once
 #include <Uefi/UefiBaseType.h>

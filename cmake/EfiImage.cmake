@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 # Builds freestanding PE32+ images for x86-64 UEFI with clang and lld-link,
 # beside the host build, which uses the ordinary CMake toolchain.
 find_program(EFI_CXX NAMES clang++-14 clang++ REQUIRED)

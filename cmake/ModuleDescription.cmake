@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 # Module descriptions (a small JSON file per module: name, type, file GUID,
 # version, the protocols it needs). The packer reads the whole file; the build
 # reads what it names outputs with, and what C++ code needs of another module.

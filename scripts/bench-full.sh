@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 # Measures the full test preset's wall time on two cores (taskset -c 0,1, ctest -j2), the way the
 # target of 90 s is stated, and prints it with the machine's load before and after (the figure
 # is only worth as much as the load was low) and the slowest tests. A benchmark, not a test.

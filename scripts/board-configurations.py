@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """Prints the emulated board's configurations as a Markdown table, from the facts alone: each
 name, what it means and the setup rows' column that gives its resource locators. The board's
 account of a boot says the same names and meanings from the same facts, and counts the

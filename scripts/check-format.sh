@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 # Fails, naming the files, when any C++ file of the tree differs from what the repository's
 # .clang-format makes of it. Fix with: git ls-files '*.cpp' '*.h' | xargs clang-format -i
 # BoardServicesPkg/ is left out: its C headers are written for EDK2 modules, in EDK2's layout.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 # Installs what is missing, then configures and builds everything into build/ (the default
 # preset of CMakePresets.json: clang, Ninja, debug), or what the preset --preset NAME names.
 # Quiet when all goes well; a failed step prints its own output once, and the script stops with

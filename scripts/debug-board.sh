@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 # Boots the emulated board's flash image (board.fd) with QEMU's gdbstub and starts gdb on the board
 # services driver: its symbols loaded where the dispatcher put it, a breakpoint on the first line of
 # entry 4 (the LAN query), hit during the boot. Quit gdb to let the boot go on to the shell.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 # The one environment of the scripts and the benchmarks. Every script sources it:
 #
 #   source "$(dirname "$0")/env.sh" [BUILD_DIR]

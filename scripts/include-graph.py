@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """The tree's include graph, room by room, from the build's own dependency information: ninja's
 log of the headers each object was compiled with (`ninja -t deps`) and the depfiles of the
 firmware images' objects (`*.obj.d`). A room is a folder that holds one job (`Driver`,

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 # Builds the driver and the in-firmware test application, boots them in OVMF
 # on the emulated q35 board and prints what the driver did there.
 #

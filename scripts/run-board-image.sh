@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 # Builds the emulated board's flash image (board.fd: the stock firmware with the board services
 # driver and the board's platform driver in its DXE volume), boots it on the emulated q35 board
 # and prints what happened: the dispatcher starting both drivers, what the driver did, in order,

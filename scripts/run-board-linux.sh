@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 # Builds board.fd, the kernel and the initramfs, boots the emulated board into Linux through the
 # firmware's own loader, and prints what the guest saw as root: dmidecode's types 9 and 40 and
 # board-check --live --read-device-memory --json with the boot's own token values; then the

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """Prints the test presets of CMakePresets.json as a Markdown table: each preset, what it is for
 and the labels it takes or leaves out. HACKING.md shows it.
 

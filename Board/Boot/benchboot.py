@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """Measures the board image against the stock one: boot time on the same emulated board, booted
 alternately, and the sizes that adding our files changed.
 

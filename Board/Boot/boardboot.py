@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """Boots a flash image on the emulated board and keeps what its serial port showed; drives the
 firmware's shell when asked to."""
 from __future__ import annotations

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """Boots a board image once and prints a readable account: what the board and the driver did, in
 order, the firmware's own boot-manager and shell lines among them, and the boot time.
 

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """Debugs the board services driver on the emulated board with gdb, from before its entry runs.
 
   debugboard.py [--build DIR] [--image FD] [--break LOCATION] [--config NAME] [--work DIR]

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """Boots an application on the emulated board, the stock firmware's boot manager starting it from
 the board's drive, and waits for it to leave through the exit port.
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """The emulated board, described once, and the one way to start it in QEMU.
 
 Every boot starts a Machine: the in-firmware test application (in a work folder it fills with its

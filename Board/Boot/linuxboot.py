@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """Boots a flash image of the board into Linux: Debian's kernel and the board's initramfs
 (Board/Linux), loaded by the firmware's own loader once every DXE driver has run. The guest asks
 for the token file of the same boot on the console; it is made from the board's own lines (as

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // A setup component that keeps every hide request it receives. Two instances
 // exist so that a caller can tell which one a request went to: the protocol's
 // entry gets no pointer to its own table, so each instance has its own entry.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Watches calls into boot services by swapping entries of the firmware's own
 // table: everyone who keeps a pointer to the table, the driver included, then
 // calls through the swapped entries. The table's checksum covers its entries,

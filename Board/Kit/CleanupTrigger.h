@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The platform's signal that SMBIOS tables may now be trimmed: a protocol with
 // no members, installed on a handle of its own.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The few routines the compiler may call on its own for block copies and
 // fills; nothing else is linked into a freestanding image.
 #include <Uefi/UefiBaseType.h>

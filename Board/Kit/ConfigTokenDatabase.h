@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Configuration-token database for the board. It stands in front of the
 // firmware's own database: the firmware's table is copied whole and only the
 // 8-, 32- and 64-bit reads are replaced, answering the board's tokens and

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Output on COM1. Writing the UART directly works whether or not the
 // firmware's console is up, and a firmware crash cannot swallow lines that
 // were already written.

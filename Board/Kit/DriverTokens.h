@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The configuration tokens the board services driver reads, as the board
 // answers them: loaded into the board's configuration-token database (Kit/ConfigTokenDatabase)
 // by the platform driver for a board configuration, and by the in-firmware

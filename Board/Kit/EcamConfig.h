@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Configuration registers straight through the memory-mapped configuration
 // space at Ecam: the board's own way in, independent of the register-access
 // protocol that the driver goes through.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Finds the memory-mapped PCI configuration space of segment 0 from the
 // firmware's ACPI tables (the MCFG table reached through the XSDT).
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The firmware's SMBIOS table, the one the operating system is given, reached
 // through the firmware's SMBIOS protocol.
 #pragma once

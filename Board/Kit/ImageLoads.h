@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Images as the firmware loads them: its loaded-image record is installed
 // before the image's entry runs, so a notification on those installations
 // sees each image (where it sits, which file it came from) whatever its entry

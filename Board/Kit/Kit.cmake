@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 # The board kit: what the board's platform driver and the in-firmware test application both
 # build. Include this file and add BOARD_KIT_SOURCES to the image; the include root for
 # "Kit/..." is Board/; the facts the board shares with the tests, and the plain types it shares

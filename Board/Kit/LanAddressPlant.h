@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The board's network ports are modelled by two-function display devices: an
 // address is planted in each function's memory where a network controller
 // keeps its own (Facts::Lan::MacLowOffset and MacHighOffset into BAR0's

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 #include "Kit/LpcAcpi.h"
 
 LpcAcpiState ReadLpcAcpi(UINT64 Ecam) {

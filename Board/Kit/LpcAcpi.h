@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The ACPI registers of q35's LPC bridge (0:1f.0): the I/O base at 0x40 and
 // the decode enable in bit 7 of 0x44, the layout the board services driver
 // expects of its power-management controller at 0:1f.2. The board gives the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // x86 port I/O for the board's platform code and the in-firmware tests (the driver has its own).
 #pragma once
 #include <Uefi/UefiBaseType.h>

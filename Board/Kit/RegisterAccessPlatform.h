@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The board's register-access protocol: PCI configuration requests become
 // addresses in the memory-mapped configuration space. A few registers can be
 // answered from memory instead, to model a board state the emulator cannot

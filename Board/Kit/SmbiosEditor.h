@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The SMBIOS editing protocol over the firmware's own SMBIOS table: a read
 // walks the table and hands out a pool copy that the caller frees, a delete
 // removes the structure from the table by its handle.

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """The emulated board's initramfs: a gzip'd cpio (newc) archive, reproducible.
 
   initramfs.py --init init --bundle board-check-V-x86_64.tar.gz -o initramfs.cpio.gz

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The board's configurations: the configuration-database values that the
 // board services driver is given, chosen at power-on by name.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // End of DXE is this board's point of readiness: the boot manager signals it
 // right after connecting the PCI root bridges, so enumeration is over and the
 // BARs are assigned, no display driver is bound yet and no boot option has

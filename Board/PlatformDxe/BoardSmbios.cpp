@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The board's SMBIOS component: its slot and riser structures in the
 // firmware's SMBIOS table (the one the operating system reads), the editing
 // protocol over that table, and a line for every call the board services

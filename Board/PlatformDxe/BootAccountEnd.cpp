@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Where the account of the boot ends: the driver's published protocol, each
 // ready-to-boot signal from the boot manager, and the shell's start, by which
 // time everything the driver does has happened.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The q35 chipset as this board's platform code reaches it: the memory-mapped
 // configuration space that its host bridge decodes (the LPC bridge's ACPI
 // registers are the kit's, Kit/LpcAcpi.h).

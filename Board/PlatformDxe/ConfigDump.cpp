@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The board as board-check reads it: configuration space as the board
 // services driver will see it (through the register-access protocol's
 // mapping, overrides included), written the way `lspci -xxxx` writes it, and

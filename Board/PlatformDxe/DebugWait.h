@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // A board option for a debugger on the emulator's gdbstub: the board stops
 // the boot where the board services driver is loaded but has not run yet,
 // until the debugger, having placed its breakpoints, releases it.

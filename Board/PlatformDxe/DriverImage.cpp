@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Finds the board services driver's image in memory: the loaded-image record
 // that the dispatcher installs names the firmware file it came from.
 #include "BoardServicesFile.h" // made from the driver's module description

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Follows the board services driver's ready-to-boot event through the
 // boot-services table: creating an event in that group from the driver's
 // image records it, and every close of a recorded event is counted. All other

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Named items of the emulator's firmware configuration device, which the
 // QEMU command line fills (-fw_cfg name=opt/...,string=... or file=...).
 #pragma once

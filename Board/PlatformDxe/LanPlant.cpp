@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The board's two network ports are the display devices below its two LAN
 // root ports (00:03.0 and 17:02.0): each function gets an address planted
 // (Kit/LanAddressPlant.h) once enumeration has assigned the BARs and before

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Entry 4 of the board services protocol, called the way a consumer on this
 // board would: buffers with room around the records, which must stay as they
 // were.

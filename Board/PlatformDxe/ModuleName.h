@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The name the DXE core gives a loaded image in its debug log, read the way
 // it reads it: from the CodeView entry of the image's debug directory, in the
 // loaded image itself.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // What the platform driver's files share: the firmware pointers, the chosen
 // configuration, and the step each file contributes to the boot.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The emulated board's platform driver. It provides what this board's
 // platform provides to the board services driver: the register-access
 // protocol, the board's configuration values, its SMBIOS structures, and at

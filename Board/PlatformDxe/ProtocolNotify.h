@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Protocol-installation watches. A file of their own: a file that reacts to a
 // protocol then depends on this one, not on the driver's entry.
 #pragma once

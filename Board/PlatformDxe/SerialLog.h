@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The board's account of the boot, one line per call on COM1. The console
 // does not exist yet while drivers are dispatched, and later the firmware's
 // own terminal output shares the port, so every line carries a prefix that

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The LAN stand-ins are display functions, and the firmware's video driver
 // would bind them in the boot manager's phase and clear their memory, planted
 // addresses included. The board holds them itself with a driver binding of a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The board's configuration-token database stands in front of the firmware's: the board
 // answers the board services driver, known by the return address of each
 // read, and every other module keeps getting the firmware's own values for

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Event group that the boot manager signals just before it runs a boot option.
 #pragma once
 #include <Uefi/UefiBaseType.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Start-up check that the power-management controller decodes its ACPI I/O block.
 #pragma once
 #include <Uefi/UefiBaseType.h>

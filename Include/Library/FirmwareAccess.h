@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Driver-wide firmware pointers and the configuration-database accessor.
 #pragma once
 #include <Protocol/Pcd.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Leaf hardware and memory primitives. The hardware accessors live in a file
 // of their own, the one piece a host build replaces with a model.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Board services published by this driver. Consumers call the entries by
 // position; no entry takes a pointer to the table.
 #pragma once

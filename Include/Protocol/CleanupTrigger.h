@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Installed by the platform when SMBIOS tables are ready to be trimmed. It has
 // no members that this driver calls.
 #pragma once

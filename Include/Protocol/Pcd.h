@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The platform's configuration-token database, reached by token number. Only the
 // members this driver reads are typed; the rest keep their slots so that a
 // stand-in database can copy the platform's table whole.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The platform's register-access protocol: turns a register description into
 // the memory address at which that register can be loaded and stored.
 #pragma once

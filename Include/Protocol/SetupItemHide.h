@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The setup component's protocol for hiding setup items.
 #pragma once
 #include <Uefi/UefiBaseType.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // System table and boot-services table. The boot-services layout is complete so
 // that every member sits at its architected offset; members nobody here calls
 // stay untyped slots.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Real hardware access: volatile loads and stores, and the x86 OUT instruction.
 #include <Library/Primitives.h>
 

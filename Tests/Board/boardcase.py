@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """One boot per test class, shared by its checks, in a work folder named after the class; the
 helpers that read the board's lines of a boot."""
 import re

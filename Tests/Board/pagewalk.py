@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """The protection the CPU applies to an address, read from its page tables through QEMU's monitor:
 CR3 and the four table levels below it (`xp`), the way the processor walks them."""
 import re

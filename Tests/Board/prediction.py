@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """board-check on the board of the boot itself: the board prints its configuration space (as
 `lspci -xxxx` would) and its token values right before it calls entry 4, and board-check's
 prediction from them must be what the driver then did in that same boot."""

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """board.fd in its two configurations: the dispatcher starts both drivers, the board's components
 come up at end of DXE, the driver answers them and entry 4, and the firmware goes on through its
 own boot manager. The variant-set boot reaches the shell here; the variant-clear checks run on

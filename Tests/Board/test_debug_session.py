@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """A gdb session on the board, as scripts/debug-board.sh starts it, in batch mode: the board stops
 once the dispatcher has loaded the driver, gdb loads the symbol files at the addresses the board
 reports, a breakpoint on the first line of entry 4 is hit during the boot, the backtrace and the

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """The DXE core's image protection, read from the processor's page tables at the shell prompt.
 
 The shipped driver's sections are 4 KiB aligned, so its header, code and data sit on pages of

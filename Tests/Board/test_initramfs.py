@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """The board's initramfs: Debian's programs unchanged, the field bundle as shipped, and the same
 bytes when made again (no time, owner or order of the machine in it)."""
 import gzip

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """board.fd booted into Linux, one boot per configuration: in the guest, as root, Debian's
 dmidecode reads the firmware's SMBIOS table and the field bundle's board-check --live
 --read-device-memory predicts the driver from the booted board; both must agree with the

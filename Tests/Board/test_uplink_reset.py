@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """board.fd on a board whose uplink reports link speed code 2: the first call of entry 4 resets
 the board, so the boot never gets past it (QEMU runs with -no-reboot and exits)."""
 import unittest

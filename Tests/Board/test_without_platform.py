@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """The board image without its platform driver: nobody installs the register-access protocol,
 so the dispatcher never starts the board services driver, and the firmware still reaches its
 shell."""

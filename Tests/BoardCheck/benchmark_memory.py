@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """Benchmark, not a test: board-check's peak memory and time on the largest dump it accepts.
 
     scripts/env.sh python3 -B Tests/BoardCheck/benchmark_memory.py

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """Benchmark, not a test: board-check's time on the largest SMBIOS tables it accepts, and on
 --after-flash reading back the largest reports those tables give.
 

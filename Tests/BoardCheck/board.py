@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """A small board in dump form with its token values, and a runner for board-check on it.
 
 The facts (token numbers, registers, item numbers) come from the generated facts module, not

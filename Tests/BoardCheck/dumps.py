@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """Configuration-space dumps in `lspci -xxx`/`-xxxx` form, written from register values."""
 
 CLASS_CODE = 0x0A  # subclass, then base class

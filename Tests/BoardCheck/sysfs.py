@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """A sysfs-shaped folder for board-check's --sysfs-root, as {relative path: bytes}.
 
 It holds what board-check reads of a running system: each PCI function of a Board (its config

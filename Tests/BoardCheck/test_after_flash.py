@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """board-check before and after the flash on sysfs-shaped folders: what the system shows before
 (--live --sysfs-root), then --after-flash on the same board as it boots with the driver."""
 import json

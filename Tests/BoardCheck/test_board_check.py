@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """board-check on small boards written as dumps: its prediction, its findings, bad input."""
 import json
 import os

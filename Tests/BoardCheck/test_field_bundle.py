@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """The field bundle: what it holds, that it stores nothing of the build, and that its launcher runs
 board-check on the bundle's own loader, libraries and pci.ids with an empty environment."""
 import gzip

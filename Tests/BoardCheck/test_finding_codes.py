@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """The one list of finding codes (board-check-codes, from FindingCodes.h) against everything that
 names codes: the schema's four enums, the codes the sources raise and where they raise them, and
 the man page, which must also pass mandoc's lint and name every option --help gives."""

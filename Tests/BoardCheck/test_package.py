@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """The Debian package as built: lintian finds no error and no warning (an override carries its
 reason), it holds what a user of Debian's tools expects where they expect it, the same inputs
 give the same bytes, and the tool extracted from it runs on a small board."""

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """board-check on hostile system files: what a sysfs-shaped folder can hold in place of each file
 board-check reads of a running system (pipes, links to /dev/zero, folders, files past their
 limit, folders that cannot be listed, malformed SMBIOS tables), in the run before the flash

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """What the Python tests share: the build tree CTest names, the packer, a work folder per test,
 and the module facts the tests check against (from the generated facts module).
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 /* A consumer of the package, written as an EDK2 module would be: <Uefi.h> (the test side's
    stand-in), then the package's headers, and the protocol located by the GUID's C name, whose
    definition the build made from the DEC. Built as C11; the host test runs it against the

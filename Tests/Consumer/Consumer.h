@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 /* What the C consumer (Consumer.c, built as C11 against the package's headers) hands the host
    test that runs it: plain C types only, so that the C++ side reads it without the package's
    headers and the C side without the driver's. */

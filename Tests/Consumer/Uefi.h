@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 /** @file
   The test side's stand-in for the <Uefi.h> an EDK2 module includes: the type
   names, status codes and tables the package's headers and the C consumer use,

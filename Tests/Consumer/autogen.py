@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """Writes the C definitions of a DEC's protocol GUIDs, as an EDK2 build writes them into a
 consumer's AutoGen.c from the DEC, so that the C consumer test locates the protocol by the GUID
 the package declares.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """The DEC reader that makes the C consumer's GUID definitions: a line it cannot read stops it with
 file:line and what was expected, and nothing is written."""
 import os

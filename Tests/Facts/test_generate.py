@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """The facts generator: what it writes says what the data file says, and a slip in the data file
 is refused with the fact's name, writing nothing."""
 import json

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The driver's driver-wide values live as long as the process; each test and
 // each fuzz input starts them from zero, as a fresh image would. A new driver
 // global is added here only.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Makes chosen boot-service calls return a chosen status, so the driver's
 // error paths can be driven. An error status stops the service from doing
 // anything; a warning lets it do its work and then returns the warning.

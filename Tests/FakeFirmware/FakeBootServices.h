@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The tests' view of the boot-services table: the runtime's table, and a log
 // of every call made through it, in order, with the status it gave and the
 // priority level it ran at.

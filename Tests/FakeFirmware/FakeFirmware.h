@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The host tests' platform: the host runtime with the strict PCI model
 // (every access checked and logged), a port-write recorder, a log of every
 // boot-service call and failures injected into chosen ones.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Host replacement for the hardware accessors: every load and store lands in
 // the PCI model and its access log; anything outside the modelled space, or
 // reaching a register through the wrong window, is a fault. Port writes only

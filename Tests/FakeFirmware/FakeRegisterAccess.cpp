@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The register-access protocol in front of the PCI model: checks each request
 // record and answers with the named register's address in the protocol's own
 // window, apart from the configuration base.

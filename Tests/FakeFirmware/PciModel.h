@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // PCI configuration space as the driver sees it: functions with sparse
 // registers, bridges, and device memory behind memory BARs. The same space is
 // reachable through two windows that are not host memory, so a stray

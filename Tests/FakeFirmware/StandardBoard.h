@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // A complete, ordinary board: the firmware protocols the driver needs at load,
 // every token it reads, the power-management controller, the uplink root port,
 // and the LAN bridge with a two-function network device below it. Tests and

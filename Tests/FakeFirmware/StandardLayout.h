@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The standard board's values, free of the fake firmware: its tokens, the LAN
 // bridge and buses below it, the network device's BARs and addresses, and the
 // uplink's link status. The fake's builder (StandardBoard.h) and the fuzz

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """The planter's --check on a small list: records that apply pass, and each stranded record is
 named by the list's file and line, with what went wrong."""
 import os

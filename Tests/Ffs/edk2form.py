@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """A loose firmware file written the way EDK2's GenFfs writes one, straight from the PI layout.
 
 Deliberately independent of the packer: the header, the sections and the checksums are laid out

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """A flash image shaped like the board's, small enough to patch in a test.
 
 One outer volume holds a volume-image file whose LZMA section unpacks to padding, a first volume

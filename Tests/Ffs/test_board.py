@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """The emulated board's flash image: the stock code image plus our files, and nothing else."""
 import lzma
 import os

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """A board made from loose files in EDK2's form is the stock board: the two drivers' files are
 written by hand in the test (State 0x07, as EDK2's GenFfs writes them) and placed by the packer,
 and the flash image they make is build/board.fd byte for byte. That image is the one the board

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """The release archive: what it holds, how it is stored, and the same bytes from any build
 folder."""
 import gzip

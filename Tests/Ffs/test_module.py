@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """The files made from the module description, read the way their consumers read them and held
 against the facts the tests keep for themselves."""
 import json

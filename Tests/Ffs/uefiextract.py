@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """Runs the independent firmware parser on a file and reads back what it found.
 
 UEFIExtract exits 0 even when it finds faults, so everything here reads its text: the console

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 # Writes the bytes of INPUT into OUTPUT as a C++ array and its size: by default
 # BoardDriverImage declared in DriverImage.h; SYMBOL and HEADER name others.
 # Usage: cmake -DINPUT=<file> -DOUTPUT=<file.cpp> [-DSYMBOL=<name> -DHEADER=<h>] -P EmbedImage.cmake

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """Boots the in-firmware test application once on the emulated board and judges the run from
 QEMU's exit status and the serial log.
 

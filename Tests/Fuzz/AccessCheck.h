@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Checks on the configuration-space access log: which accesses belong to a
 // phase at all (register, width, direction), and comparison with a predicted
 // sequence.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The board-check targets' input files and refusal check (BoardCheckInput.h).
 #include "BoardCheckInput.h"
 

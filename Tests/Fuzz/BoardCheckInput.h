@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // What the board-check targets share: their input written as the file a
 // reader takes (in a scratch folder of the working directory, removed at
 // exit), and the check that a refusal is `file:line: what was expected` for

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Queries on the fake boot services' call log, from a given index on.
 #pragma once
 #include <FakeFirmware.h>

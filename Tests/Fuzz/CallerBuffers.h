@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The two buffers a caller hands the LAN query, fenced so that a write to
 // First[0..2] or past either record is caught: the fences hold a known
 // pattern and, under AddressSanitizer, are poisoned so the access itself

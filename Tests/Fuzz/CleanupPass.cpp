@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The SMBIOS clean-up pass and the ready-to-boot event: what the driver does
 // with the peer's answers, and that it owns exactly the buffers handed to it.
 #include "CallLog.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The whole-driver input: the LAN inputs plus the other tokens, the ACPI
 // registers, the SMBIOS peer's behaviour, boot-service failures and the
 // sequence of events around the load.

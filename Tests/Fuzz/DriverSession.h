@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // One whole-driver run: the board a scenario describes, the load, and the
 // events around it, each checked as it happens.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // fuzz_board_check_dump: any bytes as a configuration-space dump. The checker
 // refuses them as `file:line: what was expected`, or accepts functions that,
 // written out again as lspci writes them, are read back the same.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // fuzz_board_check_report: any bytes as the report --after-flash reads. It is
 // refused as `file:line: what was expected`, or accepted; and any JSON the
 // reader accepts, written out again with the report's own writer, reads back

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // fuzz_board_check_smbios: any bytes as the SMBIOS entry point and table
 // sysfs shows. The first byte is the entry point's length, the bytes after it
 // the entry point, the rest the table. The reader refuses them naming one of

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // fuzz_board_check_tokens: any bytes as a token file. It is refused as
 // `file:line: what was expected`, or its values, written out again one
 // `token = 0xVALUE` a line, are read back the same.

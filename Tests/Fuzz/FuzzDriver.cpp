@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Whole-driver target: board, peers, boot-service failures and a sequence
 // of events around the load, every step checked as it happens.
 #include "DriverSession.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // LAN query target: all of the input goes to the topology and the tokens the
 // query reads; the driver is attached without a load.
 #include "InputStream.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The two directions of the input format. A scenario's Visit() names its
 // fields once; InputReader fills them from fuzzer bytes and InputWriter turns
 // a hand-made scenario into bytes for the seed corpus, so the two never drift.

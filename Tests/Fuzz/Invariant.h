@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // How the harness reports a broken invariant: the step being checked, what
 // was wrong, then abort() so libFuzzer keeps the input as a crash.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The LAN query under test: builds a scenario's PCI topology and tokens into
 // the fake firmware, calls entry 4 with fenced buffers, and holds every
 // effect of the call to the reference model.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The onboard LAN query as the oracle predicts it against the harness's own
 // register images: every configuration access, token read, device-memory
 // copy and port write of one query, and the two records.

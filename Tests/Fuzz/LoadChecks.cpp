@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The load: start-up, the status handed to the dispatcher, what is published
 // on success and what is withdrawn on failure.
 #include "AccessCheck.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // What one fuzz input describes, and its byte layout (Visit). Enumerated
 // fields are kept as raw bytes and reduced where they are used, so every
 // byte string is a valid scenario.

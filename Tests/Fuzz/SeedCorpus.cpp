@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Writes the hand-made seeds of both targets (seed-*) into CORPUS-ROOT/lan and
 // CORPUS-ROOT/driver; the build runs it whenever a scenario changes. Each LAN
 // seed steers the query down one path; together they reach every branch of it.

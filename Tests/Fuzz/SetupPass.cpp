@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The setup-item pass, held to the requests the tokens imply.
 #include "CallLog.h"
 #include "DriverSession.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The PCI functions a scenario describes, as the harness's own record of
 // every register the driver may touch. The fake's PCI model is loaded from
 // it; the reference model reads it.

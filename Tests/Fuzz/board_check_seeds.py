@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """The seed corpus of the board-check targets, made from board-check's own test fixtures
 (Tests/BoardCheck: the ordinary board, its dump and token file, its SMBIOS tables behind both
 entry points, its report before the flash), so the seeds follow the fixtures.

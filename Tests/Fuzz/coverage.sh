@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 # Replays the seeds the build makes (and the kept inputs) under source-based coverage and prints the
 # driver's line and branch coverage per file. Reconfigures BUILD (default:
 # build-fuzz) with FUZZ_COVERAGE=ON and back to OFF when done.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 # One bounded fuzzing session: FUZZER from the CORPUS folders for SECONDS, new
 # inputs into a scratch directory (never into a corpus), crashes kept there
 # too. Fails on any finding.

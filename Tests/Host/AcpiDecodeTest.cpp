@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The load-time check that the power-management controller decodes its ACPI
 // I/O block: left alone when on, placed at 0x500 and enabled when off.
 #include "FirmwareTest.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Each constant the driver declares against its twin in the test-side facts,
 // so a slip in the driver's headers fails here once, by name, rather than
 // somewhere downstream (or nowhere, when every test took it from there).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The fake firmware's own detectors: each misuse the driver tests rely on it
 // to catch must actually be reported, or those tests would pass vacuously.
 #include "FirmwareTest.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Base fixture for host tests: a fresh fake firmware per test, the driver's
 // driver-wide values reset around each test, and fake-firmware faults turned
 // into test failures.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The whole driver on the fake platform: load, then every way in, with exact
 // notification counts.
 #include "FirmwareTest.h"

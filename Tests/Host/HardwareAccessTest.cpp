@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Configuration addresses through the register-access protocol, checked
 // against a packing formula written independently here, and the byte fill.
 #include "FirmwareTest.h"

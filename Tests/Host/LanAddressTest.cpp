@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The LAN address query: uplink speed check, bridge location from the
 // locator and bus sets, the downward bus scan, and the records written. Each
 // case is held whole to the oracle; the assertions below it name what the

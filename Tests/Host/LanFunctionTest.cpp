@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // One LAN function's record: presence, the command register, where the
 // device memory is, and what is copied out of it, each held to the oracle.
 #include "LanTest.h"

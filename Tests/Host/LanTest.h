@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Shared set-up for the onboard LAN query: the standard board, the driver
 // attached to it, caller buffers of exactly the size the entry may use (so
 // AddressSanitizer catches a write past either), and the oracle's prediction

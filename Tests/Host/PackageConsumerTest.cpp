@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The integrator's package against the real driver: a C consumer built against the package's
 // headers (Tests/Consumer) locates the protocol and calls entry 4 on the loaded driver, and every
 // GUID the headers and the DEC give is held against the facts, and every member offset, table

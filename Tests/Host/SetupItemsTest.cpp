@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Hiding setup items of absent resources when the setup-item protocol is
 // installed, plus the item chosen by the board variant.
 #include "FirmwareTest.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Removal of the first System Slots and Additional Information records when
 // the clean-up trigger is installed on the flagged board variant. Every pass
 // is held to the oracle for what the store answered it.

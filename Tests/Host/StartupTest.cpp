@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Image entry: the fixed load sequence, the status handed back to the
 // dispatcher, withdrawal when the last registration fails, and the
 // self-closing ready-to-boot event.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Symbols that describe the shipped bytes: every image we build names its
 // symbol file, the symbol file holds the image's loaded sections byte for
 // byte, and the code is what a link without symbols gives.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Folding the relocations must give the same image in memory, wherever the
 // firmware loads it, and must leave images it cannot fold untouched.
 #include "PeFold.h"

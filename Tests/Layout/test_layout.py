@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """The tree's rooms and its documents: nothing under Board/ names a path under Tests/, the include
 graph in doc/ is the build's and keeps its rules, and every command output a document shows is
 what the command prints."""

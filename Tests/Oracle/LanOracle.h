@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The onboard LAN query: from the locator, the bus sets and what the board's
 // configuration space and device memory answer, every configuration access
 // the query makes (in order), the reset decision, the bridge, the buses

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 # The expected outcome of each of the driver's rules, written once from the board's interface
 # description: plain code without the standard library, so that the host tests, the fuzz
 # harness and the in-firmware application all build the same files. Include this file and add

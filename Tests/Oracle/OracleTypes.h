@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // What more than one rule's oracle speaks of. Plain types only: the oracle
 // links into the freestanding test application as well as the host tests.
 #pragma once

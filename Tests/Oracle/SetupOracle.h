@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The setup-item pass: which items the driver asks to hide, and the tokens it
 // reads, for the locator values the board gives and its variant flag.
 #pragma once

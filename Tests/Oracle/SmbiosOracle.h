@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The SMBIOS clean-up pass: which structures the driver reads, deletes and
 // frees, for the board's variant flag and what the SMBIOS peer answers.
 #pragma once

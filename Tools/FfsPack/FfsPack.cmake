@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 # add_ffs_file(<target> MODULE <module description> IMAGE <.efi> IMAGE_TARGET <target>
 #              OUTPUT <.ffs>)
 # Packs a driver image into a firmware file, with the file GUID, name and dependencies of its

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """Packs driver images into firmware files and volumes, and adds files to a flash image.
 
   ffspack.py file --guid G --name N (--depex G ... | --depex-true) --image X.efi -o X.ffs

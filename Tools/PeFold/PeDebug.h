@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // One link gives both files: the image the firmware loads and its symbol
 // file. The linker puts the DWARF sections after the loaded ones and reserves
 // a debug directory entry and a CodeView record behind the read-only data;

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Folds an image's base-relocation section into the spare file bytes at the
 // end of a read-only section, saving the relocation section's file alignment
 // unit and its page of memory.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // pe-fold LINKED IMAGE SYMBOLS
 // The post-link step. LINKED is the linker's output with DWARF (base 0,
 // /debug:dwarf); IMAGE is what the firmware loads: the DWARF split off, the

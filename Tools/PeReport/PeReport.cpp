@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // pe-report IMAGE [--subsystem N] [--budget BYTES] [--symbols NAME] [--check]
 // Prints the image's size, section table and CodeView entry; exits 1 when the
 // image is over BYTES and, with --check, when it breaks a hardening or shape

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // ACPI table headers needed to find the memory-mapped configuration space.
 #pragma once
 #include <Uefi/UefiBaseType.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Device-path nodes. Drivers started from a firmware volume carry a file path
 // of one media node, sub-type "firmware file", holding the file's name GUID,
 // relative to the volume that is the image's device.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Driver binding protocol (UEFI specification, "EFI Driver Model"), and the
 // two boot services a driver's Start and Stop open and close its
 // controller's protocol with.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The DXE core's services table, found in the configuration table. Only the
 // dispatcher services are typed; the memory and I/O space services stay slots.
 #pragma once

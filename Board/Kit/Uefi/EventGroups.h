@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Event groups and protocols of the firmware's boot flow that the board
 // watches (the ready-to-boot group, which the driver uses too, is in the
 // facts file, BoardFacts.h).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Loaded-image protocol: where an image came from and where it sits in memory.
 #pragma once
 #include <Uefi/UefiTables.h>

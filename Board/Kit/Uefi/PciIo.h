@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // PCI I/O protocol, installed by the PCI bus driver on every function it
 // enumerates. Only the location query is typed: its handle is what
 // DisconnectController needs.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // File access on the boot volume: only what reading one small file needs.
 #pragma once
 #include <Uefi/UefiTables.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The firmware's SMBIOS protocol: the table the operating system is given is
 // built through it. Structures are handed in and out with their string set
 // after the formatted area; GetNext hands out the firmware's own copy.

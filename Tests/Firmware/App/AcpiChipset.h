@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The ACPI registers of q35's LPC bridge (0:1f.0, Kit/LpcAcpi.h) as the tests
 // see them, with whether the ACPI timer counts where the block is decoded.
 #pragma once

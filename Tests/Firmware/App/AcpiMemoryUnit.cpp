@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The start-up decode check against memory the application controls, and
 // against the real chipset when decoding is already on. Each load's entry is
 // made to fail, so that the firmware unloads it and nothing of it stays armed.

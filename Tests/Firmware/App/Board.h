@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The emulated board as Board/Boot/launcher.py describes it:
 //   00:03.0  root port (bridge "direct") with a two-function device below it
 //   17:00.0  uplink root port on an expander bus (link status at

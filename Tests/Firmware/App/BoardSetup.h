@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Puts the board's platform pieces in place before any unit runs, and takes
 // them out again at the end.
 #pragma once

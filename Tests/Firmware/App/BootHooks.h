@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The boot-service calls the units watch, swapped into the firmware's table
 // with the kit's hooks. Every shim forwards to the firmware unless told to
 // fail; the firmware's own calls pass through unchanged.

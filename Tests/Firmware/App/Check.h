@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // One line per check on the console, tallied for the closing line.
 #pragma once
 #include <Uefi/UefiBaseType.h>

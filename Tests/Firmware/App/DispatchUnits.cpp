@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The driver's volume in the DXE core's hands: held back while the
 // register-access protocol is missing, started by the first Dispatch after
 // the platform pieces are in, and never again after that.

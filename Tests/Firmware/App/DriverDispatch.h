@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The driver given to the DXE core's dispatcher as a firmware volume: what
 // each Dispatch did with it, for the unit that judges the hand-over.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // How the board driver gets into the firmware. This is the one step that
 // changes when the driver comes from somewhere else (a firmware volume handed
 // to the dispatcher instead of LoadImage); the units only see the result.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Calling entry 4 of the board services protocol with guarded buffers, and
 // holding what it did to the oracle's prediction for the board as it stands.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The onboard LAN address query over real configuration cycles: the bridge
 // found from the locator token (directly or through a bus set), the downward
 // bus scan, the command register and the copies out of device memory, each

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The driver's lifetime on the real DXE core: the self-closing ready-to-boot
 // event, and a failed entry after which nothing of the image may stay armed.
 

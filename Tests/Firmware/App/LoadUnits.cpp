@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The driver's start on a normal boot: its entry status, the protocol and
 // events it leaves behind, and the decode check on the chipset's registers.
 #include "Check.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // In-firmware tests of the board driver: sets up the platform pieces, runs the
 // units this boot asks for, prints the tally and leaves QEMU with a status.
 #include "BoardSetup.h"

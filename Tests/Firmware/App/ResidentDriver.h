@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The driver as the units of a normal boot see it: started once, on first
 // need, with the chipset's ACPI decoding turned off just before, so that the
 // start shows the decode check on real registers.

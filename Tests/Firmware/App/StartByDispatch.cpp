@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Starts the driver as a platform's firmware does: its volume goes to the DXE
 // core before the board's platform pieces exist, and the Dispatch that follows
 // their installation starts it.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Starts the driver with the firmware's LoadImage and StartImage, from the
 // image bytes built into this application.
 #include "DriverStart.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Reads the unit names for this boot from units.txt beside the application.
 #pragma once
 #include <Uefi/UefiBaseType.h>

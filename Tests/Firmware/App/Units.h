@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Named test units. Each boot of the runner names the units it wants in the
 // boot folder's units.txt; without that file the main board units run.
 #pragma once

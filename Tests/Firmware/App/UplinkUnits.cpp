@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The uplink speed check: register 0xA2 of 17:00.0 as the real root port
 // reports it, and as the register-access protocol answers it from memory for
 // the speeds the emulator cannot show.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // Starts the driver with the boot-service hooks in, and sorts out what the
 // driver itself did during its entry.
 #pragma once

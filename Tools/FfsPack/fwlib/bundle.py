@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """A reproducible release archive: fixed order, times, owners and modes, and gzip without a name
 or a time, so the same files give the same bytes wherever they were built."""
 from __future__ import annotations

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """The 8- and 16-bit sums that firmware headers and files carry."""
 from __future__ import annotations
 

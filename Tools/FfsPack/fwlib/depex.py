@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """Dependency expressions: the driver starts once every listed protocol is installed."""
 from __future__ import annotations
 

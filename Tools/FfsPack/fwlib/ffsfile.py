@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """Firmware files: a 24-byte header (name, checksums, type, attributes, 3-byte size, state)."""
 from __future__ import annotations
 

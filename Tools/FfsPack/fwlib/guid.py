@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """GUIDs as text and as the 16 bytes firmware stores (first three fields little-endian)."""
 from __future__ import annotations
 

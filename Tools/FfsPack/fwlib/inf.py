@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """A binary-module INF: how a platform build takes a prebuilt driver image and its .depex."""
 from __future__ import annotations
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """The integrator's package, filled in from a module description: the package's text files are
 templates whose @KEY@ placeholders the module description and the driver's setup table fill, and
 the module's binary files go into a folder of the package named after it."""

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """Finds, by parsing, the compressed volume of a flash image and the DXE volume inside it."""
 from __future__ import annotations
 

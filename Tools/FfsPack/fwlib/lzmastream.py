@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """LZMA streams in the 13-byte-header "alone" format: properties, dictionary size, data size."""
 from __future__ import annotations
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """Module descriptions: the one place that names a driver, its file GUID, version and needs.
 
 A description is a small JSON file beside the module's sources:

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """Adds firmware files to the free space of the compressed DXE volume, moving nothing else."""
 from __future__ import annotations
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """Sections: a 4-byte header (3-byte size including the header, type), 4-byte aligned in a file."""
 from __future__ import annotations
 

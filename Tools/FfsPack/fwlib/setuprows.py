@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """The driver's setup rows (token, setup item), read from its table in Driver/SetupItemTable.h for
 the integrator's text: the table is the one place they are written."""
 from __future__ import annotations

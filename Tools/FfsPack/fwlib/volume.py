@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """Firmware volumes: header, block map, files 8-byte aligned, erased bytes as free space."""
 from __future__ import annotations
 
