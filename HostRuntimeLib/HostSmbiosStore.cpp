@@ -3,6 +3,8 @@
 #include "FaultHook.h"
 #include "Runtime.h"
 
+#include <IndustryStandard/Smbios.h>
+
 #include <algorithm>
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "SeedScenarios.h"
 
-#include <Protocol/SetupItemHide.h>
+#include <PackageProtocols.h>
 
 namespace Seeds {
 namespace {
