@@ -12,7 +12,7 @@
 #include "JsonText.h"
 #include "TextFormat.h"
 
-#include <Protocol/BoardServices.h>
+#include <PackageProtocols.h>
 
 #include <algorithm>
 #include <map>
@@ -184,8 +184,8 @@ BeforeRun LoadBeforeRun(const std::string &Path) {
       F.Member("function").Member("at").Refuse("expected each LAN function once");
     }
     const JsonPath Record = F.Member("record");
-    if (Record.Array().size() != LanRecordSize) {
-      Record.Refuse("expected " + std::to_string(LanRecordSize) +
+    if (Record.Array().size() != BOARD_SERVICES_LAN_RECORD_SIZE) {
+      Record.Refuse("expected " + std::to_string(BOARD_SERVICES_LAN_RECORD_SIZE) +
                     " bytes: presence, then the address");
     }
     Record.Item(0).Number(1); // the presence byte

@@ -9,7 +9,7 @@ namespace {
 
 constexpr UINT64 WindowSize = 256ULL << 20; // buses 0-255
 
-UINTN EFIAPI GetRegisterAddress(::RegisterAddress *Request) {
+UINTN EFIAPI GetRegisterAddress(BOARD_REGISTER_ADDRESS *Request) {
   return BoardPlatform::Current().RegisterAddress(Request);
 }
 
@@ -38,7 +38,7 @@ UINT64 BoardPlatform::AnswerToken(UINTN Token, UINT8 Width) {
 
 // The platform's protocol places a register in its configuration window;
 // word 0 is bus/device/function/register in window order.
-UINTN BoardPlatform::RegisterAddress(const ::RegisterAddress *Request) {
+UINTN BoardPlatform::RegisterAddress(const BOARD_REGISTER_ADDRESS *Request) {
   return WindowBase + (Request->Word[0] & 0x0FFFFFFF);
 }
 

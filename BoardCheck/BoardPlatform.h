@@ -11,7 +11,7 @@
 #include "Runtime.h"
 #include "TokenFile.h"
 
-#include <Protocol/RegisterAccess.h>
+#include <PackageProtocols.h>
 
 #include <vector>
 
@@ -48,12 +48,12 @@ public:
   static BoardPlatform &Current() { return static_cast<BoardPlatform &>(Runtime::Current()); }
 
   VOID CopyFromDevice(VOID *Destination, UINT64 Source, UINTN Length) override;
-  UINTN RegisterAddress(const ::RegisterAddress *Request);
+  UINTN RegisterAddress(const BOARD_REGISTER_ADDRESS *Request);
   UINT32 ReadConfig(UINTN Address, UINT8 Width);
   VOID WriteConfig(UINTN Address, UINT8 Width, UINT32 Value);
   VOID WritePort(UINT16 Port, UINT8 Value);
 
-  RegisterAccessProtocol *RegisterAccessTable() { return &Access; }
+  BOARD_REGISTER_ACCESS_PROTOCOL *RegisterAccessTable() { return &Access; }
   // Splits an address in the board's configuration window.
   bool Decode(UINTN Address, PciLocation *At, UINT16 *Register) const;
 
@@ -72,7 +72,7 @@ public:
 
 private:
   UINT64 AnswerToken(UINTN Token, UINT8 Width);
-  RegisterAccessProtocol Access{};
+  BOARD_REGISTER_ACCESS_PROTOCOL Access{};
 };
 
 // Thrown out of a token read that the file cannot answer, to stop the phase.

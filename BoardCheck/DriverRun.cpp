@@ -4,9 +4,8 @@
 
 #include "BoardServicesDxe.h"
 
-#include <Protocol/CleanupTrigger.h>
+#include <PackageProtocols.h>
 #include <Protocol/Pcd.h>
-#include <Protocol/SmbiosEdit.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -48,7 +47,7 @@ DriverRun RunDriver(BoardPlatform &Platform) {
     Run.EntryStatus = ModuleEntryPoint(&ImageHandle, Platform.SystemTable());
     Run.Loaded = true;
   });
-  BoardServicesProtocol *Services = nullptr;
+  BOARD_SERVICES_PROTOCOL *Services = nullptr;
   Run.Published =
       Run.Loaded && !EFI_ERROR(Platform.Protocols.Locate(&BoardServicesProtocolGuid, nullptr,
                                                          reinterpret_cast<VOID **>(&Services)));
@@ -85,7 +84,7 @@ DriverRun RunDriver(BoardPlatform &Platform) {
     }
     return true;
   };
-  Run.GuardsIntact = Intact(First, 0, GuardBytes + LanFirstRecordOffset) &&
+  Run.GuardsIntact = Intact(First, 0, GuardBytes + BOARD_SERVICES_LAN_FIRST_RECORD_OFFSET) &&
                      Intact(First, GuardBytes + sizeof(Run.First), sizeof(First)) &&
                      Intact(Second, 0, GuardBytes) &&
                      Intact(Second, GuardBytes + sizeof(Run.Second), sizeof(Second));

@@ -6,7 +6,7 @@
 #pragma once
 #include "BoardPlatform.h"
 
-#include <Protocol/BoardServices.h>
+#include <PackageProtocols.h>
 
 #include <vector>
 
@@ -17,8 +17,8 @@ struct DriverRun {
   EFI_STATUS EntryStatus = EFI_SUCCESS;
   bool Published = false;
   bool LanCalled = false; // entry 4 returned
-  UINT8 First[LanFirstRecordOffset + LanRecordSize] = {};
-  UINT8 Second[LanRecordSize] = {};
+  UINT8 First[BOARD_SERVICES_LAN_FIRST_RECORD_OFFSET + BOARD_SERVICES_LAN_RECORD_SIZE] = {};
+  UINT8 Second[BOARD_SERVICES_LAN_RECORD_SIZE] = {};
   bool GuardsIntact = true; // the bytes around both records stayed as they were
 };
 

@@ -9,8 +9,9 @@
 #include "SysfsFiles.h"
 #include "TextFormat.h"
 
+#include <IndustryStandard/Smbios.h>
 #include <Library/AcpiDecode.h>
-#include <Protocol/SmbiosEdit.h>
+#include <PackageProtocols.h>
 
 namespace BoardCheck {
 

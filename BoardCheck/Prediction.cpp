@@ -158,7 +158,8 @@ void PredictLan(const BoardPlatform &Platform, const DriverRun &Run, Prediction 
       F.At = S.At;
       F.Id = static_cast<UINT32>(S.Value);
       F.Present = F.Id != 0xFFFFFFFF;
-      F.Record = Lan.Functions.empty() ? Run.First + LanFirstRecordOffset : Run.Second;
+      F.Record =
+          Lan.Functions.empty() ? Run.First + BOARD_SERVICES_LAN_FIRST_RECORD_OFFSET : Run.Second;
       Lan.Functions.push_back(F);
     } else if (Current != nullptr && S.Register == PciCommand) {
       (IsRead(S) ? Current->Command : Current->CommandWritten) = static_cast<UINT16>(S.Value);

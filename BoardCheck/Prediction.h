@@ -35,7 +35,7 @@ struct LanFunctionPrediction {
   std::optional<UINT16> CommandWritten;
   std::optional<UINT32> Bar0, Bar1;
   std::vector<Step> Copies;
-  const UINT8 *Record = nullptr; // what entry 4 wrote for it (LanRecordSize bytes)
+  const UINT8 *Record = nullptr; // what entry 4 wrote for it (BOARD_SERVICES_LAN_RECORD_SIZE bytes)
 };
 
 // The locator token's fields, as the reader needs them.

@@ -76,7 +76,7 @@ std::string Function(const LanFunctionPrediction &Fn, const ConfigSpace &Space) 
               .Str();
         }));
   std::string Record = "[";
-  for (UINTN I = 0; I < LanRecordSize; I++) {
+  for (UINTN I = 0; I < BOARD_SERVICES_LAN_RECORD_SIZE; I++) {
     Record += (I == 0 ? "" : ", ") + std::to_string(Fn.Record[I]);
   }
   return O.Add("record", Record + "]").Str();

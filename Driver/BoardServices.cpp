@@ -9,7 +9,7 @@ static BOOLEAN EFIAPI ReturnFalseStub() { return FALSE; }
 static UINTN EFIAPI ReturnZeroStub() { return 0; }
 
 // Read-only: nothing ever changes the table after load.
-const BoardServicesProtocol BoardServicesTable = {
+const BOARD_SERVICES_PROTOCOL BoardServicesTable = {
     ReturnFalseStub, ReturnZeroStub,         ReturnFalseStub,
     nullptr,         GetOnboardLanAddresses, ReturnFalseStub,
     ReturnZeroStub,  ReturnZeroStub,         {nullptr, nullptr, nullptr},
@@ -19,6 +19,6 @@ EFI_HANDLE PublishBoardServices() {
   EFI_HANDLE Handle = nullptr;
   const EFI_STATUS Status = DriverBootServices->InstallProtocolInterface(
       &Handle, &BoardServicesProtocolGuid, EFI_NATIVE_INTERFACE,
-      const_cast<BoardServicesProtocol *>(&BoardServicesTable));
+      const_cast<BOARD_SERVICES_PROTOCOL *>(&BoardServicesTable));
   return EFI_ERROR(Status) ? nullptr : Handle;
 }

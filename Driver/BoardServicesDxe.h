@@ -2,8 +2,7 @@
 // SPDX-License-Identifier: BSD-2-Clause-Patent
 // Routines shared between the driver's own files.
 #pragma once
-#include <Protocol/BoardServices.h>
-#include <Protocol/SetupItemHide.h>
+#include <PackageProtocols.h>
 #include <Uefi/UefiTables.h>
 
 #include "SetupItemTable.h"
@@ -19,7 +18,7 @@ VOID EFIAPI OnReadyToBoot(EFI_EVENT Event, VOID *Context);
 
 // Board services protocol.
 using BdfWord = UINT16; // bus 8-15, device 3-7, function 0-2
-extern const BoardServicesProtocol BoardServicesTable;
+extern const BOARD_SERVICES_PROTOCOL BoardServicesTable;
 EFI_HANDLE PublishBoardServices(); // the new handle, or null when not installed
 EFI_STATUS EFIAPI GetOnboardLanAddresses(UINT8 *First, UINT8 *Second);
 EFI_STATUS ReadLanFunction(BdfWord Bdf, UINT8 *Record);
@@ -47,7 +46,7 @@ BdfWord RebaseLanBridge(const DecodedLanLocator &Locator, UINT64 Set);
 
 // Setup item suppression.
 VOID EFIAPI OnSetupItemProtocol(EFI_EVENT Event, VOID *Context);
-VOID HideAbsentSetupItems(SetupItemHideProtocol *Protocol);
+VOID HideAbsentSetupItems(BOARD_SETUP_ITEM_HIDE_PROTOCOL *Protocol);
 
 // SMBIOS clean-up.
 VOID EFIAPI OnCleanupTrigger(EFI_EVENT Event, VOID *Context);

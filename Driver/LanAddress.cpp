@@ -69,7 +69,7 @@ VOID CheckUplinkSpeed() {
 }
 
 EFI_STATUS ReadLanFunction(BdfWord Bdf, UINT8 *Record) {
-  FillMemory(Record, sizeof(LanAddressRecord), 0);
+  FillMemory(Record, BOARD_SERVICES_LAN_RECORD_SIZE, 0);
   if (MmioRead32(PciConfigAddressBdf(Bdf, PciVendorDevice)) == 0xFFFFFFFF) {
     return EFI_SUCCESS; // absent: presence stays 0
   }
@@ -113,7 +113,8 @@ EFI_STATUS EFIAPI GetOnboardLanAddresses(UINT8 *First, UINT8 *Second) {
     Bus--;
   }
 
-  (void)ReadLanFunction(static_cast<BdfWord>(Bus << 8), First + LanFirstRecordOffset);
+  (void)ReadLanFunction(static_cast<BdfWord>(Bus << 8),
+                        First + BOARD_SERVICES_LAN_FIRST_RECORD_OFFSET);
   (void)ReadLanFunction(static_cast<BdfWord>((Bus << 8) + 1), Second);
   return EFI_SUCCESS;
 }

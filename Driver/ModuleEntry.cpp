@@ -7,7 +7,7 @@
 #include <Guid/EventGroup.h>
 #include <Library/AcpiDecode.h>
 #include <Library/FirmwareAccess.h>
-#include <Protocol/CleanupTrigger.h>
+#include <PackageProtocols.h>
 
 extern "C" EFI_STATUS EFIAPI ModuleEntryPoint(EFI_HANDLE ImageHandle,
                                               EFI_SYSTEM_TABLE *SystemTable) {
@@ -67,7 +67,7 @@ EFI_STATUS BoardDriverEntry() {
     if (Published != nullptr) {
       (void)DriverBootServices->UninstallProtocolInterface(
           Published, &BoardServicesProtocolGuid,
-          const_cast<BoardServicesProtocol *>(&BoardServicesTable));
+          const_cast<BOARD_SERVICES_PROTOCOL *>(&BoardServicesTable));
     }
     CloseArmedEvent(ReadyToBoot);
     CloseArmedEvent(SetupItem);

@@ -14,7 +14,7 @@ constexpr UINT16 VariantSetItem = 1445;
 constexpr UINT16 VariantClearItem = 1516;
 } // namespace
 
-VOID HideAbsentSetupItems(SetupItemHideProtocol *Protocol) {
+VOID HideAbsentSetupItems(BOARD_SETUP_ITEM_HIDE_PROTOCOL *Protocol) {
   for (const SetupItemRow &Row : SetupItemTable) {
     const UINT32 Locator = GetPcdInterface()->Get32(Row.Token());
     if (Locator == 0 || Locator == ResourceAbsentMarker) {
@@ -27,7 +27,7 @@ VOID EFIAPI OnSetupItemProtocol(EFI_EVENT Event, VOID *Context) {
   (void)Event;
   (void)Context;
   // Located afresh each pass: a later installation may bring another instance.
-  SetupItemHideProtocol *Protocol = nullptr;
+  BOARD_SETUP_ITEM_HIDE_PROTOCOL *Protocol = nullptr;
   if (EFI_ERROR(DriverBootServices->LocateProtocol(&SetupItemHideProtocolGuid, nullptr,
                                                    reinterpret_cast<VOID **>(&Protocol)))) {
     return;

@@ -5,12 +5,13 @@
 #include "BoardServicesDxe.h"
 
 #include <BoardTokens.h>
+#include <IndustryStandard/Smbios.h>
 #include <Library/FirmwareAccess.h>
-#include <Protocol/SmbiosEdit.h>
+#include <PackageProtocols.h>
 
 namespace {
 
-VOID RemoveFirstInstance(SmbiosEditProtocol *Smbios, UINT8 Type) {
+VOID RemoveFirstInstance(BOARD_SMBIOS_EDIT_PROTOCOL *Smbios, UINT8 Type) {
   VOID *Buffer = nullptr;
   UINTN Size; // never read
   if (EFI_ERROR(Smbios->ReadStructureByType(Type, 1, &Buffer, &Size)) || Buffer == nullptr) {
@@ -27,7 +28,7 @@ VOID RemoveFirstInstance(SmbiosEditProtocol *Smbios, UINT8 Type) {
 VOID EFIAPI OnCleanupTrigger(EFI_EVENT Event, VOID *Context) {
   (void)Event;
   (void)Context;
-  SmbiosEditProtocol *Smbios = nullptr;
+  BOARD_SMBIOS_EDIT_PROTOCOL *Smbios = nullptr;
   if (EFI_ERROR(DriverBootServices->LocateProtocol(&SmbiosEditProtocolGuid, nullptr,
                                                    reinterpret_cast<VOID **>(&Smbios)))) {
     return;

@@ -5,7 +5,7 @@
 // instance has an entry function of its own to tell the callers apart.
 // Its firmware twin, on the emulated board: Board/Kit/BoardSetupItemRecorder.
 #pragma once
-#include <Protocol/SetupItemHide.h>
+#include <PackageProtocols.h>
 #include <Uefi/UefiTables.h>
 
 #include <string>
@@ -28,13 +28,13 @@ public:
   HostSetupItemRecorder(const HostSetupItemRecorder &) = delete;
   HostSetupItemRecorder &operator=(const HostSetupItemRecorder &) = delete;
 
-  SetupItemHideProtocol *Instance(UINTN Index) { return &Instances[Index]; }
+  BOARD_SETUP_ITEM_HIDE_PROTOCOL *Instance(UINTN Index) { return &Instances[Index]; }
   VOID Record(UINTN Instance, const CHAR8 *Form, UINT16 Item);
 
   std::vector<HideRequest> Requests;
 
 private:
-  SetupItemHideProtocol Instances[InstanceCount];
+  BOARD_SETUP_ITEM_HIDE_PROTOCOL Instances[InstanceCount];
 };
 
 } // namespace Host

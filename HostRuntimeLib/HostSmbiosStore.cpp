@@ -5,6 +5,8 @@
 #include "FaultHook.h"
 #include "Runtime.h"
 
+#include <IndustryStandard/Smbios.h>
+
 #include <algorithm>
 #include <cstring>
 

@@ -5,7 +5,7 @@
 // record with that handle. Reads and deletes can be made to fail.
 // Its firmware twin, over the board's real table: Board/Kit/SmbiosEditor.
 #pragma once
-#include <Protocol/SmbiosEdit.h>
+#include <PackageProtocols.h>
 #include <Uefi/UefiTables.h>
 
 #include <map>
@@ -47,7 +47,7 @@ public:
   // Every delete returns Status and removes nothing.
   VOID FailDeletes(EFI_STATUS Status) { DeleteFailure = Status; }
 
-  SmbiosEditProtocol *Protocol() { return &Table; }
+  BOARD_SMBIOS_EDIT_PROTOCOL *Protocol() { return &Table; }
   EFI_STATUS Read(UINT8 Type, UINT8 Instance, VOID **Buffer, UINTN *Size);
   EFI_STATUS Delete(UINT16 Handle);
 
@@ -60,7 +60,7 @@ private:
   std::map<UINT8, EFI_STATUS> ReadWarnings;
   std::map<UINT8, bool> NullBuffers;
   EFI_STATUS DeleteFailure = EFI_SUCCESS;
-  SmbiosEditProtocol Table{};
+  BOARD_SMBIOS_EDIT_PROTOCOL Table{};
 };
 
 } // namespace Host

@@ -28,8 +28,8 @@ set(EFI_CXX_FLAGS
 function(add_efi_image TARGET)
   cmake_parse_arguments(EFI "" "SUBSYSTEM;ENTRY;OUTPUT" "SOURCES;INCLUDES;DEPENDS;LINK_OPTIONS"
                         ${ARGN})
-  set(includes -I${PROJECT_SOURCE_DIR}/Include)
-  foreach(dir IN LISTS EFI_INCLUDES)
+  set(includes)
+  foreach(dir IN LISTS UEFI_INCLUDE EFI_INCLUDES)
     list(APPEND includes -I${dir})
   endforeach()
   set(objdir ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}.efi-obj)

@@ -29,15 +29,22 @@ SPLIT = ("Board", "Library", "Tests", "Tools")
 
 # Which rooms each room's sources may see, besides its own: (room pattern, may see, why).
 RULES = [
-    ("Include", [], "our UEFI types and protocol layouts: the bottom layer"),
-    ("Library/*", ["Include"], "the driver's libraries, declared in Include/Library"),
-    ("Driver", ["Include"], "the product: nothing but our own definitions"),
+    ("BoardServicesPkg", [], "the integrator's package: its protocols in plain C, over the base "
+     "types its includer gives first: the bottom layer"),
+    ("Include", ["BoardServicesPkg"], "our UEFI types, the tables and protocols that are not the "
+     "package's, and the package's protocols pinned for C++ (PackageProtocols.h)"),
+    ("Library/*", ["Include", "BoardServicesPkg"],
+     "the driver's libraries, declared in Include/Library"),
+    ("Driver", ["Include", "BoardServicesPkg"],
+     "the product: our own definitions and the package it ships"),
     ("Facts", ["Include"], "the test side's facts (generated BoardFacts.h) and their types"),
-    ("HostRuntimeLib", ["Include"], "the host runtime: a library under board-check and the fake"),
-    ("BoardCheck", ["Include", "Driver", "HostRuntimeLib"],
+    ("HostRuntimeLib", ["Include", "BoardServicesPkg"],
+     "the host runtime: a library under board-check and the fake"),
+    ("BoardCheck", ["Include", "BoardServicesPkg", "Driver", "HostRuntimeLib"],
      "the field tool: the driver's sources on the host runtime"),
     ("Tools/*", ["Include", "Tools/*"], "the build's own tools (image report, post-link fold)"),
-    ("Board/*", ["Include", "Facts", "Board/*"], "the emulated board: never the tests"),
+    ("Board/*", ["Include", "BoardServicesPkg", "Facts", "Board/*"],
+     "the emulated board: never the tests"),
     ("Tests/*", ["*"], "the tests may see everything"),
 ]
 

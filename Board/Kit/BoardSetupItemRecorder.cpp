@@ -36,7 +36,7 @@ template <UINT8 Instance> VOID EFIAPI HideItem(const CHAR8 *FormName, UINT16 Ite
   Record(Instance, FormName, ItemId);
 }
 
-SetupItemHideProtocol Protocols[SetupItemInstances] = {{HideItem<0>}, {HideItem<1>}};
+BOARD_SETUP_ITEM_HIDE_PROTOCOL Protocols[SetupItemInstances] = {{HideItem<0>}, {HideItem<1>}};
 
 } // namespace
 

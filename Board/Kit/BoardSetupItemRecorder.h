@@ -5,7 +5,7 @@
 // entry gets no pointer to its own table, so each instance has its own entry.
 // Its host twin, for the tests and board-check: HostRuntimeLib/HostSetupItemRecorder.
 #pragma once
-#include <Protocol/SetupItemHide.h>
+#include <PackageProtocols.h>
 #include <Uefi/UefiTables.h>
 
 inline constexpr UINTN SetupItemInstances = 2;

@@ -14,7 +14,7 @@ bool GuardsOutside(const UINT8 *Buffer, UINTN Size, UINTN RecordAt) {
 
 } // namespace
 
-EFI_STATUS CallLanEntry(BoardServicesProtocol *Services, LanBuffers &Buffers) {
+EFI_STATUS CallLanEntry(BOARD_SERVICES_PROTOCOL *Services, LanBuffers &Buffers) {
   for (UINTN I = 0; I < sizeof(Buffers.First); I++) {
     Buffers.First[I] = LanGuard;
     Buffers.Second[I] = LanGuard;

@@ -5,7 +5,7 @@
 // they were.
 #pragma once
 #include <BoardFacts.h>
-#include <Protocol/BoardServices.h>
+#include <PackageProtocols.h>
 
 inline constexpr UINT8 LanGuard = 0xC3;
 
@@ -19,7 +19,7 @@ struct LanBuffers {
 
 // Fills both buffers with guards and calls entry 4 of Services. Returns its
 // status, or EFI_NOT_FOUND when Services is null.
-EFI_STATUS CallLanEntry(BoardServicesProtocol *Services, LanBuffers &Buffers);
+EFI_STATUS CallLanEntry(BOARD_SERVICES_PROTOCOL *Services, LanBuffers &Buffers);
 
 // True when every byte outside the two 7-byte records is still a guard.
 bool LanGuardsIntact(const LanBuffers &Buffers);

@@ -27,7 +27,7 @@ const Override *FindOverride(UINT32 Word0) {
   return nullptr;
 }
 
-UINTN EFIAPI GetRegisterAddress(RegisterAddress *Request) {
+UINTN EFIAPI GetRegisterAddress(BOARD_REGISTER_ADDRESS *Request) {
   const UINT32 Word0 = Request->Word[0];
   if (Stats.Requests < RegisterAccessLogCapacity) {
     Stats.Word0[Stats.Requests] = Word0;
@@ -46,7 +46,7 @@ UINTN EFIAPI GetRegisterAddress(RegisterAddress *Request) {
   return static_cast<UINTN>(Ecam + Word0);
 }
 
-RegisterAccessProtocol Protocol = {{nullptr, nullptr, nullptr}, GetRegisterAddress};
+BOARD_REGISTER_ACCESS_PROTOCOL Protocol = {{nullptr, nullptr, nullptr}, GetRegisterAddress};
 
 } // namespace
 

@@ -5,7 +5,7 @@
 // answered from memory instead, to model a board state the emulator cannot
 // produce.
 #pragma once
-#include <Protocol/RegisterAccess.h>
+#include <PackageProtocols.h>
 #include <Uefi/UefiTables.h>
 
 // Installs the protocol on a new handle, mapping requests onto EcamBase.

@@ -63,10 +63,10 @@ EFI_STATUS EFIAPI DeleteStructure(UINT16 StructureHandle) {
   return Status;
 }
 
-SmbiosEditProtocol Protocol = {{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-                               DeleteStructure,
-                               nullptr,
-                               ReadStructureByType};
+BOARD_SMBIOS_EDIT_PROTOCOL Protocol = {{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+                                       DeleteStructure,
+                                       nullptr,
+                                       ReadStructureByType};
 
 } // namespace
 

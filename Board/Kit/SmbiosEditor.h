@@ -5,7 +5,7 @@
 // removes the structure from the table by its handle.
 // Its host twin, over records in memory: HostRuntimeLib/HostSmbiosStore.
 #pragma once
-#include <Protocol/SmbiosEdit.h>
+#include <PackageProtocols.h>
 #include <Uefi/UefiTables.h>
 
 // Needs the firmware's table located (FirmwareSmbiosTable.h).

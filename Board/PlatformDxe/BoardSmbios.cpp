@@ -9,6 +9,8 @@
 #include "PlatformDxe.h"
 #include "SerialLog.h"
 
+#include <IndustryStandard/Smbios.h>
+
 namespace {
 
 // Formatted area (type, length, handle, fields), strings, double zero.

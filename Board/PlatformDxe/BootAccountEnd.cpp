@@ -4,7 +4,7 @@
 // ready-to-boot signal from the boot manager, and the shell's start, by which
 // time everything the driver does has happened.
 #include <BoardFacts.h>
-#include <Protocol/BoardServices.h>
+#include <PackageProtocols.h>
 
 #include "Kit/BoardSetupItemRecorder.h"
 #include "Kit/LpcAcpi.h"

@@ -4,7 +4,7 @@
 // board would: buffers with room around the records, which must stay as they
 // were.
 #include <BoardFacts.h>
-#include <Protocol/BoardServices.h>
+#include <PackageProtocols.h>
 
 #include "Kit/LanEntry.h"
 #include "Kit/RegisterAccessPlatform.h"
@@ -19,13 +19,13 @@ constexpr UINT32 UplinkLinkStatus = Facts::Uplink::LinkStatusRegister;
 // What the driver will see: the link status through the register-access
 // protocol, exactly as it asks for it.
 UINT8 UplinkStatusAsSeen() {
-  RegisterAccessProtocol *Access = nullptr;
+  BOARD_REGISTER_ACCESS_PROTOCOL *Access = nullptr;
   if (EFI_ERROR(PlatformBootServices->LocateProtocol(&Facts::Guid::RegisterAccess, nullptr,
                                                      reinterpret_cast<VOID **>(&Access)))) {
     return 0xFF;
   }
-  RegisterAddress Request = {{RegisterWord0(UplinkBus, 0, 0, UplinkLinkStatus), 0,
-                              Facts::RegisterRequest::PciConfigClass, 0}};
+  BOARD_REGISTER_ADDRESS Request = {{RegisterWord0(UplinkBus, 0, 0, UplinkLinkStatus), 0,
+                                     Facts::RegisterRequest::PciConfigClass, 0}};
   return *reinterpret_cast<volatile UINT8 *>(Access->GetRegisterAddress(&Request));
 }
 
@@ -57,7 +57,7 @@ void QueryLanAddresses() {
   // What the driver is about to see; printed on a board without it too, whose
   // operating system board-check then reads before the driver is flashed.
   DumpBoardForCheck();
-  BoardServicesProtocol *Services = nullptr;
+  BOARD_SERVICES_PROTOCOL *Services = nullptr;
   if (EFI_ERROR(PlatformBootServices->LocateProtocol(&Facts::Guid::BoardServices, nullptr,
                                                      reinterpret_cast<VOID **>(&Services)))) {
     Log("lan: no board services protocol: entry 4 not called");

@@ -2,14 +2,14 @@
 // SPDX-License-Identifier: BSD-2-Clause-Patent
 // Driver-wide firmware pointers and the configuration-database accessor.
 #pragma once
+#include <PackageProtocols.h>
 #include <Protocol/Pcd.h>
-#include <Protocol/RegisterAccess.h>
 #include <Uefi/UefiTables.h>
 
 // All null until start-up sets them; kept until boot services end.
 extern EFI_BOOT_SERVICES *DriverBootServices;
 extern PCD_PROTOCOL *PcdInterface;
-extern RegisterAccessProtocol *RegisterAccess;
+extern BOARD_REGISTER_ACCESS_PROTOCOL *RegisterAccess;
 extern UINT64 PcieConfigBase;
 
 // The cached configuration-token database, located on first use. Returns null when

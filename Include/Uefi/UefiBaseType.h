@@ -8,6 +8,13 @@
 // System V still calls through tables with the firmware's convention.
 #define EFIAPI __attribute__((ms_abi))
 
+// The parameter annotations and CONST that the package's C headers
+// (BoardServicesPkg/Include) are written with.
+#define IN
+#define OUT
+#define OPTIONAL
+#define CONST const
+
 using UINT8 = unsigned char;
 using UINT16 = unsigned short;
 using UINT32 = unsigned int;

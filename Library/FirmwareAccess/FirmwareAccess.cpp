@@ -4,7 +4,7 @@
 
 EFI_BOOT_SERVICES *DriverBootServices;
 PCD_PROTOCOL *PcdInterface;
-RegisterAccessProtocol *RegisterAccess;
+BOARD_REGISTER_ACCESS_PROTOCOL *RegisterAccess;
 UINT64 PcieConfigBase;
 
 PCD_PROTOCOL *GetPcdInterface() {

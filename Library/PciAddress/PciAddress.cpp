@@ -6,8 +6,8 @@
 UINTN PciConfigAddressBdf(UINT16 Bdf, UINT32 Register) {
   // A packed bus/device/function word shifted by 12 is exactly the function's
   // field layout in word 0: function 12-14, device 15-19, bus 20-27.
-  RegisterAddress Record = {
-      {(Register & 0xFFFu) | (static_cast<UINT32>(Bdf) << 12), 0, REGISTER_ADDRESS_PCI_CONFIG, 0}};
+  BOARD_REGISTER_ADDRESS Record = {{(Register & 0xFFFu) | (static_cast<UINT32>(Bdf) << 12), 0,
+                                    BOARD_REGISTER_ACCESS_PCI_CONFIG, 0}};
   return RegisterAccess->GetRegisterAddress(&Record);
 }
 

@@ -3,8 +3,8 @@
 /* A consumer of the package, written as an EDK2 module would be: <Uefi.h> (the test side's
    stand-in), then the package's headers, and the protocol located by the GUID's C name, whose
    definition the build made from the DEC. Built as C11; the host test runs it against the
-   driver's own sources. It also describes each header's layout for the test to hold against
-   the facts and the driver. */
+   driver's own sources. It also describes each header's layout as C11 lays it out, for the test
+   to hold against the facts. */
 #include <Uefi.h>
 
 #include <Protocol/BoardCleanupTrigger.h>

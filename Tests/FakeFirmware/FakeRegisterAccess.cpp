@@ -12,7 +12,7 @@
 namespace Fake {
 namespace {
 
-UINTN EFIAPI GetRegisterAddressThunk(RegisterAddress *Address) {
+UINTN EFIAPI GetRegisterAddressThunk(BOARD_REGISTER_ADDRESS *Address) {
   return FakeFirmware::Current().Pci.GetRegisterAddress(Address);
 }
 
@@ -20,7 +20,7 @@ UINTN EFIAPI GetRegisterAddressThunk(RegisterAddress *Address) {
 
 PciModel::PciModel() { Table.GetRegisterAddress = GetRegisterAddressThunk; }
 
-UINTN PciModel::GetRegisterAddress(const RegisterAddress *Request) {
+UINTN PciModel::GetRegisterAddress(const BOARD_REGISTER_ADDRESS *Request) {
   if (Request == nullptr) {
     Fault("GetRegisterAddress with a null record");
     return 0;

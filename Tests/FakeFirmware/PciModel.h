@@ -12,7 +12,7 @@
 #include "HostNames.h"
 #include <BoardFacts.h>
 #include <OracleTypes.h>
-#include <Protocol/RegisterAccess.h>
+#include <PackageProtocols.h>
 #include <Uefi/UefiBaseType.h>
 
 #include <algorithm>
@@ -97,8 +97,8 @@ public:
   PciFunction *Find(PciLocation At);
   const PciFunction *Find(PciLocation At) const;
 
-  RegisterAccessProtocol *Protocol() { return &Table; }
-  UINTN GetRegisterAddress(const RegisterAddress *Request); // checks the record, logs it
+  BOARD_REGISTER_ACCESS_PROTOCOL *Protocol() { return &Table; }
+  UINTN GetRegisterAddress(const BOARD_REGISTER_ADDRESS *Request); // checks the record, logs it
 
   // Splits a fake address into window, location and register; false when
   // outside both windows.
@@ -113,7 +113,7 @@ public:
   // would fault.
   bool PeekDevice(UINT64 Source, UINT8 *Into, UINTN Length) const;
 
-  std::vector<RegisterAddress> Requests;
+  std::vector<BOARD_REGISTER_ADDRESS> Requests;
   std::vector<ConfigAccess> Accesses;
   std::vector<DeviceCopy> Copies;
 
@@ -125,7 +125,7 @@ private:
   const PciFunction *Holding(UINT64 Source, UINTN Length, PciLocation *At) const;
 
   std::map<PciLocation, PciFunction> Functions;
-  RegisterAccessProtocol Table{};
+  BOARD_REGISTER_ACCESS_PROTOCOL Table{};
 };
 
 } // namespace Fake

@@ -5,8 +5,7 @@
 #include <BoardFacts.h>
 #include <FakeFirmware.h>
 
-#include <Protocol/BoardServices.h>
-#include <Protocol/SetupItemHide.h>
+#include <PackageProtocols.h>
 
 namespace Fuzz {
 namespace {

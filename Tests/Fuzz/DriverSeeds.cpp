@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: BSD-2-Clause-Patent
 #include "SeedScenarios.h"
 
-#include <Protocol/SetupItemHide.h>
+#include <PackageProtocols.h>
 
 namespace Seeds {
 namespace {

@@ -117,7 +117,7 @@ VOID DriverSession::QueryLan() {
     return; // not published (yet, or any more): nothing to call
   }
   Require(!Unloaded, "board services reachable after the entry failed");
-  Lan->Query(static_cast<BoardServicesProtocol *>(Interface)->GetOnboardLanAddresses);
+  Lan->Query(static_cast<BOARD_SERVICES_PROTOCOL *>(Interface)->GetOnboardLanAddresses);
 }
 
 } // namespace Fuzz

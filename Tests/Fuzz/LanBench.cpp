@@ -64,7 +64,7 @@ VOID LanBench::SetLinkStatus(UINT8 Value) {
   }
 }
 
-VOID LanBench::Query(BOARD_SERVICES_GET_LAN_ADDRESSES Entry) {
+VOID LanBench::Query(BOARD_SERVICES_GET_ONBOARD_LAN_ADDRESSES Entry) {
   const size_t Accesses = Fw.Pci.Accesses.size();
   const size_t Reads = Fw.Pcd.Reads().size();
   const size_t Copies = Fw.Pci.Copies.size();

@@ -6,7 +6,7 @@
 #pragma once
 #include "LanReference.h"
 
-#include <Protocol/BoardServices.h>
+#include <PackageProtocols.h>
 
 namespace Fuzz {
 
@@ -14,7 +14,7 @@ class LanBench {
 public:
   LanBench(Fake::FakeFirmware &Fw, const LanInputs &In, UINT8 AcpiControl, UINT16 AcpiBase);
 
-  VOID Query(BOARD_SERVICES_GET_LAN_ADDRESSES Entry);
+  VOID Query(BOARD_SERVICES_GET_ONBOARD_LAN_ADDRESSES Entry);
 
   // Changes between calls: the driver must read them afresh.
   VOID SetLocator(UINT32 Value);

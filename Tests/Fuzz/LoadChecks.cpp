@@ -118,7 +118,7 @@ VOID DriverSession::CheckPublishedTable(size_t Calls) {
   if (!Found) {
     return;
   }
-  const auto *Table = static_cast<const BoardServicesProtocol *>(Interface);
+  const auto *Table = static_cast<const BOARD_SERVICES_PROTOCOL *>(Interface);
   Require(Table->Entry0() == FALSE && Table->Entry2() == FALSE && Table->Entry5() == FALSE,
           "a FALSE entry answered TRUE");
   Require(Table->Entry1() == 0 && Table->Entry6() == 0 && Table->Entry7() == 0,

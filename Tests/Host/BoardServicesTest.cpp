@@ -17,11 +17,11 @@ protected:
     FirmwareTest::SetUp();
     Build(Fw);
     ASSERT_EQ(LoadDriver(), EFI_SUCCESS);
-    Table = static_cast<const BoardServicesProtocol *>(
+    Table = static_cast<const BOARD_SERVICES_PROTOCOL *>(
         Fw.Protocols.FirstInstance(Facts::Guid::BoardServices));
     ASSERT_NE(Table, nullptr);
   }
-  const BoardServicesProtocol *Table = nullptr;
+  const BOARD_SERVICES_PROTOCOL *Table = nullptr;
 };
 
 TEST_F(BoardServicesTest, LocatedTable_HasStubsAnEmptyEntryAndTheLanQuery) {
@@ -32,11 +32,11 @@ TEST_F(BoardServicesTest, LocatedTable_HasStubsAnEmptyEntryAndTheLanQuery) {
   for (VOID *Cell : Table->Reserved) {
     EXPECT_EQ(Cell, nullptr);
   }
-  for (BOARD_SERVICES_FALSE_STUB Entry : {Table->Entry0, Table->Entry2, Table->Entry5}) {
+  for (BOARD_SERVICES_ANSWER_FALSE Entry : {Table->Entry0, Table->Entry2, Table->Entry5}) {
     ASSERT_NE(Entry, nullptr);
     EXPECT_EQ(Entry(), FALSE);
   }
-  for (BOARD_SERVICES_ZERO_STUB Entry : {Table->Entry1, Table->Entry6, Table->Entry7}) {
+  for (BOARD_SERVICES_ANSWER_ZERO Entry : {Table->Entry1, Table->Entry6, Table->Entry7}) {
     ASSERT_NE(Entry, nullptr);
     EXPECT_EQ(Entry(), 0u);
   }

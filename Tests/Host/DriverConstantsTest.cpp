@@ -1,20 +1,20 @@
 // SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
 // SPDX-License-Identifier: BSD-2-Clause-Patent
-// Each constant the driver declares against its twin in the test-side facts,
-// so a slip in the driver's headers fails here once, by name, rather than
-// somewhere downstream (or nowhere, when every test took it from there).
+// Each constant the driver compiles with, from its own headers and the package's,
+// against its twin in the test-side facts, so a slip in either fails here once,
+// by name, rather than somewhere downstream (or nowhere, when every test took it
+// from there).
 #include "BoardServicesDxe.h"
 #include "LanRegisters.h"
 
 #include <BoardFacts.h>
 #include <BoardTokens.h>
 #include <Guid/EventGroup.h>
+#include <IndustryStandard/Smbios.h>
 #include <Library/AcpiDecode.h>
 #include <Library/PciAddress.h>
-#include <Protocol/CleanupTrigger.h>
+#include <PackageProtocols.h>
 #include <Protocol/Pcd.h>
-#include <Protocol/RegisterAccess.h>
-#include <Protocol/SmbiosEdit.h>
 
 #include <gtest/gtest.h>
 
@@ -69,8 +69,10 @@ std::vector<ConstantCase> Constants() {
       Number("AcpiControlRegisterOffset", AcpiControlRegisterOffset, Facts::Acpi::ControlOffset),
       Number("AcpiDecodeEnable", AcpiDecodeEnable, Facts::Acpi::DecodeEnable),
       Number("AcpiDefaultIoBase", AcpiDefaultIoBase, Facts::Acpi::DefaultIoBase),
-      Number("LanFirstRecordOffset", LanFirstRecordOffset, Facts::Lan::FirstRecordOffset),
-      Number("LanRecordSize", LanRecordSize, Facts::Lan::RecordSize),
+      Number("BOARD_SERVICES_LAN_FIRST_RECORD_OFFSET", BOARD_SERVICES_LAN_FIRST_RECORD_OFFSET,
+             Facts::Lan::FirstRecordOffset),
+      Number("BOARD_SERVICES_LAN_RECORD_SIZE", BOARD_SERVICES_LAN_RECORD_SIZE,
+             Facts::Lan::RecordSize),
       Number("MacLowOffset", MacLowOffset, Facts::Lan::MacLowOffset),
       Number("MacHighOffset", MacHighOffset, Facts::Lan::MacHighOffset),
       Number("PciVendorDevice", PciVendorDevice, Facts::Lan::VendorDeviceRegister),
@@ -83,33 +85,33 @@ std::vector<ConstantCase> Constants() {
       Number("SMBIOS_TYPE_SYSTEM_SLOTS", SMBIOS_TYPE_SYSTEM_SLOTS, Facts::Smbios::SystemSlots),
       Number("SMBIOS_TYPE_ADDITIONAL_INFORMATION", SMBIOS_TYPE_ADDITIONAL_INFORMATION,
              Facts::Smbios::AdditionalInformation),
-      Number("REGISTER_ADDRESS_PCI_CONFIG", REGISTER_ADDRESS_PCI_CONFIG,
+      Number("BOARD_REGISTER_ACCESS_PCI_CONFIG", BOARD_REGISTER_ACCESS_PCI_CONFIG,
              Facts::RegisterRequest::PciConfigClass),
       Number("EVT_NOTIFY_SIGNAL", EVT_NOTIFY_SIGNAL, Facts::Event::NotifySignal),
       Number("TPL_CALLBACK", TPL_CALLBACK, Facts::Event::TplCallback),
       Number("PCD_PROTOCOL_Get8", offsetof(PCD_PROTOCOL, Get8), Slot(Facts::Position::PcdGet8)),
       Number("PCD_PROTOCOL_Get32", offsetof(PCD_PROTOCOL, Get32), Slot(Facts::Position::PcdGet32)),
       Number("PCD_PROTOCOL_Get64", offsetof(PCD_PROTOCOL, Get64), Slot(Facts::Position::PcdGet64)),
-      Number("RegisterAccessProtocol_GetRegisterAddress",
-             offsetof(RegisterAccessProtocol, GetRegisterAddress),
+      Number("BOARD_REGISTER_ACCESS_PROTOCOL_GetRegisterAddress",
+             offsetof(BOARD_REGISTER_ACCESS_PROTOCOL, GetRegisterAddress),
              Slot(Facts::Position::GetRegisterAddress)),
-      Number("SetupItemHideProtocol_HideItem", offsetof(SetupItemHideProtocol, HideItem),
-             Slot(Facts::Position::HideItem)),
-      Number("SmbiosEditProtocol_DeleteStructure", offsetof(SmbiosEditProtocol, DeleteStructure),
+      Number("BOARD_SETUP_ITEM_HIDE_PROTOCOL_HideItem",
+             offsetof(BOARD_SETUP_ITEM_HIDE_PROTOCOL, HideItem), Slot(Facts::Position::HideItem)),
+      Number("BOARD_SMBIOS_EDIT_PROTOCOL_DeleteStructure",
+             offsetof(BOARD_SMBIOS_EDIT_PROTOCOL, DeleteStructure),
              Slot(Facts::Position::DeleteStructure)),
-      Number("SmbiosEditProtocol_ReadStructureByType",
-             offsetof(SmbiosEditProtocol, ReadStructureByType),
+      Number("BOARD_SMBIOS_EDIT_PROTOCOL_ReadStructureByType",
+             offsetof(BOARD_SMBIOS_EDIT_PROTOCOL, ReadStructureByType),
              Slot(Facts::Position::ReadStructureByType)),
-      Number("BoardServicesProtocol_GetOnboardLanAddresses",
-             offsetof(BoardServicesProtocol, GetOnboardLanAddresses),
+      Number("BOARD_SERVICES_PROTOCOL_GetOnboardLanAddresses",
+             offsetof(BOARD_SERVICES_PROTOCOL, GetOnboardLanAddresses),
              Slot(Facts::Position::GetOnboardLanAddresses)),
-      Number("BoardServicesProtocol_Entry3", offsetof(BoardServicesProtocol, Entry3),
+      Number("BOARD_SERVICES_PROTOCOL_Entry3", offsetof(BOARD_SERVICES_PROTOCOL, Entry3),
              Slot(Facts::Position::EmptyEntry)),
-      Number("BoardServicesProtocol_size", sizeof(BoardServicesProtocol),
+      Number("BOARD_SERVICES_PROTOCOL_size", sizeof(BOARD_SERVICES_PROTOCOL),
              Slot(Facts::Position::BoardServicesCells)),
       Number("SmbiosStructureHeader_Handle", offsetof(SmbiosStructureHeader, Handle),
              Facts::Smbios::HandleOffset),
-      Number("LanAddressRecord_size", sizeof(LanAddressRecord), Facts::Lan::RecordSize),
       Number("SetupItemCount", SetupItemCount, std::size(Facts::Setup::Rows)),
   };
   for (unsigned I = 0; I < 4; I++) {

@@ -38,7 +38,9 @@ TEST_P(FakeFirmwareFaultTest, Misuse_IsReportedExactlyOnce) {
   EXPECT_NE(Faults.Messages[0].find(GetParam().Reported), std::string::npos) << Faults.Messages[0];
 }
 
-RegisterAddress Record(UINT32 W0, UINT32 W1, UINT32 W2, UINT32 W3) { return {{W0, W1, W2, W3}}; }
+BOARD_REGISTER_ADDRESS Record(UINT32 W0, UINT32 W1, UINT32 W2, UINT32 W3) {
+  return {{W0, W1, W2, W3}};
+}
 
 VOID *Allocated(FakeFirmware &F) {
   VOID *Block = nullptr;
@@ -121,25 +123,25 @@ INSTANTIATE_TEST_SUITE_P(
                    "unmodelled register"},
         MisuseCase{"RecordWord1",
                    [](FakeFirmware &F) {
-                     RegisterAddress R = Record(0, 1, 0x200, 0);
+                     BOARD_REGISTER_ADDRESS R = Record(0, 1, 0x200, 0);
                      (void)F.Pci.Protocol()->GetRegisterAddress(&R);
                    },
                    "not a PCI configuration request"},
         MisuseCase{"RecordWord2",
                    [](FakeFirmware &F) {
-                     RegisterAddress R = Record(0, 0, 0x100, 0);
+                     BOARD_REGISTER_ADDRESS R = Record(0, 0, 0x100, 0);
                      (void)F.Pci.Protocol()->GetRegisterAddress(&R);
                    },
                    "not a PCI configuration request"},
         MisuseCase{"RecordWord3",
                    [](FakeFirmware &F) {
-                     RegisterAddress R = Record(0, 0, 0x200, 1);
+                     BOARD_REGISTER_ADDRESS R = Record(0, 0, 0x200, 1);
                      (void)F.Pci.Protocol()->GetRegisterAddress(&R);
                    },
                    "not a PCI configuration request"},
         MisuseCase{"RecordWord0TopBits",
                    [](FakeFirmware &F) {
-                     RegisterAddress R = Record(0x10000000, 0, 0x200, 0);
+                     BOARD_REGISTER_ADDRESS R = Record(0x10000000, 0, 0x200, 0);
                      (void)F.Pci.Protocol()->GetRegisterAddress(&R);
                    },
                    "not a PCI configuration request"},

@@ -32,7 +32,7 @@ TEST_F(FullLoadTest, LoadThenEveryTrigger_EachReachesTheDriverExactlyAsOftenAsSi
   EXPECT_EQ(Fw.Pci.Find(Pmc)->Get(Facts::Acpi::ControlRegister, 1), Facts::Acpi::DecodeEnable);
 
   // A consumer finds the protocol through boot services and asks for the addresses.
-  BoardServicesProtocol *Services = nullptr;
+  BOARD_SERVICES_PROTOCOL *Services = nullptr;
   ASSERT_EQ(Fw.Boot.Table()->LocateProtocol(&Facts::Guid::BoardServices, nullptr,
                                             reinterpret_cast<VOID **>(&Services)),
             EFI_SUCCESS);

@@ -2,21 +2,15 @@
 // SPDX-License-Identifier: BSD-2-Clause-Patent
 // The integrator's package against the real driver: a C consumer built against the package's
 // headers (Tests/Consumer) locates the protocol and calls entry 4 on the loaded driver, and every
-// GUID the headers and the DEC give is held against the facts, and every member offset, table
-// size and record size against the driver's own headers (which DriverConstantsTest holds against
-// the facts).
+// GUID, member offset, table size and record size the headers give a C11 build, and every GUID
+// the DEC gives, is held against the facts. (The driver's C++ build of the same headers is held
+// against the facts by DriverConstantsTest.)
 #include "FirmwareTest.h"
 
 #include <Consumer.h>
 
-#include <Protocol/BoardServices.h>
-#include <Protocol/RegisterAccess.h>
-#include <Protocol/SetupItemHide.h>
-#include <Protocol/SmbiosEdit.h>
-
 #include <BoardFacts.h>
 
-#include <cstddef>
 #include <cstring>
 #include <map>
 #include <string>
@@ -46,47 +40,51 @@ TEST_F(PackageConsumerTest, LocatesTheProtocolByItsDecNameAndGetsBothRecordsThro
   }
 }
 
+constexpr UINT64 Slot(unsigned Position) { return Position * sizeof(VOID *); }
+
 struct ExpectedLayout {
   EFI_GUID Guid;
-  UINTN Size; // the driver's table size; 0 for a table-less protocol
-  std::map<std::string, UINTN> Offsets;
+  UINT64 Size; // 0 for a table-less protocol
+  std::map<std::string, UINT64> Offsets;
 };
 
-// What each header must give: the GUID from the facts, each member's offset and the table's size
-// from the driver's headers.
+// What each header must give, from the facts: the board services table's entries sit at the
+// position their names say, its null cells after them; each platform table ends with the last
+// member the driver calls.
 const std::map<std::string, ExpectedLayout> &Expected() {
-  static const std::map<std::string, ExpectedLayout> Layouts = {
-      {"Protocol/BoardServices.h",
-       {Facts::Guid::BoardServices,
-        sizeof(BoardServicesProtocol),
-        {{"Entry0", offsetof(BoardServicesProtocol, Entry0)},
-         {"Entry1", offsetof(BoardServicesProtocol, Entry1)},
-         {"Entry2", offsetof(BoardServicesProtocol, Entry2)},
-         {"Entry3", offsetof(BoardServicesProtocol, Entry3)},
-         {"GetOnboardLanAddresses", offsetof(BoardServicesProtocol, GetOnboardLanAddresses)},
-         {"Entry5", offsetof(BoardServicesProtocol, Entry5)},
-         {"Entry6", offsetof(BoardServicesProtocol, Entry6)},
-         {"Entry7", offsetof(BoardServicesProtocol, Entry7)},
-         {"Reserved", offsetof(BoardServicesProtocol, Reserved)}}}},
-      {"Protocol/BoardRegisterAccess.h",
-       {Facts::Guid::RegisterAccess,
-        sizeof(RegisterAccessProtocol),
-        {{"GetRegisterAddress", offsetof(RegisterAccessProtocol, GetRegisterAddress)}}}},
-      {"Protocol/BoardSetupItemHide.h",
-       {Facts::Guid::SetupItemHide,
-        sizeof(SetupItemHideProtocol),
-        {{"HideItem", offsetof(SetupItemHideProtocol, HideItem)}}}},
-      {"Protocol/BoardSmbiosEdit.h",
-       {Facts::Guid::SmbiosEdit,
-        sizeof(SmbiosEditProtocol),
-        {{"DeleteStructure", offsetof(SmbiosEditProtocol, DeleteStructure)},
-         {"ReadStructureByType", offsetof(SmbiosEditProtocol, ReadStructureByType)}}}},
-      {"Protocol/BoardCleanupTrigger.h", {Facts::Guid::CleanupTrigger, 0, {}}},
-  };
+  using namespace Facts::Position;
+  static const std::map<std::string, ExpectedLayout> Layouts = [] {
+    std::map<std::string, ExpectedLayout> Out = {
+        {"Protocol/BoardServices.h",
+         {Facts::Guid::BoardServices,
+          Slot(BoardServicesCells),
+          {{"GetOnboardLanAddresses", Slot(GetOnboardLanAddresses)},
+           {"Reserved", Slot(BoardServicesEntries)}}}},
+        {"Protocol/BoardRegisterAccess.h",
+         {Facts::Guid::RegisterAccess,
+          Slot(GetRegisterAddress + 1),
+          {{"GetRegisterAddress", Slot(GetRegisterAddress)}}}},
+        {"Protocol/BoardSetupItemHide.h",
+         {Facts::Guid::SetupItemHide, Slot(HideItem + 1), {{"HideItem", Slot(HideItem)}}}},
+        {"Protocol/BoardSmbiosEdit.h",
+         {Facts::Guid::SmbiosEdit,
+          Slot(ReadStructureByType + 1),
+          {{"DeleteStructure", Slot(DeleteStructure)},
+           {"ReadStructureByType", Slot(ReadStructureByType)}}}},
+        {"Protocol/BoardCleanupTrigger.h", {Facts::Guid::CleanupTrigger, 0, {}}},
+    };
+    auto &Entries = Out.at("Protocol/BoardServices.h").Offsets;
+    for (unsigned Entry = 0; Entry < BoardServicesEntries; Entry++) {
+      if (Entry != GetOnboardLanAddresses) {
+        Entries["Entry" + std::to_string(Entry)] = Slot(Entry);
+      }
+    }
+    return Out;
+  }();
   return Layouts;
 }
 
-TEST(PackageHeaderTest, EveryHeaderGivesTheGuidsOffsetsAndSizesOfTheDriver) {
+TEST(PackageHeaderTest, EveryHeaderGivesTheGuidsOffsetsAndSizesOfTheFacts) {
   ASSERT_EQ(ConsumerLayoutCount, Expected().size());
   for (unsigned I = 0; I < ConsumerLayoutCount; I++) {
     const ConsumerLayout &Layout = ConsumerLayouts[I];
@@ -106,14 +104,14 @@ TEST(PackageHeaderTest, EveryHeaderGivesTheGuidsOffsetsAndSizesOfTheDriver) {
   }
 }
 
-TEST(PackageHeaderTest, RecordAndRequestSizesAreTheDrivers) {
+TEST(PackageHeaderTest, RecordAndRequestSizesAreTheFacts) {
   const ConsumerSizes &Sizes = ConsumerHeaderSizes;
-  EXPECT_EQ(Sizes.LanFirstRecordOffset, LanFirstRecordOffset);
-  EXPECT_EQ(Sizes.LanRecordSize, LanRecordSize);
-  EXPECT_EQ(Sizes.LanFirstBufferSize, LanFirstRecordOffset + LanRecordSize);
-  EXPECT_EQ(Sizes.LanSecondBufferSize, LanRecordSize);
-  EXPECT_EQ(Sizes.RegisterAddressSize, sizeof(RegisterAddress));
-  EXPECT_EQ(Sizes.RegisterAccessPciConfig, REGISTER_ADDRESS_PCI_CONFIG);
+  EXPECT_EQ(Sizes.LanFirstRecordOffset, Facts::Lan::FirstRecordOffset);
+  EXPECT_EQ(Sizes.LanRecordSize, Facts::Lan::RecordSize);
+  EXPECT_EQ(Sizes.LanFirstBufferSize, Facts::Lan::FirstRecordOffset + Facts::Lan::RecordSize);
+  EXPECT_EQ(Sizes.LanSecondBufferSize, Facts::Lan::RecordSize);
+  EXPECT_EQ(Sizes.RegisterAddressSize, Facts::RegisterRequest::Size);
+  EXPECT_EQ(Sizes.RegisterAccessPciConfig, Facts::RegisterRequest::PciConfigClass);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "Kit/SmbiosEditor.h"
 
 #include <BoardFacts.h>
+#include <IndustryStandard/Smbios.h>
 
 namespace {
 constexpr ResourceLocatorColumn InFirmware = ResourceLocatorsOf(&Facts::Setup::Row::InFirmware);

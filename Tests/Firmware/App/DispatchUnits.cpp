@@ -4,7 +4,7 @@
 // register-access protocol is missing, started by the first Dispatch after
 // the platform pieces are in, and never again after that.
 #include <BoardFacts.h>
-#include <Protocol/BoardServices.h>
+#include <PackageProtocols.h>
 
 #include "Check.h"
 #include "DriverDispatch.h"

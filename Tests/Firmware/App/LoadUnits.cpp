@@ -18,7 +18,7 @@ void UnitLoad() {
   CheckEq(L.DriverEvents, 3, "driver created three events (ready-to-boot, two notifications)");
   CheckEq(L.DriverEventsOpen, 3, "all three still open after the entry");
   Check(L.ReadyToBootEvent != nullptr, "one of them is in the ready-to-boot group");
-  const BoardServicesProtocol *P = LocateBoardServices();
+  const BOARD_SERVICES_PROTOCOL *P = LocateBoardServices();
   if (Check(P != nullptr, "board services protocol located")) {
     Report("board services protocol found at 0x%llx (driver image 0x%llx, %llu bytes)",
            reinterpret_cast<UINT64>(P), static_cast<UINT64>(L.Driver.Base),
@@ -29,7 +29,7 @@ void UnitLoad() {
 
 void UnitProtocolTable() {
   const WatchedLoad &L = RequireDriver().Load;
-  const BoardServicesProtocol *P = LocateBoardServices();
+  const BOARD_SERVICES_PROTOCOL *P = LocateBoardServices();
   if (!Check(P != nullptr, "board services protocol located")) {
     return;
   }

@@ -32,8 +32,8 @@ bool CheckNoResidentDriver() {
   return Check(!Started && LocateBoardServices() == nullptr, "no resident driver in this boot");
 }
 
-BoardServicesProtocol *LocateBoardServices() {
-  BoardServicesProtocol *Protocol = nullptr;
+BOARD_SERVICES_PROTOCOL *LocateBoardServices() {
+  BOARD_SERVICES_PROTOCOL *Protocol = nullptr;
   if (EFI_ERROR(TestBootServices->LocateProtocol(&Facts::Guid::BoardServices, nullptr,
                                                  reinterpret_cast<VOID **>(&Protocol)))) {
     return nullptr;

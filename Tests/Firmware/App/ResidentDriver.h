@@ -4,7 +4,7 @@
 // need, with the chipset's ACPI decoding turned off just before, so that the
 // start shows the decode check on real registers.
 #pragma once
-#include <Protocol/BoardServices.h>
+#include <PackageProtocols.h>
 
 #include "AcpiChipset.h"
 #include "WatchedLoad.h"
@@ -23,4 +23,4 @@ const ResidentDriver &RequireDriver();
 bool CheckNoResidentDriver();
 
 // The published protocol, or null.
-BoardServicesProtocol *LocateBoardServices();
+BOARD_SERVICES_PROTOCOL *LocateBoardServices();
