@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """Every boot test class in Tests/Board is one ctest runs: a class written but not registered in
 Tests/Board/CMakeLists.txt would otherwise never run, and nothing would fail."""
 import glob

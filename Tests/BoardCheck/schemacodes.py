@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+# SPDX-License-Identifier: BSD-2-Clause-Patent
 """The schema's four enums of finding codes, and the one line that names a code missing from one:
 the codes' own test and the fixture tests say it in the same words."""
 
