@@ -5,6 +5,7 @@ reason), its tool is hardened as Debian's own are, it holds what a user of Debia
 where they expect it, the same inputs give the same bytes, and the tool extracted from it runs on
 a small board."""
 import gzip
+import io
 import json
 import os
 import re
@@ -13,11 +14,15 @@ import sys
 import tempfile
 import unittest
 
+from debian.copyright import Copyright
+
 from board import ECAM, Board
 from testkit import DRIVER_VERSION, SOURCE_DIR, read, scratch
 
 PACKAGE = os.environ.get("BOARD_CHECK_DEB", "")
 TOOL = os.path.join(SOURCE_DIR, "BoardCheck")
+HOLDER = "2026-2027 BoardServicesDxe developers"
+LICENCE = "BSD-2-Clause-Patent"
 LINTIAN_LEVELS = "error,warning,info,pedantic,experimental"
 FILES = {"usr/bin/board-check", "usr/share/man/man1/board-check.1.gz",
          "usr/share/board-check/board-check.schema.json", "usr/share/doc/board-check/copyright",
@@ -65,6 +70,35 @@ class PackageTest(unittest.TestCase):
                  "fortify": any(re.fullmatch(r"__\w+_chk", s) and s != "__stack_chk_fail"
                                 for s in imported)}
         self.assertEqual([name for name, present in found.items() if not present], [], elf)
+
+    def test_copyright_gives_the_terms_as_they_are(self):
+        with scratch("deb-") as root:
+            subprocess.run(["dpkg-deb", "-x", PACKAGE, root], check=True)
+            with open(os.path.join(root, "usr", "share", "doc", "board-check", "copyright"),
+                      encoding="utf-8") as f:
+                text = f.read()
+        terms = Copyright(io.StringIO(text), strict=True)  # machine-readable format 1.0
+        self.assertNotIn("proprietary", text.lower())
+        # The program, linked with libpci, as a combined work; our sources on their own terms,
+        # in the licence's own words.
+        self.assertEqual(terms.header.license.synopsis, "GPL-2+")
+        ours = terms.find_files_paragraph("usr/bin/board-check")
+        self.assertEqual((ours.copyright, ours.license.synopsis), (HOLDER, LICENCE))
+        texts = {p.license.synopsis: p.license.text for p in terms.all_license_paragraphs()}
+        licence = read(os.path.join(SOURCE_DIR, "LICENSES", f"{LICENCE}.txt")).decode()
+        self.assertEqual(texts[LICENCE].replace("\n.\n", "\n").split(),
+                         licence.split("\n", 1)[1].split())
+        self.assertIn("/usr/share/common-licenses/GPL-2", text)
+        self.assertTrue(os.path.exists("/usr/share/common-licenses/GPL-2"))
+        # Each library package it loads, directly or through libpci3, is named for what it is.
+        loaded = {d.split()[0] for d in field("Depends").split(",") if d.strip() != "pci.ids"}
+        through = subprocess.run(["dpkg-query", "-W", "-f", "${Depends}", "libpci3"],
+                                 capture_output=True, text=True, check=True).stdout
+        indirect = {d.split()[0] for d in through.split(",")} - loaded - {"pci.ids"}
+        comment = " ".join(terms.header.comment.split())
+        self.assertEqual((loaded | indirect) - set(re.findall(r"[\w.+-]+", comment)), set())
+        self.assertIn("libpci3 loads libudev (libudev1) and zlib (zlib1g) for itself", comment)
+        self.assertEqual(indirect, {"libudev1", "zlib1g"})
 
     def test_holds_the_tool_its_page_schema_and_notices_for_its_version(self):
         self.assertEqual(os.path.basename(PACKAGE),
