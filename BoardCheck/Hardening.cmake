@@ -4,9 +4,9 @@
 # hardening feature on (DEB_BUILD_MAINT_OPTIONS=hardening=+all): fortified libc calls, the
 # stack protector, format checks, RELRO and BIND_NOW, with the flags dpkg-buildflags gives for
 # them at configure time, and as position-independent executables (PIE, which Debian's
-# compilers do by default and dpkg-buildflags leaves to them). The flags are what hardening=+all
-# adds to hardening=-all; the optimisation both give is the field build's own -O2, which
-# _FORTIFY_SOURCE needs.
+# compilers do by default and dpkg-buildflags leaves to them). The flags are those hardening=+all
+# gives beyond hardening=-all: what both give (-g -O2, a file-prefix map) is no hardening. The
+# targets take -O2 themselves, which _FORTIFY_SOURCE needs.
 include(CheckPIESupported)
 check_pie_supported(LANGUAGES CXX)
 find_program(DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)

@@ -17,12 +17,10 @@ import unittest
 from debian.copyright import Copyright
 
 from board import ECAM, Board
-from testkit import DRIVER_VERSION, SOURCE_DIR, read, scratch
+from testkit import DRIVER_VERSION, LICENCE, LICENCE_HOLDER, SOURCE_DIR, read, scratch
 
 PACKAGE = os.environ.get("BOARD_CHECK_DEB", "")
 TOOL = os.path.join(SOURCE_DIR, "BoardCheck")
-HOLDER = "2026-2027 BoardServicesDxe developers"
-LICENCE = "BSD-2-Clause-Patent"
 LINTIAN_LEVELS = "error,warning,info,pedantic,experimental"
 FILES = {"usr/bin/board-check", "usr/share/man/man1/board-check.1.gz",
          "usr/share/board-check/board-check.schema.json", "usr/share/doc/board-check/copyright",
@@ -83,7 +81,7 @@ class PackageTest(unittest.TestCase):
         # in the licence's own words.
         self.assertEqual(terms.header.license.synopsis, "GPL-2+")
         ours = terms.find_files_paragraph("usr/bin/board-check")
-        self.assertEqual((ours.copyright, ours.license.synopsis), (HOLDER, LICENCE))
+        self.assertEqual((ours.copyright, ours.license.synopsis), (LICENCE_HOLDER, LICENCE))
         texts = {p.license.synopsis: p.license.text for p in terms.all_license_paragraphs()}
         licence = read(os.path.join(SOURCE_DIR, "LICENSES", f"{LICENCE}.txt")).decode()
         self.assertEqual(texts[LICENCE].replace("\n.\n", "\n").split(),
