@@ -11,11 +11,13 @@ include(CheckPIESupported)
 check_pie_supported(LANGUAGES CXX)
 find_program(DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)
 
-# <out>: dpkg-buildflags --get <kind> with DEB_BUILD_MAINT_OPTIONS=hardening=<features>.
+# <out>: dpkg-buildflags --get <kind> with DEB_BUILD_MAINT_OPTIONS=hardening=<features>. Run
+# from /, since it names its working folder (unquoted) in its file-prefix map.
 function(dpkg_buildflags OUT KIND FEATURES)
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=${FEATURES}
             ${DPKG_BUILDFLAGS} --get ${KIND}
+    WORKING_DIRECTORY /
     OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
   separate_arguments(flags UNIX_COMMAND "${flags}")
   set(${OUT} ${flags} PARENT_SCOPE)
