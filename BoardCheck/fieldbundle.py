@@ -4,14 +4,18 @@
 """The field bundle: board-check for a Linux machine with nothing installed.
 
   fieldbundle.py --version V --binary board-check --schema board-check.schema.json
-                 --man board-check.1 --pci-ids pci.ids --strip STRIP -o board-check-V-x86_64.tar.gz
+                 --man board-check.1 --pci-ids pci.ids --copyright debian/copyright
+                 --strip STRIP -o board-check-V-x86_64.tar.gz
 
 The folder board-check-V-x86_64/ holds the tool (bin/, stripped), the shared libraries it needs
 with the dynamic loader that runs it (lib/), its schema, its man page, pci.ids, README,
 SHA256SUMS, and the launcher `board-check`, which runs bin/board-check through the bundled loader
 on the bundled libraries and names the bundled pci.ids: nothing of the machine's is used but its
-kernel and a /bin/sh. The copyright file of every Debian package whose files it ships (found
-with dpkg -S) goes in copyright/PACKAGE. Reproducible as the release is (fwlib.bundle).
+kernel and a /bin/sh. board-check's own terms (the Debian package's copyright file) go in
+copyright/board-check, the copyright file of every Debian package whose files it ships (found
+with dpkg -S) in copyright/PACKAGE, and each licence text those name under
+/usr/share/common-licenses/ in common-licenses/, since the machine may have none. Reproducible as
+the release is (fwlib.bundle), which adds the tree's LICENSE.
 """
 from __future__ import annotations
 
@@ -54,14 +58,21 @@ lib/                    the dynamic loader and the shared libraries it loads, De
 board-check.1           its manual page
 board-check.schema.json the schema of its --json report
 pci.ids                 the names of PCI functions
+LICENSE                 the licence of board-check's sources, BSD-2-Clause-Patent
+copyright/board-check   board-check's terms: linked with libpci, the program is distributed as a
+                        combined work under GPL-2+
 copyright/PACKAGE       the copyright and licence notice of each Debian package whose files are
                         shipped here: {packages}
+common-licenses/        the licence texts those notices name in /usr/share/common-licenses/
 SHA256SUMS              the sum of every other file, copyright/ included: sha256sum -c SHA256SUMS
 """
 # ldd's lines: "libpci.so.3 => /lib/x86_64-linux-gnu/libpci.so.3 (0x...)" and the loader's
 # "/lib64/ld-linux-x86-64.so.2 (0x...)"; the vDSO has no file.
 _LIBRARY = re.compile(r"^\s*(\S+) => (/\S+) \(0x[0-9a-f]+\)$")
 _LOADER = re.compile(r"^\s*(/\S+) \(0x[0-9a-f]+\)$")
+COMMON_LICENSES = "/usr/share/common-licenses/"
+# A notice names a text as "/usr/share/common-licenses/GPL-2", at times followed by a full stop.
+_COMMON_LICENSE = re.compile(rb"/usr/share/common-licenses/(\w[\w.+-]*[\w+])")
 
 
 def folder_name(version: str) -> str:
@@ -110,6 +121,13 @@ def copyrights(paths: list[str]) -> dict[str, bytes]:
     return {f"copyright/{p}": read(f"/usr/share/doc/{p}/copyright") for p in packages}
 
 
+def common_licenses(notices: dict[str, bytes]) -> dict[str, bytes]:
+    """{common-licenses/NAME: its text} of every text under /usr/share/common-licenses/ the
+    notices name."""
+    names = sorted({n.decode() for text in notices.values() for n in _COMMON_LICENSE.findall(text)})
+    return {f"common-licenses/{n}": read(COMMON_LICENSES + n) for n in names}
+
+
 def read(path: str) -> bytes:
     with open(os.path.realpath(path), "rb") as f:
         return f.read()
@@ -125,7 +143,8 @@ def stripped(binary: str, strip: str) -> bytes:
         return read(out)
 
 
-def build(version: str, binary: str, schema: str, man: str, pci_ids: str, strip: str) -> bytes:
+def build(version: str, binary: str, schema: str, man: str, pci_ids: str, terms: str,
+          strip: str) -> bytes:
     files = {"board-check": LAUNCHER.encode(), "bin/board-check": stripped(binary, strip),
              "board-check.schema.json": read(schema), "board-check.1": read(man),
              "pci.ids": read(pci_ids)}
@@ -133,7 +152,10 @@ def build(version: str, binary: str, schema: str, man: str, pci_ids: str, strip:
     for name, path in shipped.items():
         files[f"lib/{name}"] = read(path)
     notices = copyrights([*shipped.values(), pci_ids])
+    ours = {"copyright/board-check": read(terms)}
     files.update(notices)
+    files.update(ours)
+    files.update(common_licenses(notices | ours))
     names = textwrap.fill(", ".join(n.split("/", 1)[1] for n in sorted(notices)), 96,
                           initial_indent=" " * 24, subsequent_indent=" " * 24).lstrip()
     files["README"] = README.format(version=version, packages=names).encode()
@@ -148,10 +170,12 @@ def main(argv: list[str] | None = None) -> None:
     p.add_argument("--schema", required=True)
     p.add_argument("--man", required=True)
     p.add_argument("--pci-ids", required=True)
+    p.add_argument("--copyright", required=True, help="board-check's own terms")
     p.add_argument("--strip", default="strip")
     p.add_argument("-o", "--output", required=True)
     args = p.parse_args(argv)
-    data = build(args.version, args.binary, args.schema, args.man, args.pci_ids, args.strip)
+    data = build(args.version, args.binary, args.schema, args.man, args.pci_ids, args.copyright,
+                 args.strip)
     tmp = args.output + ".tmp"  # never a half-written archive
     with open(tmp, "wb") as f:
         f.write(data)

@@ -37,8 +37,8 @@ class FieldBundleTest(unittest.TestCase):
         self.assertTrue(all(m.name == FOLDER or m.name.startswith(FOLDER + "/")
                             for m in self.members), [m.name for m in self.members])
         for name in ("board-check", "bin/board-check", "board-check.schema.json", "pci.ids",
-                     "board-check.1", "README", "SHA256SUMS", f"lib/{LOADER}", "lib/libc.so.6",
-                     "lib/libpci.so.3"):
+                     "board-check.1", "README", "SHA256SUMS", "LICENSE", f"lib/{LOADER}",
+                     "lib/libc.so.6", "lib/libpci.so.3"):
             self.assertIn(name, self.files)
         self.assertEqual(json.loads(self.files["board-check.schema.json"]),
                          json.loads(read(os.path.join(SOURCE_DIR, "BoardCheck",
@@ -61,14 +61,31 @@ class FieldBundleTest(unittest.TestCase):
             owners |= found
         notices = {name[len("copyright/"):] for name in self.files
                    if name.startswith("copyright/")}
-        self.assertEqual(notices, owners)
-        for package in notices:
+        # Beside them, board-check's own terms, the Debian package's, and its sources' licence.
+        self.assertEqual(notices, owners | {"board-check"})
+        for package in owners:
             self.assertEqual(self.files[f"copyright/{package}"],
                              read(f"/usr/share/doc/{package}/copyright"), package)
+        self.assertEqual(self.files["copyright/board-check"],
+                         read(os.path.join(SOURCE_DIR, "BoardCheck", "debian", "copyright")))
+        self.assertEqual(self.files["LICENSE"], read(os.path.join(SOURCE_DIR, "LICENSE")))
         readme = self.files["README"].decode()
         self.assertIn("copyright/PACKAGE", readme)
         self.assertEqual(sorted(re.findall(r"[\w.+-]+", readme.split("shipped here:")[1]
-                                           .split("SHA256SUMS")[0])), sorted(notices))
+                                           .split("\ncommon-licenses/")[0])), sorted(owners))
+
+    def test_carries_every_licence_text_its_notices_name(self):
+        # The machine may have no /usr/share/common-licenses/: what a notice names there is here.
+        named = {name for path, data in self.files.items() if path.startswith("copyright/")
+                 for name in re.findall(r"/usr/share/common-licenses/(\w[\w.+-]*[\w+])",
+                                        data.decode("utf-8", errors="replace"))}
+        self.assertIn("GPL-2", named)  # board-check's own terms, as a combined work with libpci
+        texts = {path.split("/", 1)[1] for path in self.files
+                 if path.startswith("common-licenses/")}
+        self.assertEqual(texts, named)
+        for name in texts:
+            self.assertEqual(self.files[f"common-licenses/{name}"],
+                             read(f"/usr/share/common-licenses/{name}"), name)
 
     def test_sums_cover_every_other_file(self):
         sums = dict(reversed(line.split("  ", 1))

@@ -32,6 +32,9 @@ REGISTER_ACCESS_PROTOCOL = Guid.RegisterAccess
 # The board's platform driver adds its structures to the firmware's SMBIOS table.
 PLATFORM_PROTOCOLS = [PCD_PROTOCOL, Guid.FirmwareSmbios]
 BOARD_SERVICES_PROTOCOL = Guid.BoardServices
+# The tree's licence and its holder, as every file of ours names them.
+LICENCE = "BSD-2-Clause-Patent"
+LICENCE_HOLDER = "2026-2027 BoardServicesDxe developers"
 
 
 def read(path: str) -> bytes:

@@ -26,12 +26,14 @@ PACKAGE_SOURCES = ["BoardServicesPkg.dec", "Include/Protocol/BoardCleanupTrigger
 # The build's outputs, by their path in the release.
 BINARIES = {f"{PACKAGE}/{DRIVER_NAME}/{DRIVER_NAME}{ext}": f"{DRIVER_NAME}{ext}"
             for ext in (".depex", ".efi", ".inf")} | {f"{DRIVER_NAME}.ffs": f"{DRIVER_NAME}.ffs"}
-FILES = sorted([*BINARIES, *(f"{PACKAGE}/{n}" for n in PACKAGE_SOURCES)]) + ["SHA256SUMS"]
+# The tree's licence, at the top of both archives.
+LICENSE = "LICENSE"
+FILES = sorted([*BINARIES, *(f"{PACKAGE}/{n}" for n in PACKAGE_SOURCES), LICENSE]) + ["SHA256SUMS"]
 FOLDERS = ["", f"/{PACKAGE}", f"/{PACKAGE}/{DRIVER_NAME}", f"/{PACKAGE}/Include",
            f"/{PACKAGE}/Include/Protocol"]
 SYMBOLS = f"{RELEASE}-symbols"
 SYMBOLS_ARCHIVE = f"{SYMBOLS}.tar.gz"
-SYMBOL_FILES = [f"{DRIVER_NAME}.debug", f"{DRIVER_NAME}.map", "SHA256SUMS"]
+SYMBOL_FILES = [f"{DRIVER_NAME}.debug", f"{DRIVER_NAME}.map", LICENSE, "SHA256SUMS"]
 GZIP_FNAME = 0x08
 
 
@@ -55,6 +57,7 @@ class ReleaseTest(unittest.TestCase):
                          [RELEASE + f for f in FOLDERS] + [f"{RELEASE}/{name}" for name in FILES])
         for name, output in BINARIES.items():
             self.assertEqual(self.files[name], built(output), name)
+        self.assertEqual(self.files[LICENSE], read(os.path.join(SOURCE_DIR, LICENSE)))
 
     def test_package_sources_are_shipped_with_every_placeholder_filled(self):
         for name in PACKAGE_SOURCES:
@@ -110,15 +113,16 @@ class ReleaseTest(unittest.TestCase):
 
 
 class SymbolsArchiveTest(unittest.TestCase):
-    """The symbol file and the map, beside the release, with sums of their own."""
+    """The symbol file and the map, beside the release, with the licence and sums of their own."""
 
     def test_holds_the_symbol_file_and_the_map_with_their_sums(self):
         archive = built(SYMBOLS_ARCHIVE)
         members, files = unpack(archive, SYMBOLS)
         self.assertEqual([m.name for m in members],
                          [SYMBOLS] + [f"{SYMBOLS}/{name}" for name in SYMBOL_FILES])
-        for name in SYMBOL_FILES[:-1]:
+        for name in SYMBOL_FILES[:2]:
             self.assertEqual(files[name], built(name), name)
+        self.assertEqual(files[LICENSE], read(os.path.join(SOURCE_DIR, LICENSE)))
         self.assertEqual(files["SHA256SUMS"].decode().splitlines(),
                          [f"{hashlib.sha256(files[n]).hexdigest()}  {n}"
                           for n in SYMBOL_FILES[:-1]])

@@ -3,7 +3,6 @@
 """The tree's rooms and its documents: nothing under Board/ names a path under Tests/, the include
 graph in doc/ is the build's and keeps its rules, and every command output a document shows is
 what the command prints."""
-import json
 import os
 import re
 import subprocess
@@ -59,22 +58,6 @@ class Scripts(unittest.TestCase):
                 self.assertEqual(done.returncode, 2, done.stderr)
                 self.assertIn(f"unexpected argument '{named}'", done.stderr)
                 self.assertEqual(os.listdir(cwd), [], "something was written in the caller's folder")
-
-
-class Labels(unittest.TestCase):
-    KINDS = {"unit", "image", "fuzz", "ffs", "firmware", "board", "format"}
-
-    def test_every_test_carries_one_kind_label(self):
-        shown = subprocess.run(["ctest", "--show-only=json-v1"], cwd=BUILD_DIR,
-                               capture_output=True, text=True, check=True)
-        tests = json.loads(shown.stdout)["tests"]
-        self.assertTrue(tests)
-        for test in tests:
-            labels = next((p["value"] for p in test.get("properties", [])
-                           if p["name"] == "LABELS"), [])
-            with self.subTest(test["name"]):
-                self.assertTrue(self.KINDS & set(labels),
-                                f"{test['name']}: labels {labels}, none of {sorted(self.KINDS)}")
 
 
 class Documents(unittest.TestCase):

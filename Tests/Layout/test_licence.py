@@ -10,12 +10,10 @@ import unittest
 
 from debian.copyright import Copyright
 
-from testkit import SOURCE_DIR, read
+from testkit import LICENCE, LICENCE_HOLDER, SOURCE_DIR, read
 
-HOLDER = "2026-2027 BoardServicesDxe developers"
-LICENCE = "BSD-2-Clause-Patent"
 # REUSE-IgnoreStart: the lines themselves, as the files carry them, are not this file's own.
-TAGS = (f"SPDX-FileCopyrightText: {HOLDER}", f"SPDX-License-Identifier: {LICENCE}")
+TAGS = (f"SPDX-FileCopyrightText: {LICENCE_HOLDER}", f"SPDX-License-Identifier: {LICENCE}")
 # REUSE-IgnoreEnd
 MARKERS = ("//", "#", '.\\"')  # C and C++; Python, shell, CMake and the like; roff
 # Not checked here: the EDK2 package's files, which take EDK2's own header (the package's checks
@@ -77,12 +75,12 @@ class Licence(unittest.TestCase):
     def test_licence_texts_and_dep5_name_the_same_holder_and_licence(self):
         text = read(os.path.join(SOURCE_DIR, "LICENSES", f"{LICENCE}.txt")).decode()
         self.assertEqual(read(os.path.join(SOURCE_DIR, "LICENSE")).decode(),
-                         text.replace("<YEAR> <COPYRIGHT HOLDERS>", HOLDER, 1))
+                         text.replace("<YEAR> <COPYRIGHT HOLDERS>", LICENCE_HOLDER, 1))
         self.assertEqual(os.listdir(os.path.join(SOURCE_DIR, "LICENSES")), [f"{LICENCE}.txt"])
         for paragraph in dep5().all_files_paragraphs():
             with self.subTest(paragraph.files):
                 self.assertEqual((paragraph.copyright, paragraph.license.synopsis),
-                                 (HOLDER, LICENCE))
+                                 (LICENCE_HOLDER, LICENCE))
 
 
 if __name__ == "__main__":

@@ -7,8 +7,10 @@
 # FFS_FILE property names the file. Any directory may include this file and call it.
 set(FFS_PYTHON /usr/bin/python3 CACHE FILEPATH "Python that runs the firmware packer (stdlib only)")
 set(FFSPACK ${CMAKE_CURRENT_LIST_DIR}/ffspack.py)
+# What the packer's outputs depend on: its sources, and the licence every archive carries.
 file(GLOB FFSPACK_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_CURRENT_LIST_DIR}/ffspack.py ${CMAKE_CURRENT_LIST_DIR}/fwlib/*.py)
+list(APPEND FFSPACK_SOURCES ${PROJECT_SOURCE_DIR}/LICENSE)
 
 function(add_ffs_file TARGET)
   cmake_parse_arguments(FFS "" "MODULE;IMAGE;IMAGE_TARGET;OUTPUT" "" ${ARGN})

@@ -7,9 +7,13 @@ from __future__ import annotations
 import gzip
 import hashlib
 import io
+import os
 import tarfile
 
 CHECKSUMS = "SHA256SUMS"
+# Every archive we ship carries the licence of the tree it is made from, at its top.
+LICENSE = "LICENSE"
+TREE_LICENSE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", LICENSE)
 
 
 def checksums(files: dict[str, bytes]) -> str:
@@ -29,7 +33,10 @@ def _entry(name, kind, mode, size=0):
 def build(folder: str, files: dict[str, bytes],
           executables: frozenset[str] = frozenset()) -> bytes:
     """A .tar.gz holding folder/ with files ({name: bytes}; a name may hold a subfolder) and their
-    SHA256SUMS. The files named in executables get mode 0755, the others 0644."""
+    SHA256SUMS, and the tree's LICENSE. The files named in executables get mode 0755, the others
+    0644."""
+    with open(TREE_LICENSE, "rb") as f:
+        files = dict(files, **{LICENSE: f.read()})
     files = dict(files, **{CHECKSUMS: checksums(files).encode()})
     folders = sorted({name.rsplit("/", i)[0] for name in files
                       for i in range(1, name.count("/") + 1)})
