@@ -26,3 +26,8 @@ void UnitSetupItems();
 void UnitSmbiosCleanup();
 void UnitReadyToBoot();
 void UnitEntryFailure();
+// The integrator's guide's measured tables (Firmware.GuideContract).
+void UnitSetupTiming();
+void UnitLocatorLayout();
+void UnitLanBeforeEnumeration();
+void UnitOrdinaryNic();
