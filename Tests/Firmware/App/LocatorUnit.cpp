@@ -116,7 +116,10 @@ void UnitLocatorLayout() {
           "locator 0x%08x: the second request is a bridge's subordinate bus", Locator);
     const UINT8 K = ByteOf(Bus, Set, C.Bridge);
     const auto SetValue = static_cast<unsigned long long>(Set);
-    if (!SetRead) {
+    if (!Named) {
+      Report("contract: locator | `0x%08x` | none named | %02x:%02x.%x (no bus set read) |",
+             Locator, Bus, Device, Function);
+    } else if (!SetRead) {
       Report(ROW " (no bus set read) |", Locator, SetValue, Bus, Device, Function);
     } else if (K == 6) {
       Report(ROW " (a bus from no byte) |", Locator, SetValue, Bus, Device, Function);
