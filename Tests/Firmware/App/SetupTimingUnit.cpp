@@ -58,6 +58,22 @@ void ReportPasses(const char *When, UINTN From) {
          static_cast<UINT64>(N / Pass), N / Pass == 1 ? "" : "es", First->Instance);
 }
 
+UINTN ProbeRuns;
+
+VOID EFIAPI Probe(EFI_EVENT, VOID *) { ProbeRuns++; }
+
+// Signals the group through an event of our own in it; true when ours saw it.
+bool SignalReadyToBoot() {
+  EFI_EVENT Event = nullptr;
+  if (EFI_ERROR(TestBootServices->CreateEventEx(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, Probe, nullptr,
+                                                &Facts::Guid::ReadyToBoot, &Event))) {
+    return false;
+  }
+  (void)TestBootServices->SignalEvent(Event);
+  (void)TestBootServices->CloseEvent(Event);
+  return ProbeRuns == 1;
+}
+
 } // namespace
 
 // Needs a boot where the driver is not resident yet: it starts it.
@@ -100,10 +116,12 @@ void UnitSetupTiming() {
   ReportPasses("installed after the driver's entry returned (instance 1, instance 0 still "
                "installed)",
                From);
-  From = SetupItemRequestCount();
+  // Ready-to-boot closes the driver's own event in that group and nothing else.
   (void)BoardSetupItemRecorderUninstall(0);
   (void)BoardSetupItemRecorderUninstall(1);
+  Check(SignalReadyToBoot(), "ready-to-boot signalled");
+  From = SetupItemRequestCount();
   CheckEq(BoardSetupItemRecorderInstall(1), EFI_SUCCESS, "instance 1 installed alone");
-  ReportPasses("installed after the driver's entry returned (instance 1 alone)", From);
+  ReportPasses("installed after ready-to-boot was signalled (instance 1 alone)", From);
   (void)BoardSetupItemRecorderUninstall(1);
 }

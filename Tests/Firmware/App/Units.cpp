@@ -28,6 +28,7 @@ constexpr TestUnit OwnBootUnits[] = {
     {"locator-layout", UnitLocatorLayout},
     {"lan-before-enumeration", UnitLanBeforeEnumeration},
     {"ordinary-nic", UnitOrdinaryNic}, // needs the boot's e1000e
+    {"acpi-on-sata", UnitAcpiOnSata},
 };
 
 bool NameIs(const char *Name, const char *Text, UINTN Length) {

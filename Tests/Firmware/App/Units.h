@@ -31,3 +31,4 @@ void UnitSetupTiming();
 void UnitLocatorLayout();
 void UnitLanBeforeEnumeration();
 void UnitOrdinaryNic();
+void UnitAcpiOnSata();
