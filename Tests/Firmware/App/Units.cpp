@@ -29,6 +29,7 @@ constexpr TestUnit OwnBootUnits[] = {
     {"lan-before-enumeration", UnitLanBeforeEnumeration},
     {"ordinary-nic", UnitOrdinaryNic}, // needs the boot's e1000e
     {"acpi-on-sata", UnitAcpiOnSata},
+    {"smbios-missing", UnitSmbiosMissing},
 };
 
 bool NameIs(const char *Name, const char *Text, UINTN Length) {

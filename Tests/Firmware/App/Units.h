@@ -32,3 +32,4 @@ void UnitLocatorLayout();
 void UnitLanBeforeEnumeration();
 void UnitOrdinaryNic();
 void UnitAcpiOnSata();
+void UnitSmbiosMissing();
