@@ -38,7 +38,7 @@ void UnitAcpiOnSata() {
   const UINT8 ControlAfter = PciRead8(PmcBus, PmcDevice, PmcFunction, ControlRegister);
   PciWrite16(PmcBus, PmcDevice, PmcFunction, BaseRegister, Base);
   PciWrite8(PmcBus, PmcDevice, PmcFunction, ControlRegister, Control);
-  CheckEq(L.Driver.EntryStatus, EFI_ABORTED, "the second start ran, and its entry failed");
+  CheckEq(L.Driver.EntryStatus, EFI_ABORTED, "second start failed as asked");
   CheckEq(PciRead8(PmcBus, PmcDevice, PmcFunction, ControlRegister), Control,
           "00:1f.2's register 0x44 put back");
   Report("contract: sata | `PcdPcieConfigBase` the configuration base itself: 00:%02x.%x is "

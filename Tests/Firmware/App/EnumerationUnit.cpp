@@ -36,7 +36,7 @@ void UnitLanBeforeEnumeration() {
   PciWrite16(0, 0, 0, Facts::Lan::CommandRegister, HostCommand);
   CheckEq(PciRead8(B.Bus, B.Device, 0, Facts::Lan::SecondaryBusRegister), B.Secondary,
           "bridge %02x:%02x.0's bus numbers restored", B.Bus, B.Device);
-  if (!CheckEq(Status, EFI_SUCCESS, "entry 4 returns with the bridge unnumbered") ||
+  if (!CheckEq(Status, EFI_SUCCESS, "entry 4 returns") ||
       !Check(S.Requests > 3, "entry 4 read a function")) {
     return;
   }

@@ -113,7 +113,7 @@ void UnitLocatorLayout() {
     const UINT8 Bus = static_cast<UINT8>(W >> 20), Device = (W >> 15) & 0x1F,
                 Function = (W >> 12) & 7;
     Check(S.Requests > 2 && (W & 0xFFF) == Facts::Lan::SubordinateBusRegister,
-          "locator 0x%08x: the second request is a bridge's subordinate bus", Locator);
+          "locator 0x%08x: a bridge read second", Locator);
     const UINT8 K = ByteOf(Bus, Set, C.Bridge);
     const auto SetValue = static_cast<unsigned long long>(Set);
     if (!Named) {

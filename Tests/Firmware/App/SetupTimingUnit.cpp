@@ -83,17 +83,15 @@ void UnitSetupTiming() {
   }
   BoardDefaultTokens();
   BoardSetupItemRecorderClear();
-  CheckEq(BoardSetupItemRecorderInstall(0), EFI_SUCCESS,
-          "instance 0 installed before the driver starts");
-  Check(WatchBoardServices(), "a notification of the board services protocol armed");
+  CheckEq(BoardSetupItemRecorderInstall(0), EFI_SUCCESS, "instance 0 installed first");
+  Check(WatchBoardServices(), "board services watched");
   RegisterAccessResetStatistics();
   const ResidentDriver &D = RequireDriver();
   const UINTN StartRequests = RegisterAccessStatistics().Requests;
   if (!CheckEq(D.Load.Driver.EntryStatus, EFI_SUCCESS, "driver started")) {
     return;
   }
-  CheckEq(InNotifyInstall, EFI_SUCCESS,
-          "instance 1 installed inside the notification of the board services protocol");
+  CheckEq(InNotifyInstall, EFI_SUCCESS, "instance 1 installed in that notification");
   // Neither installation can be told apart here: both came before the driver armed its own.
   ReportPasses("installed before the driver started (instance 0)", 0);
   ReportPasses("installed inside a notification of the board services protocol (instance 1)", 0);
@@ -111,8 +109,7 @@ void UnitSetupTiming() {
   // component at end of DXE would be: a pass, to the instance found first.
   UINTN From = SetupItemRequestCount();
   (void)BoardSetupItemRecorderUninstall(1);
-  CheckEq(BoardSetupItemRecorderInstall(1), EFI_SUCCESS,
-          "instance 1 installed again after the entry returned");
+  CheckEq(BoardSetupItemRecorderInstall(1), EFI_SUCCESS, "instance 1 installed again");
   ReportPasses("installed after the driver's entry returned (instance 1, instance 0 still "
                "installed)",
                From);
