@@ -1,13 +1,15 @@
 # SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
 # SPDX-License-Identifier: BSD-2-Clause-Patent
-"""The integrator's guide held to the firmware. One boot of the in-firmware test application, with
-an ordinary network controller (QEMU's e1000e) added below a root port of its own, runs the units
-that measure the contract: when an installation of the setup-item protocol makes a pass, which
-bridge a locator and a bus set lead to, the uplink's register, entry 4 before enumeration and on
-an ordinary controller, and the ACPI decode at start-up. Each reports its findings as rows,
-`contract: TABLE | ... |`; each table of BoardServicesPkg/README.md after a line
-`<!-- measured: TABLE ... -->` must hold exactly those rows, in that order, in the source and in
-the guide the release ships."""
+"""The integrator's guide held to the firmware. Two boots measure the contract: the board's flash
+with a module added that calls entry 4 at its own entry (what entry 4 reports before PCI
+enumeration), then the in-firmware test application, with an ordinary network controller (QEMU's
+e1000e) added below a root port of its own, whose units measure when an installation of the
+setup-item protocol makes a pass, which bridge a locator and a bus set lead to, the uplink's
+register, entry 4 on an ordinary controller, the ACPI decode at start-up and the SMBIOS pass
+without its protocol. Each reports its findings as rows, `contract: TABLE | ... |`; each table of
+BoardServicesPkg/README.md after a line `<!-- measured: TABLE ... -->` must hold exactly those
+rows, in that order (the early boot's first), in the source and in the guide the release
+ships."""
 import io
 import os
 import re
@@ -20,7 +22,8 @@ from boardfacts import Board
 from firmwareboot import Failed, judge
 from testkit import DRIVER_NAME, DRIVER_VERSION, SOURCE_DIR, built, built_path
 
-UNITS = "setup-timing locator-layout lan-before-enumeration ordinary-nic acpi-on-sata smbios-missing"
+UNITS = ("setup-timing locator-layout lan-before-enumeration ordinary-nic acpi-on-sata "
+         "smbios-missing")
 NIC = [f"pcie-root-port,id=nic,bus=pcie.0,addr={Board.OrdinaryNicPort:#x},chassis=9",
        "e1000e,bus=nic,addr=0.0,romfile="]  # no option ROM: the firmware must not boot from it
 GUIDE = os.path.join("BoardServicesPkg", "README.md")
@@ -28,9 +31,25 @@ ROW = re.compile(r"^report: contract: (\w+) (\|.*\|)$", re.M)
 MARKER = re.compile(r"^<!-- measured: (\w+)\b.*-->$")
 
 
+def boots_folder(name: str) -> str:
+    return os.path.join(os.environ["BUILD_DIR"], "Tests", "Firmware", "boots", name)
+
+
+def early_boot() -> str:
+    """The serial text of the board's flash with the early consumer, up to its line."""
+    flash = built_path("Tests/Firmware/board-early-consumer.fd")
+    machine = launcher.launch(launcher.BootPlan(work=boots_folder("guide-early"), code=flash))
+    with machine:
+        seen = machine.wait_for(lambda text: ROW.search(text) is not None, 120)
+    if not seen:
+        last = "\n".join(machine.text().rstrip("\n").split("\n")[-15:])
+        raise Failed(f"the early consumer reported nothing; last lines:\n{last}")
+    return machine.text()
+
+
 def boot() -> str:
-    """The boot's serial text; raises Failed when it did not pass."""
-    work = os.path.join(os.environ["BUILD_DIR"], "Tests", "Firmware", "boots", "guide-contract")
+    """The test application's serial text; raises Failed when it did not pass."""
+    work = boots_folder("guide-contract")
     shutil.rmtree(work, ignore_errors=True)
     esp = os.path.join(work, "esp")
     os.makedirs(os.path.join(esp, "EFI", "BOOT"), exist_ok=True)
@@ -93,7 +112,7 @@ def shipped_guide() -> str:
 class GuideContractTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.measured = measured(boot())
+        cls.measured = measured(early_boot() + boot())
 
     maxDiff = None
 

@@ -48,8 +48,9 @@ void UnitLanBeforeEnumeration() {
   const UINT8 Class = PciRead8(Bus, Device, Function, 0x0B);
   const UINT8 Subclass = PciRead8(Bus, Device, Function, 0x0A);
   const UINT8 *R = Buffers.Record0();
-  Report("contract: entry | before PCI enumeration (bridge %02x:%02x.0's secondary and "
-         "subordinate bus 0) | LAN 0 read at %02x:%02x.%x (%04x:%04x, class %02x%02x), presence "
+  Report("contract: entry | after enumeration, with bridge %02x:%02x.0's secondary and "
+         "subordinate bus put back to 0 | LAN 0 read at %02x:%02x.%x (%04x:%04x, class %02x%02x), "
+         "presence "
          "%u, address %02x:%02x:%02x:%02x:%02x:%02x; LAN 1 presence %u |",
          B.Bus, B.Device, Bus, Device, Function, Id & 0xFFFF, Id >> 16, Class, Subclass, R[0], R[1],
          R[2], R[3], R[4], R[5], R[6], Buffers.Record1()[0]);
