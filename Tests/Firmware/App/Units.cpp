@@ -26,6 +26,12 @@ constexpr TestUnit OwnBootUnits[] = {
     {"acpi-memory", UnitAcpiMemory},
     {"entry-failure", UnitEntryFailure},
     {"uplink-reset", UnitUplinkReset},
+    {"setup-timing", UnitSetupTiming}, // first in its boot: it starts the driver
+    {"locator-layout", UnitLocatorLayout},
+    {"lan-before-enumeration", UnitLanBeforeEnumeration},
+    {"ordinary-nic", UnitOrdinaryNic}, // needs the boot's e1000e
+    {"acpi-on-sata", UnitAcpiOnSata},
+    {"smbios-missing", UnitSmbiosMissing},
 };
 
 bool NameIs(const char *Name, const char *Text, UINTN Length) {

@@ -28,3 +28,10 @@ void UnitSetupItems();
 void UnitSmbiosCleanup();
 void UnitReadyToBoot();
 void UnitEntryFailure();
+// The integrator's guide's measured tables (Firmware.GuideContract).
+void UnitSetupTiming();
+void UnitLocatorLayout();
+void UnitLanBeforeEnumeration();
+void UnitOrdinaryNic();
+void UnitAcpiOnSata();
+void UnitSmbiosMissing();
