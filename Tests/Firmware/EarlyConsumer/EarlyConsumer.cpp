@@ -38,7 +38,7 @@ UINT8 ConfigRead8(UINT8 Bus, UINT8 Device, UINT8 Function, UINT8 Register) {
 } // namespace
 
 extern "C" EFI_STATUS EFIAPI EarlyConsumerEntry(EFI_HANDLE, EFI_SYSTEM_TABLE *SystemTable) {
-  BoardServicesProtocol *Services = nullptr;
+  BOARD_SERVICES_PROTOCOL *Services = nullptr;
   if (EFI_ERROR(SystemTable->BootServices->LocateProtocol(&Facts::Guid::BoardServices, nullptr,
                                                           reinterpret_cast<VOID **>(&Services)))) {
     Print("early: no board services protocol\n");
