@@ -1,5 +1,6 @@
 #include "DeviceSanity.h"
 
+#include "Prediction.h"
 #include "TextFormat.h"
 
 namespace BoardCheck {
