@@ -296,12 +296,6 @@ std::vector<CheckedFunction> ReadLiveFunctions(std::vector<std::string> *OtherDo
 
 std::string ConfigSpace::NameList;
 
-std::string ToString(PciLocation At) {
-  char Text[16];
-  std::snprintf(Text, sizeof(Text), "%02x:%02x.%x", At.Bus, At.Device, At.Function);
-  return Text;
-}
-
 ConfigSpace ConfigSpace::FromDump(const std::string &Path) {
   ConfigSpace Space;
   Space.Source = "dump " + Path;

@@ -6,7 +6,8 @@
 // Writes the driver would make go to an overlay, so its read-backs see them;
 // nothing is ever written to a device.
 #pragma once
-#include <Library/PciAddress.h>
+#include "PciLocation.h"
+
 #include <Uefi/UefiBaseType.h>
 
 #include <map>
@@ -15,8 +16,6 @@
 #include <vector>
 
 namespace BoardCheck {
-
-std::string ToString(PciLocation At); // "17:02.0"
 
 struct PciFunctionImage {
   std::vector<UINT8> Bytes; // 256 or 4096

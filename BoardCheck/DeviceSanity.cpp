@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: BSD-2-Clause-Patent
 #include "DeviceSanity.h"
 
+#include "Prediction.h"
 #include "TextFormat.h"
 
 namespace BoardCheck {

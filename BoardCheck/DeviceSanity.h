@@ -4,9 +4,12 @@
 // itself (class code, header type) and named from pci.ids: the function that
 // takes the ACPI writes, the LAN bridge and the LAN functions.
 #pragma once
-#include "Prediction.h"
 
 namespace BoardCheck {
+
+// Declared only: the prediction calls these checks as it is made.
+class ConfigSpace;
+struct Prediction;
 
 // A function plainly other than a power-management function or an LPC/ISA
 // bridge under the ACPI registers: a warning when the driver would write

@@ -10,7 +10,11 @@
 // first row, lines that begin with a tab (what `lspci -v`, `-vv`, `-vvv`
 // decode) are passed over, as libpci passes over them.
 #pragma once
-#include "ConfigSpace.h"
+#include "PciLocation.h"
+
+#include <Uefi/UefiBaseType.h>
+
+#include <string>
 
 #include <vector>
 

@@ -5,7 +5,6 @@
 
 #include "BadInput.h"
 #include "JsonText.h"
-#include "Report.h"
 #include "SysfsFiles.h"
 #include "TextFormat.h"
 

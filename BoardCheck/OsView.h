@@ -10,6 +10,7 @@
 #include "SmbiosTable.h"
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace BoardCheck {
@@ -43,5 +44,7 @@ std::optional<AcpiRegisters> ReadAcpiRegisters(PciLocation At, UINT16 BaseRegist
 
 std::string SmbiosStructureJson(const SmbiosStructure &S);
 std::string OsViewJson(const OsView &V);
+// The OS section of the text report.
+void PrintOsView(const OsView &Os, std::ostream &Out);
 
 } // namespace BoardCheck

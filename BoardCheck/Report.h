@@ -16,8 +16,6 @@ void PrintText(const Prediction &P, const ConfigSpace &Space, std::ostream &Out,
                const OsView *Os = nullptr);
 void PrintJson(const Prediction &P, const ConfigSpace &Space, std::ostream &Out,
                const OsView *Os = nullptr);
-// The OS section of the text report.
-void PrintOsView(const OsView &Os, std::ostream &Out);
 // Input refused: {"schema", "error": {"file", "line", "message"}}.
 void PrintJsonError(const BadInput &Error, std::ostream &Out);
 

@@ -9,7 +9,9 @@
 // sizes it does not keep to. What cannot be read is refused by name, never
 // taken for absent.
 #pragma once
-#include "ConfigSpace.h"
+#include "PciLocation.h"
+
+#include <Uefi/UefiBaseType.h>
 
 #include <optional>
 #include <string>

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
 // SPDX-License-Identifier: BSD-2-Clause-Patent
 // A function in configuration space as the tests, their fake firmware and the
-// emulated board name it: the test side's own type, apart from the product's
-// in Include/Library/PciAddress.h, so that the tests and the board cannot
-// share a slip of the product's. Ordered by bus, then device, then function.
+// emulated board name it: the test side's own type, apart from board-check's
+// (BoardCheck/PciLocation.h), so that the tests and the board cannot share a
+// slip of the product's. Ordered by bus, then device, then function.
 #pragma once
 #include <Uefi/UefiBaseType.h>
 

@@ -12,7 +12,7 @@
 # stops; $out holds the build's output. Run in front of a command, it builds everything that is
 # out of date and runs the command in that environment, from where it was called:
 #
-#   scripts/env.sh python3 -B Board/Boot/benchboot.py build/board.fd
+#   scripts/env.sh python3 -B scripts/bench-boot.py build/board.fd
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   set -euo pipefail

@@ -3,13 +3,16 @@
 # SPDX-License-Identifier: BSD-2-Clause-Patent
 """The tree's include graph, room by room, from the build's own dependency information: ninja's
 log of the headers each object was compiled with (`ninja -t deps`) and the depfiles of the
-firmware images' objects (`*.obj.d`). A room is a folder that holds one job (`Driver`,
-`Board/Kit`, `Tests/Host`...); an edge says the sources of one room see headers of another,
-directly or through another header. The rules below say which rooms may see which.
+firmware images' objects (`*.obj.d`); and the Python files' imports (pyimports.py, beside this
+file). A room is a folder that holds one job (`Driver`, `Board/Kit`, `Tests/Host`...); an edge
+says the sources of one room see headers of another, directly or through another header (solid),
+or that its Python imports a module of another (dashed). The rules below say which rooms may see
+which, in either language.
 
   include-graph.py --build DIR --write    rewrite doc/include-graph.dot and .svg
-  include-graph.py --build DIR --check    exit 1, naming the command to run, when either is stale
-                                          or an edge breaks a rule
+  include-graph.py --build DIR --check    exit 1, naming the command to run, when either is stale,
+                                          or an edge breaks a rule (a Python one named by
+                                          file:line), or a sys.path entry cannot be followed
   include-graph.py --rules                the rules as a Markdown table (for HACKING.md)
 """
 import argparse
@@ -19,6 +22,8 @@ import re
 import subprocess
 import sys
 
+import pyimports
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DOT = os.path.join(ROOT, "doc", "include-graph.dot")
 SVG = os.path.join(ROOT, "doc", "include-graph.svg")
@@ -27,7 +32,8 @@ REGENERATE = "cmake --build build --target include-graph"
 # Folders whose subfolders are rooms of their own; elsewhere the top folder is the room.
 SPLIT = ("Board", "Library", "Tests", "Tools")
 
-# Which rooms each room's sources may see, besides its own: (room pattern, may see, why).
+# Which rooms each room's sources may see, besides its own, by C and C++ include and by Python
+# import alike: (room pattern, may see, why).
 RULES = [
     ("BoardServicesPkg", [], "the integrator's package: its protocols in plain C, over the base "
      "types its includer gives first: the bottom layer"),
@@ -40,12 +46,14 @@ RULES = [
     ("Facts", ["Include"], "the test side's facts (generated BoardFacts.h) and their types"),
     ("HostRuntimeLib", ["Include", "BoardServicesPkg"],
      "the host runtime: a library under board-check and the fake"),
-    ("BoardCheck", ["Include", "BoardServicesPkg", "Driver", "HostRuntimeLib"],
-     "the field tool: the driver's sources on the host runtime"),
+    ("BoardCheck", ["Include", "BoardServicesPkg", "Driver", "HostRuntimeLib", "Tools/FfsPack"],
+     "the field tool: the driver's sources on the host runtime; its field bundle is packed by "
+     "the packer's reproducible archive writer (fwlib.bundle), as the release is"),
     ("Tools/*", ["Include", "Tools/*"], "the build's own tools (image report, post-link fold)"),
     ("Board/*", ["Include", "BoardServicesPkg", "Facts", "Board/*"],
      "the emulated board: never the tests"),
     ("Tests/*", ["*"], "the tests may see everything"),
+    ("scripts", ["*"], "the developer's commands (demos, checks, benchmarks): above everything"),
 ]
 
 
@@ -97,6 +105,7 @@ def objects(build):
 
 
 def edges(build):
+    """(room, room it sees) of the C and C++ sources: their includes."""
     found = set()
     for files in objects(build):
         source = next((relative(f, build) for f in files if f.endswith((".c", ".cpp"))), None)
@@ -109,6 +118,19 @@ def edges(build):
     return sorted(found)
 
 
+def python_edges(build):
+    """(room, room it imports from, where: the first file:line that does) of the Python files,
+    and the sys.path entries the reader cannot follow, as file:line."""
+    found, unfollowed = pyimports.imports(ROOT, skip=build)
+    first = {}
+    for source, line, target in found:
+        edge = (room(source), room(target))
+        if None not in edge and edge[0] != edge[1]:
+            first.setdefault(edge, f"{source}:{line}")
+    return sorted((a, b, where) for (a, b), where in first.items()), \
+        [f"{source}:{line}" for source, line in unfollowed if not allowed(room(source), "*")]
+
+
 def allowed(source, target):
     for pattern, sees, _ in RULES:
         if fnmatch.fnmatch(source, pattern):
@@ -116,13 +138,15 @@ def allowed(source, target):
     return False
 
 
-def dot_text(found):
-    rooms = sorted({r for edge in found for r in edge})
+def dot_text(found, imported):
+    rooms = sorted({r for edge in found + [e[:2] for e in imported] for r in edge})
     lines = ["// The tree's include graph, room by room: made by scripts/include-graph.py from the",
-             f"// build's dependency information. Do not edit: run `{REGENERATE}`.",
+             f"// build's dependency information and the Python imports (dashed). Do not edit: run",
+             f"// `{REGENERATE}`.",
              "digraph includes {", "  rankdir=BT;", '  node [shape=box, fontname="sans"];']
     lines += [f'  "{r}";' for r in rooms]
     lines += [f'  "{a}" -> "{b}";' for a, b in found]
+    lines += [f'  "{a}" -> "{b}" [style=dashed];' for a, b, _ in imported]
     lines.append("}")
     return "\n".join(lines) + "\n"
 
@@ -160,24 +184,36 @@ def main(argv=None):
         return 0
     build = os.path.abspath(args.build)
     found = edges(build)
+    imported, unfollowed = python_edges(build)
     broken = [(a, b) for a, b in found if not allowed(a, b)]
     for a, b in broken:
         print(f"include-graph: {a} sees headers of {b}, which its rule does not allow "
               "(scripts/include-graph.py, RULES)", file=sys.stderr)
-    dot = dot_text(found)
+    for a, b, where in imported:
+        if not allowed(a, b):
+            broken.append((a, b))
+            print(f"{where}: {a} imports Python of {b}, which its rule does not allow "
+                  "(scripts/include-graph.py, RULES)", file=sys.stderr)
+    for where in unfollowed:
+        broken.append(where)
+        print(f"{where}: expected a sys.path entry made of literals, __file__ and os.path calls "
+              "(scripts/pyimports.py)", file=sys.stderr)
+    dot = dot_text(found, imported)
     if args.write:
         os.makedirs(os.path.dirname(DOT), exist_ok=True)
         with open(DOT, "w") as f:
             f.write(dot)
         with open(SVG, "w") as f:
             f.write(svg_text(dot))
-        print(f"{os.path.relpath(DOT, ROOT)}: {len(found)} edges between "
-              f"{len({r for e in found for r in e})} rooms")
+        print(f"{os.path.relpath(DOT, ROOT)}: {len(found)} include and {len(imported)} import "
+              f"edges between {len({r for e in found + [e[:2] for e in imported] for r in e})} "
+              "rooms")
         return 1 if broken else 0
     stale = [os.path.relpath(path, ROOT) for path, want in ((DOT, dot), (SVG, svg_text(dot)))
              if read(path) != want]
     for path in stale:
-        print(f"{path} does not match the build's includes: run `{REGENERATE}`", file=sys.stderr)
+        print(f"{path} does not match the build's includes and the Python imports: run "
+              f"`{REGENERATE}`", file=sys.stderr)
     return 1 if stale or broken else 0
 
 

@@ -13,19 +13,6 @@ UINTN PciConfigAddress(UINT8 Segment, UINT8 Bus, UINT8 Device, UINT8 Function, U
 // (bus 8-15, device 3-7, function 0-2).
 UINTN PciConfigAddressBdf(UINT16 Bdf, UINT32 Register);
 
-// A function in configuration space, for the host tools that speak of functions
-// rather than packed words. Ordered by bus, then device, then function.
-struct PciLocation {
-  UINT8 Bus;
-  UINT8 Device;
-  UINT8 Function;
-  bool operator==(const PciLocation &) const = default;
-  constexpr bool operator<(const PciLocation &Other) const { return Key() < Other.Key(); }
-  constexpr UINT32 Key() const {
-    return static_cast<UINT32>(Bus) << 16 | static_cast<UINT32>(Device) << 8 | Function;
-  }
-};
-
 // The standard configuration registers the onboard LAN query reads.
 inline constexpr UINT32 PciVendorDevice = 0x00;
 inline constexpr UINT32 PciCommand = 0x04;

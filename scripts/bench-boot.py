@@ -4,10 +4,12 @@
 """Measures the board image against the stock one: boot time on the same emulated board, booted
 alternately, and the sizes that adding our files changed.
 
-  scripts/env.sh python3 -B Board/Boot/benchboot.py build/board.fd [--stock OVMF_CODE.fd] [--runs N]
+  scripts/env.sh python3 -B scripts/bench-boot.py build/board.fd [--stock OVMF_CODE.fd] [--runs N]
 
 Boot time is QEMU's start to the shell's banner (every driver dispatched, the boot manager done),
-and to the prompt. Not a test: the numbers depend on the machine.
+and to the prompt. Not a test: the numbers depend on the machine. A developer's command beside the
+other benchmark: it boots through the board's launcher and reads the images with the packer's
+library, which the board itself never imports.
 """
 import argparse
 import statistics
