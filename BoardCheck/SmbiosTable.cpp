@@ -57,17 +57,14 @@ constexpr size_t LegacyLength = 15;
 
 // Within a 30-byte `_SM_` entry point (as the kernel shows one whose length
 // byte says 30) the intermediate part lacks its last byte, the revision:
-// its checksum cannot be checked there, nor by the kernel, which checks the
-// outer one only.
+// its checksum cannot be checked there (the kernel checked it in the
+// firmware's memory).
 EntryPoint ParseLegacy(const std::string &Path, const std::vector<UINT8> &B, size_t At) {
   if (At + LegacyLength <= B.size() && !SumsToZero(B, At, LegacyLength)) {
     Reject(Path, 0,
            TextFormat("the `_DMI_` entry point's checksum (offset 0x%zx) does not sum "
                       "to zero",
                       At));
-  }
-  if (Le(B, At + 12, 2) == 0) {
-    Reject(Path, 0, "the entry point counts no structure: expected a table of at least one");
   }
   return {TextFormat("%u.%u", B[At + 14] >> 4, B[At + 14] & 0xF), Le(B, At + 6, 2),
           Le(B, At + 12, 2)};
@@ -187,9 +184,15 @@ SmbiosTable ParseSmbiosTable(const std::string &EntryPath, const std::vector<UIN
     Note(TextFormat("the table holds %zu bytes, more than the %u its entry point announces: the "
                     "%zu past them are not read",
                     B.size(), Entry.Length, B.size() - Entry.Length));
-  } else if (Entry.Count && B.size() < Entry.Length) {
+  } else if (Entry.Count > 0u && B.size() < Entry.Length) {
     Note(TextFormat("the entry point announces %u bytes of table, only %zu are there", Entry.Length,
                     B.size()));
+  }
+  // A 2.x entry point that counts no structure is read as the kernel and
+  // dmidecode read it: as if it gave no count.
+  const std::optional<UINT32> Count = Entry.Count == 0u ? std::nullopt : Entry.Count;
+  if (Entry.Count == 0u) {
+    Note("the entry point counts no structure: read up to the end-of-table structure (type 127)");
   }
   std::map<UINT8, UINT16> Seen;
   std::map<UINT16, size_t> Handles; // the offset of the structure that has it
@@ -199,7 +202,7 @@ SmbiosTable ParseSmbiosTable(const std::string &EntryPath, const std::vector<UIN
   // Up to the count (2.x, read past an end-of-table structure as the kernel
   // and dmidecode read it: some firmware puts structures there), the
   // end-of-table structure (3.x), the end, or a header too short to go on.
-  while ((!Entry.Count || Index < *Entry.Count) && End - At >= 4 && !Slack(B, At, End)) {
+  while ((!Count || Index < *Count) && End - At >= 4 && !Slack(B, At, End)) {
     auto Fail = [&](const std::string &What) {
       Reject(TablePath, 0, TextFormat("offset 0x%zx (structure %u): ", At, Index + 1) + What);
     };
@@ -260,16 +263,15 @@ SmbiosTable ParseSmbiosTable(const std::string &EntryPath, const std::vector<UIN
     }
     At = Next;
     Index++;
-    if (Type == EndOfTable && !Entry.Count) {
+    if (Type == EndOfTable && !Count) {
       Ended = true;
       break;
     }
   }
-  if (Entry.Count && Index < *Entry.Count) {
-    Note(
-        TextFormat("the entry point counts %u structures, only %u are there", *Entry.Count, Index));
+  if (Count && Index < *Count) {
+    Note(TextFormat("the entry point counts %u structures, only %u are there", *Count, Index));
   }
-  if (!Entry.Count && !Ended) {
+  if (!Count && !Ended) {
     Note(TextFormat("no end-of-table structure (type 127): %u structures read, to offset 0x%zx",
                     Index, At));
   }

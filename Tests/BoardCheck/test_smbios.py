@@ -222,6 +222,10 @@ class KernelTables(unittest.TestCase):
               "there",), slot_names,
              (f"Wrong DMI structures count: {len(TABLE) + 1} announced, only {len(TABLE)} "
               "decoded.",)),
+            # Read as both read a table without a count: up to its end-of-table structure.
+            ("2.8, a count of 0", TABLE, lambda length, count: entry_point_2(length, 0), None,
+             "2.8", ("the entry point counts no structure: read up to the end-of-table structure "
+                     "(type 127)",), slot_names, ()),
             ("2.8, one structure fewer counted", TABLE,
              lambda length, count: entry_point_2(length, count - 1), None, "2.8",
              (f"{len(END)} bytes after the last structure, at offset "

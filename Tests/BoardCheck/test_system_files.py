@@ -68,11 +68,6 @@ def with_handle(s, handle):
     return s[:2] + handle.to_bytes(2, "little") + s[4:]
 
 
-def counted(count_change):
-    """A 2.x entry point whose count is off by count_change."""
-    return lambda length, count: entry_point_2(length, count + count_change)
-
-
 class HostileSystemFiles(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -139,8 +134,6 @@ class HostileSystemFiles(unittest.TestCase):
              "a pipe: expected the SMBIOS table as a regular file"),
             ("an empty DMI table", "live", {DMI: b""}, (), False, DMI,
              "empty: expected the structures the entry point gives"),
-            ("2.x: a structure count of 0", "live", table_files(TABLE, counted(-len(TABLE))), (),
-             False, ENTRY, "the entry point counts no structure"),
             ("two structures with one handle", "live", table_files(
                 TABLE[:2] + (with_handle(TABLE[2], 0x0009),) + TABLE[3:], entry_point_3), (),
              False, DMI, f"offset 0x{second_slot:x} (structure 3): handle 0x0009 is given a "
