@@ -13,8 +13,10 @@ import tempfile
 import unittest
 
 from board import WORK, Board, Sparse, run_board_check
-from sysfs import (ADDITIONAL, SLOTS, TABLE, dmidecode_dump, entry_point_2, entry_point_21,
-                   entry_point_3, entry_point_legacy, pci_files, smbios_files, structure, tree)
+from sysfs import (ADDITIONAL, DELETED, SLOTS, TABLE, before_run, dmidecode_dump, entry_point_2,
+                   entry_point_21, entry_point_3, entry_point_legacy, interface_files, pci_files,
+                   smbios_files, structure, tree)
+from test_after_flash import BOTH, flashed, without
 
 LIVE = ["--tokens", "@board.tokens", "--live", "--sysfs-root", "@sys", "--json"]
 ENTRY, DMI = "sys/firmware/dmi/tables/smbios_entry_point", "sys/firmware/dmi/tables/DMI"
@@ -276,6 +278,23 @@ class KernelTables(unittest.TestCase):
         guest = guest_files()
         self.assertEqual(dmidecode_dump(guest["smbios_entry_point"], guest["DMI"]),
                          guest["dmidecode --dump-bin"])
+
+
+class AfterTheFlash(unittest.TestCase):
+    def test_the_table_after_the_flash_is_read_and_noted_alike(self):
+        table = without(TABLE, DELETED)
+        length = size(table)
+        files = {"before.json": before_run(Board())[0],
+                 **tree("sys", {**pci_files(flashed(Board())), **smbios_files(
+                     table, lambda length, count: entry_point_2(length + 6, count))})}
+        for interface in BOTH:
+            files.update(tree("sys", interface_files(*interface)))
+        status, out, err, _ = run_board_check(
+            ["--after-flash", "@before.json", "--sysfs-root", "@sys", "--json"], files)
+        self.assertEqual(status, 0, err)
+        self.assertEqual([(n["code"], n["message"]) for n in json.loads(out)["notes"]],
+                         [("smbios-table-irregular-now", f"SMBIOS: the entry point announces "
+                           f"{length + 6} bytes of table, only {length} are there")])
 
 
 class Limits(unittest.TestCase):

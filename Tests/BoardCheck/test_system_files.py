@@ -9,8 +9,8 @@ import unittest
 
 from board import CONFIG_BASE, ECAM, Board, Folder, Sparse, run_board_check
 from boardfacts import Lan
-from sysfs import (DELETED, MACS, TABLE, Fifo, Link, Locked, before_run, entry_point_2,
-                   entry_point_3, interface_files, mcfg, pci_files, smbios_files, tree)
+from sysfs import (DELETED, MACS, TABLE, Fifo, Link, Locked, before_run, entry_point_3,
+                   interface_files, mcfg, pci_files, smbios_files, tree)
 from test_after_flash import BOTH, flashed, without
 
 SYS = "sys/"
@@ -174,7 +174,6 @@ class HostileSystemFiles(unittest.TestCase):
                     self.assertNotIn("run it as root", err)
 
     def test_findings_and_notes_where_the_system_files_are_sound(self):
-        size_without = len(b"".join(without(TABLE, DELETED)))
         # (case, "live" or "after", changes, change to the board (live), exit status, warnings,
         #  notes, what the report must hold)
         cases = (
@@ -203,12 +202,6 @@ class HostileSystemFiles(unittest.TestCase):
              ("acpi-decode-differs",), (),
              lambda r: "00:1f.2, which held the ACPI registers, is gone" in r["warnings"][0][
                  "message"]),
-            ("a table after the flash shorter than its entry point announces", "after",
-             table_files(without(TABLE, DELETED),
-                         lambda length, count: entry_point_2(length + 6, count)), None, 0, (),
-             ("smbios-table-irregular-now",),
-             lambda r: r["notes"][0]["message"] == f"SMBIOS: the entry point announces "
-             f"{size_without + 6} bytes of table, only {size_without} are there"),
             ("handles whose high byte changed", "after", table_files(
                 tuple(with_handle(s, s[2] | 0x1200) for s in without(TABLE, DELETED)),
                 entry_point_3), None, 0, (), (), lambda r: True),
