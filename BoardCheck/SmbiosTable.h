@@ -4,11 +4,12 @@
 // checked strictly. The kernel shows only what it decoded, while the entry
 // point keeps the firmware's own length and count: so the structures are read
 // up to the count (2.x, past an end-of-table structure too), the end-of-table
-// structure (3.x), the end of the data within the announced length, or a
-// header too short to go on, and what disagrees with the entry point is
-// noted, not refused. What dmidecode stops on is refused: a formatted area
-// under 4 bytes, a structure cut by the table's end. Handles are distinct.
-// Only the structure types the driver deletes are kept.
+// structure (3.x), the end of the data within the announced length, slack
+// (the rest all zeros or all 0xFF) or a header too short to go on, and what
+// disagrees with the entry point is noted, not refused. What dmidecode
+// stops on is refused: a formatted area under 4 bytes, a structure cut by
+// the table's end. Handles are distinct. Only the structure types the driver
+// deletes are kept.
 #pragma once
 #include <Uefi/UefiBaseType.h>
 
