@@ -79,6 +79,9 @@ void CheckSmbios(const BeforeRun &Before, AfterFlashCheck &C) {
            "missing: the system shows no SMBIOS table, so nothing can be confirmed");
   }
   C.SmbiosVersion = Now->Version;
+  for (const std::string &Text : Now->Irregularities) {
+    C.Notes.push_back({"smbios-table-irregular-now", "SMBIOS: " + Text, std::nullopt});
+  }
   // Each content's structures now, in table order, found through a map.
   std::unordered_map<std::string, std::deque<size_t>> Unused;
   for (size_t I = 0; I < Now->Structures.size(); I++) {

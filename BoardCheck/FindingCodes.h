@@ -64,6 +64,9 @@ inline constexpr FindingCode FindingCodes[] = {
     {"functions-outside-domain-0", Note, Before,
      "functions of another PCI domain: the driver reaches domain 0 only, so they are left out"},
     {"device-memory-not-read", Note, Before, "--read-device-memory could not read an address"},
+    {"smbios-table-irregular", Note, Before,
+     "the SMBIOS table is not what its entry point announces (length, count, end-of-table "
+     "structure) or goes on after its last structure: read as dmidecode reads it"},
     {"smbios-not-removed", Warning, After,
      "a structure the driver deletes is still there: the clean-up did not run"},
     {"smbios-missing", Warning, After, "a structure the driver keeps is gone"},
@@ -80,6 +83,8 @@ inline constexpr FindingCode FindingCodes[] = {
      "no kernel network interface is bound to a LAN function: its address is not compared"},
     {"lan-address-not-predicted", Note, After,
      "the report before did not read the function's address"},
+    {"smbios-table-irregular-now", Note, After,
+     "as smbios-table-irregular, in the table the system shows after the flash"},
     {"lan-address-not-permanent", Note, After,
      "the interface's address was set by software (addr_assign_type not 0): not compared"},
 };

@@ -54,9 +54,12 @@ std::optional<AcpiRegisters> ReadAcpiRegisters(PciLocation At, UINT16 BaseRegist
   return Registers(*Config, BaseRegister, ControlRegister);
 }
 
-OsView ReadOsView(const Prediction &P) {
+OsView ReadOsView(Prediction &P) {
   OsView V;
   V.Smbios = ReadSmbiosTable(DeletedTypes());
+  for (const std::string &Text : V.Smbios ? V.Smbios->Irregularities : std::vector<std::string>{}) {
+    P.Notes.push_back({"smbios-table-irregular", "SMBIOS: " + Text, std::nullopt});
+  }
   const std::optional<Step> &Control = P.Startup.Control;
   constexpr UINT16 Apart = AcpiControlRegisterOffset - AcpiBaseRegisterOffset;
   // Registers that are not a function's (below the base's distance from the

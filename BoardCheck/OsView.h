@@ -35,8 +35,9 @@ struct OsView {
 // The SMBIOS structure types the driver deletes from.
 const std::vector<UINT8> &DeletedTypes();
 
-// Throws BadInput: a malformed SMBIOS table, an unreadable config file.
-OsView ReadOsView(const Prediction &P);
+// Throws BadInput: a malformed SMBIOS table, an unreadable config file. What
+// the table's reading noted joins P's notes.
+OsView ReadOsView(Prediction &P);
 // The registers now, from the function's config file; nullopt when the
 // function is not there. Throws BadInput when it cannot be read.
 std::optional<AcpiRegisters> ReadAcpiRegisters(PciLocation At, UINT16 BaseRegister,

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <unistd.h>
 
 namespace BoardCheck {
 namespace {
@@ -58,17 +59,14 @@ constexpr size_t LegacyLength = 15;
 
 // Within a 30-byte `_SM_` entry point (as the kernel shows one whose length
 // byte says 30) the intermediate part lacks its last byte, the revision:
-// its checksum cannot be checked there, nor by the kernel, which checks the
-// outer one only.
+// its checksum cannot be checked there (the kernel checked it in the
+// firmware's memory).
 EntryPoint ParseLegacy(const std::string &Path, const std::vector<UINT8> &B, size_t At) {
   if (At + LegacyLength <= B.size() && !SumsToZero(B, At, LegacyLength)) {
     Reject(Path, 0,
            TextFormat("the `_DMI_` entry point's checksum (offset 0x%zx) does not sum "
                       "to zero",
                       At));
-  }
-  if (Le(B, At + 12, 2) == 0) {
-    Reject(Path, 0, "the entry point counts no structure: expected a table of at least one");
   }
   return {TextFormat("%u.%u", B[At + 14] >> 4, B[At + 14] & 0xF), Le(B, At + 6, 2),
           Le(B, At + 12, 2)};
@@ -121,6 +119,14 @@ EntryPoint ParseEntryPoint(const std::string &Path, const std::vector<UINT8> &B)
              Excerpt(std::string(B.begin(), B.end())) + "`");
 }
 
+// Slack: the rest of the table all zeros or all 0xFF, as firmware pads it
+// after its last structure.
+bool Slack(const std::vector<UINT8> &B, size_t At, size_t End) {
+  return At < End && (B[At] == 0x00 || B[At] == 0xFF) &&
+         std::all_of(B.begin() + static_cast<long>(At), B.begin() + static_cast<long>(End),
+                     [&](UINT8 Byte) { return Byte == B[At]; });
+}
+
 } // namespace
 
 std::string HexBytes(const std::vector<UINT8> &Bytes) {
@@ -148,6 +154,11 @@ std::optional<SmbiosTable> ReadSmbiosTable(const std::vector<UINT8> &Types) {
   const std::string TablePath = SysfsPath("firmware/dmi/tables/DMI");
   const auto EntryBytes = ReadSysfsFile(EntryPath, EntryPointLimit, "an SMBIOS entry point");
   if (!EntryBytes) {
+    // Only a table the entry point announces can be read: one alone is not the kernel's.
+    if (const auto Table = OpenSysfsFile(TablePath, "the SMBIOS table")) {
+      close(Table->Fd);
+      Reject(EntryPath, 0, "missing, though the table is there");
+    }
     return std::nullopt;
   }
   const auto TableBytes = ReadSysfsFile(TablePath, SmbiosTableLimit, "the SMBIOS table");
@@ -161,54 +172,47 @@ SmbiosTable ParseSmbiosTable(const std::string &EntryPath, const std::vector<UIN
                              const std::string &TablePath, const std::vector<UINT8> &TableBytes,
                              const std::vector<UINT8> &Types) {
   const EntryPoint Entry = ParseEntryPoint(EntryPath, EntryBytes);
-  if (Entry.Length > SmbiosTableLimit) {
-    Reject(EntryPath, 0,
-           TextFormat("a table length of %u bytes: more than the %zu this tool reads", Entry.Length,
-                      SmbiosTableLimit));
-  }
   if (TableBytes.empty()) {
     Reject(TablePath, 0, "empty: expected the structures the entry point gives");
   }
-  // The kernel shows a 2.x table at the length its entry point gives, and a
-  // 3.x table up to that maximum.
-  const size_t Size = TableBytes.size();
-  if (Size > Entry.Length || (Entry.Count && Size < Entry.Length)) {
-    Reject(TablePath, 0,
-           TextFormat("%zu bytes: %s than the %u the entry point gives", Size,
-                      Size > Entry.Length ? "longer" : "shorter", Entry.Length));
-  }
   const std::vector<UINT8> &B = TableBytes;
-  SmbiosTable Table{Entry.Version, Entry.Length, {}};
+  SmbiosTable Table{Entry.Version, Entry.Length, {}, {}};
+  auto Note = [&](const std::string &Text) { Table.Irregularities.push_back(Text); };
+  // Read as dmidecode reads it: no further than the length the entry point
+  // announces (a 3.x table's maximum). The kernel shows what it decoded,
+  // which may be less.
+  const size_t End = std::min<size_t>(B.size(), Entry.Length);
+  if (B.size() > Entry.Length) {
+    Note(TextFormat("the table holds %zu bytes, more than the %u its entry point announces: the "
+                    "%zu past them are not read",
+                    B.size(), Entry.Length, B.size() - Entry.Length));
+  } else if (Entry.Count > 0u && B.size() < Entry.Length) {
+    Note(TextFormat("the entry point announces %u bytes of table, only %zu are there", Entry.Length,
+                    B.size()));
+  }
+  // A 2.x entry point that counts no structure is read as the kernel and
+  // dmidecode read it: as if it gave no count.
+  const std::optional<UINT32> Count = Entry.Count == 0u ? std::nullopt : Entry.Count;
+  if (Entry.Count == 0u) {
+    Note("the entry point counts no structure: read up to the end-of-table structure (type 127)");
+  }
   std::map<UINT8, UINT16> Seen;
   std::map<UINT16, size_t> Handles; // the offset of the structure that has it
   size_t At = 0;
-  // A 2.x table is read for as many structures as its entry point counts,
-  // past an end-of-table structure too (some firmware puts structures
-  // there); a 3.x table ends at its end-of-table structure.
-  for (UINT32 Index = 0; !Entry.Count || Index < *Entry.Count; Index++) {
-    if (At == B.size()) {
-      if (Entry.Count) {
-        Reject(TablePath, 0,
-               TextFormat("the table ends after %u structures; the entry point counts %u", Index,
-                          *Entry.Count));
-      }
-      Reject(TablePath, 0,
-             TextFormat("the table ends after %u structures, before its end-of-table structure "
-                        "(type 127)",
-                        Index));
-    }
+  UINT32 Index = 0;
+  bool Ended = false; // at a 3.x table's end-of-table structure
+  // Up to the count (2.x, read past an end-of-table structure as the kernel
+  // and dmidecode read it: some firmware puts structures there), the
+  // end-of-table structure (3.x), the end, or a header too short to go on.
+  while ((!Count || Index < *Count) && End - At >= 4 && !Slack(B, At, End)) {
     auto Fail = [&](const std::string &What) {
       Reject(TablePath, 0, TextFormat("offset 0x%zx (structure %u): ", At, Index + 1) + What);
     };
-    if (At + 4 > B.size()) {
-      Fail(TextFormat("expected a 4-byte structure header, found %zu bytes to the end",
-                      B.size() - At));
-    }
     const UINT8 Length = B[At + 1];
-    if (Length < 4) {
+    if (Length < 4) { // where dmidecode stops: "DMI table is broken!"
       Fail(TextFormat("formatted area of %u bytes: expected at least the 4 of its header", Length));
     }
-    if (At + Length > B.size()) {
+    if (At + Length > End) {
       Fail(TextFormat("formatted area of %u bytes runs past the table's end", Length));
     }
     SmbiosStructure S;
@@ -222,18 +226,23 @@ SmbiosTable ParseSmbiosTable(const std::string &EntryPath, const std::vector<UIN
                        B.begin() + static_cast<long>(At + Length));
     // The string set: strings each ended by a zero, then one more zero (two
     // zeros when there is none).
+    const auto Stop = B.begin() + static_cast<long>(End);
     size_t Next = At + Length;
     for (;;) {
-      const auto End = std::find(B.begin() + static_cast<long>(Next), B.end(), 0);
-      if (End == B.end()) {
+      const auto Zero = std::find(B.begin() + static_cast<long>(Next), Stop, 0);
+      if (Zero == Stop) {
         Fail(
             TextFormat("type %u: the string set has no terminator before the table's end", S.Type));
       }
-      const size_t Zero = static_cast<size_t>(End - B.begin());
-      if (Zero == Next) {
-        Next = Zero + 1;
+      const size_t ZeroAt = static_cast<size_t>(Zero - B.begin());
+      if (ZeroAt == Next) {
+        Next = ZeroAt + 1;
         if (S.Strings.empty()) { // no strings: the second of the two zeros
-          if (Next >= B.size() || B[Next] != 0) {
+          if (Next >= End) {
+            Fail(TextFormat("type %u: the string set has no terminator before the table's end",
+                            S.Type));
+          }
+          if (B[Next] != 0) {
             Fail(TextFormat("type %u: expected two zeros after a formatted area without strings",
                             S.Type));
           }
@@ -241,8 +250,8 @@ SmbiosTable ParseSmbiosTable(const std::string &EntryPath, const std::vector<UIN
         }
         break;
       }
-      S.Strings.emplace_back(B.begin() + static_cast<long>(Next), End);
-      Next = Zero + 1;
+      S.Strings.emplace_back(B.begin() + static_cast<long>(Next), Zero);
+      Next = ZeroAt + 1;
     }
     const UINT8 Type = S.Type;
     if (Seen[Type] == 0xFFFF) {
@@ -255,14 +264,29 @@ SmbiosTable ParseSmbiosTable(const std::string &EntryPath, const std::vector<UIN
       Table.Structures.push_back(std::move(S));
     }
     At = Next;
-    if (Type == EndOfTable && !Entry.Count) {
+    Index++;
+    if (Type == EndOfTable && !Count) {
+      Ended = true;
       break;
     }
   }
-  if (Entry.Count && At != B.size()) {
-    Reject(TablePath, 0,
-           TextFormat("%zu bytes after the %u structures the entry point counts", B.size() - At,
-                      *Entry.Count));
+  if (Count && Index < *Count) {
+    Note(TextFormat("the entry point counts %u structures, only %u are there", *Count, Index));
+  }
+  if (!Count && !Ended) {
+    Note(TextFormat("no end-of-table structure (type 127): %u structures read, to offset 0x%zx",
+                    Index, At));
+  }
+  if (At < End) {
+    const size_t Rest = End - At;
+    std::string What = Slack(B, At, End) ? TextFormat("all 0x%02X", B[At])
+                       : Rest < 4        ? std::string("too few for a structure's 4-byte header")
+                       : Ended ? std::string("after the end-of-table structure (type 127)")
+                               : TextFormat("after the %u structures the entry point "
+                                            "counts",
+                                            Index);
+    Note(TextFormat("%zu byte%s after the last structure, at offset 0x%zx, %s: not read", Rest,
+                    Rest == 1 ? "" : "s", At, What.c_str()));
   }
   return Table;
 }

@@ -38,9 +38,10 @@ TABLE = (structure(1, 0x0001, b"\x01\x02", ("Board", "q35")),
 DELETED = (1, 3)
 
 
-def entry_point_3(length, count=None):
-    """A 64-bit (SMBIOS 3.0) entry point for a table of length bytes, checksummed."""
-    point = bytearray(b"_SM3_\0\x18\x03\x00\x00\x01\x00") + length.to_bytes(4, "little") + bytes(8)
+def entry_point_3(length, count=None, version=(3, 0)):
+    """A 64-bit (SMBIOS 3.x) entry point for a table of at most length bytes, checksummed."""
+    point = (bytearray(b"_SM3_\0\x18" + bytes(version) + b"\x00\x01\x00")
+             + length.to_bytes(4, "little") + bytes(8))
     point[5] = -sum(point) & 0xFF
     return bytes(point)
 
@@ -53,14 +54,17 @@ def intermediate(length, count, revision=0x28):
     return bytes(point)
 
 
-def entry_point_2(length, count, size=0x1F, version=(2, 8)):
+def entry_point_2(length, count, size=0x1F, version=(2, 8), revision=None, memory=False):
     """A 32-bit (SMBIOS 2.x) entry point for a table of count structures in length bytes, as
     the kernel shows it: size bytes (its length byte; 0x1E drops the revision byte, which the
-    intermediate checksum still covers as 0)."""
-    tail = intermediate(length, count, revision=0x28 if size != 0x1E else 0)
-    point = bytearray(b"_SM_\0" + bytes([size, *version]) + bytes(8) + tail + bytes(1))[:size]
-    point[4] = -sum(point) & 0xFF
-    return bytes(point)
+    intermediate checksum covers as 0 unless revision gives the firmware's). With memory, the 32
+    bytes in the firmware's memory, which dmidecode reads when sysfs gives fewer than 31."""
+    if revision is None:
+        revision = 0x28 if size != 0x1E else 0
+    point = bytearray(b"_SM_\0" + bytes([size, *version]) + bytes(8)
+                      + intermediate(length, count, revision=revision) + bytes(1))
+    point[4] = -sum(point[:size]) & 0xFF
+    return bytes(point if memory else point[:size])
 
 
 def entry_point_21(length, count):

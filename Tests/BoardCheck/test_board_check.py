@@ -614,9 +614,11 @@ class BadInput(unittest.TestCase):
             ("SMBIOS: an entry point that does not sum to zero",
              system(*TABLE, entry_point=bytes(bad_sum)), live, entry, None,
              "the entry point's checksum does not sum to zero"),
-            ("SMBIOS: a table longer than its entry point says",
+            # Read no further than the entry point announces, as dmidecode reads it.
+            ("SMBIOS: a structure cut by the length its entry point announces",
              system(*TABLE, entry_point=entry_point_3(len(table) - 1)), live, dmi, None,
-             f"{len(table)} bytes: longer than the {len(table) - 1} the entry point gives"),
+             f"offset 0x{len(table) - len(TABLE[-1]):x} (structure {len(TABLE)}): type 127: the "
+             "string set has no terminator before the table's end"),
         )
         # The report made before the flash, read back by --after-flash.
         before = json.loads(before_run(Board())[0])

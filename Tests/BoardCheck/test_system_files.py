@@ -3,21 +3,16 @@
 """board-check on hostile system files: what a sysfs-shaped folder can hold in place of each file
 board-check reads of a running system (pipes, links to /dev/zero, folders, files past their
 limit, folders that cannot be listed, malformed SMBIOS tables), in the run before the flash
-(--live) and after it (--after-flash); and the SMBIOS entry points and tables the kernel exports,
-read as Debian's dmidecode reads the same bytes."""
+(--live) and after it (--after-flash). The SMBIOS tables real firmware gives are test_smbios.py's."""
 import json
 import os
-import re
 import shutil
-import subprocess
-import tempfile
 import unittest
 
-from board import CONFIG_BASE, ECAM, WORK, Board, Folder, Sparse, run_board_check
+from board import CONFIG_BASE, ECAM, Board, Folder, Sparse, run_board_check
 from boardfacts import Lan
-from sysfs import (DELETED, MACS, SLOTS, TABLE, Fifo, Link, Locked, before_run, dmidecode_dump,
-                   entry_point_2, entry_point_21, entry_point_3, entry_point_legacy,
-                   interface_files, mcfg, pci_files, smbios_files, structure, tree)
+from sysfs import (DELETED, MACS, TABLE, Fifo, Link, Locked, before_run, entry_point_3,
+                   interface_files, mcfg, pci_files, smbios_files, tree)
 from test_after_flash import BOTH, flashed, without
 
 SYS = "sys/"
@@ -27,7 +22,6 @@ MCFG = SYS + "firmware/acpi/tables/MCFG"
 ENTRY, DMI = SYS + "firmware/dmi/tables/smbios_entry_point", SYS + "firmware/dmi/tables/DMI"
 LIVE = ["--tokens", "@board.tokens", "--live", "--sysfs-root", "@sys", "--read-device-memory"]
 AFTER = ["--after-flash", "@before.json", "--sysfs-root", "@sys"]
-TABLE_BYTES = b"".join(TABLE)
 # A user's privileges can be had: as an ordinary user, or as root through setpriv.
 USER = os.geteuid() != 0 or shutil.which("setpriv") is not None
 
@@ -74,11 +68,6 @@ def table_files(structures, entry_point):
 
 def with_handle(s, handle):
     return s[:2] + handle.to_bytes(2, "little") + s[4:]
-
-
-def counted(count_change):
-    """A 2.x entry point whose count is off by count_change."""
-    return lambda length, count: entry_point_2(length, count + count_change)
 
 
 class HostileSystemFiles(unittest.TestCase):
@@ -147,25 +136,6 @@ class HostileSystemFiles(unittest.TestCase):
              "a pipe: expected the SMBIOS table as a regular file"),
             ("an empty DMI table", "live", {DMI: b""}, (), False, DMI,
              "empty: expected the structures the entry point gives"),
-            ("a DMI table one byte past its limit", "live", {
-                ENTRY: entry_point_3(1 << 20), DMI: Sparse((1 << 20) + 1)}, (), False, DMI,
-             "larger than 1 MiB, the limit for the SMBIOS table"),
-            ("2.x: a structure count of 0", "live", table_files(TABLE, counted(-len(TABLE))), (),
-             False, ENTRY, "the entry point counts no structure"),
-            ("2.x: one structure more counted", "live", table_files(TABLE, counted(1)), (), False,
-             DMI, f"the table ends after {len(TABLE)} structures; the entry point counts "
-             f"{len(TABLE) + 1}"),
-            ("2.x: one structure fewer counted", "live", table_files(TABLE, counted(-1)), (),
-             False, DMI, f"{len(TABLE[-1])} bytes after the {len(TABLE) - 1} structures the entry "
-             "point counts"),
-            ("2.x: a table shorter than its entry point", "live", table_files(
-                TABLE, lambda length, count: entry_point_2(length + 1, count)), (), False, DMI,
-             f"{len(TABLE_BYTES)} bytes: shorter than the {len(TABLE_BYTES) + 1} the entry point "
-             "gives"),
-            ("3.x: cut before its end-of-table structure", "live", table_files(
-                TABLE[:-1], lambda length, count: entry_point_3(len(TABLE_BYTES))), (), False,
-             DMI, f"the table ends after {len(TABLE) - 1} structures, before its end-of-table "
-             "structure (type 127)"),
             ("two structures with one handle", "live", table_files(
                 TABLE[:2] + (with_handle(TABLE[2], 0x0009),) + TABLE[3:], entry_point_3), (),
              False, DMI, f"offset 0x{second_slot:x} (structure 3): handle 0x0009 is given a "
@@ -254,96 +224,6 @@ class HostileSystemFiles(unittest.TestCase):
                 self.assertEqual(tuple(n["code"] for n in report["notes"]), notes)
                 self.assertTrue(holds(report), report)
                 self.assertNotIn("run it as root", err)
-
-
-def dmidecode_reading(dump):
-    """What dmidecode --from-dump shows of types 9 and 40: (version, [(type, handle, first
-    string)])."""
-    with tempfile.TemporaryDirectory(dir=WORK, prefix="dmidecode-") as folder:
-        path = os.path.join(folder, "dump.bin")
-        with open(path, "wb") as f:
-            f.write(dump)
-        out = subprocess.run(["dmidecode", "--from-dump", path, "-t", "9,40"],
-                             capture_output=True, text=True, check=True, timeout=30).stdout
-    version = re.search(r"^(?:SMBIOS|Legacy DMI) (\d+\.\d+)(?:\.\d+)? present", out, re.M)[1]
-    entries = []
-    for block in out.split("\nHandle ")[1:]:
-        handle, kind = re.match(r"0x([0-9A-F]{4}), DMI type (\d+)", block).groups()
-        first = re.search(r"^\t(?:Designation|String): (.*)$", block, re.M)
-        entries.append((int(kind), int(handle, 16), first[1] if first else None))
-    return version, entries
-
-
-def guest_files():
-    """The emulated board's SMBIOS files as its Linux guest showed them, and dmidecode's dump of
-    them there: {section: bytes}, from guest-smbios.txt beside this file."""
-    sections, name = {}, None
-    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "guest-smbios.txt"),
-              encoding="ascii") as f:
-        for number, line in enumerate(f, 1):
-            if line.startswith("#"):
-                continue
-            if line.startswith("["):
-                name = line.strip()[1:-1]
-                sections[name] = b""
-            elif name is None:
-                raise ValueError(f"{f.name}:{number}: expected a `[name]` line first")
-            else:
-                sections[name] += bytes.fromhex(line)
-    return sections
-
-
-@unittest.skipUnless(shutil.which("dmidecode"), "needs Debian's dmidecode")
-class KernelTables(unittest.TestCase):
-    """Each entry point and table as the kernel shows it; dmidecode reads the same bytes as the
-    file its --dump-bin writes (laid out as it wrote the emulated board's in its Linux guest), and
-    finds the same structures of types 9 and 40."""
-
-    def test_read_as_dmidecode_reads_them(self):
-        extra = structure(SLOTS, 0x0031, TABLE[1][4:TABLE[1][1]], ("SLOT9",))
-        high = tuple(with_handle(s, s[2] | 0x0100) if s[0] != 127 else s for s in TABLE)
-        # (case, structures, entry point, the version board-check reports, slots it reads)
-        cases = (
-            ("3.0, 64-bit", TABLE, entry_point_3, "3.0", ("SLOT1", "SLOT2")),
-            ("2.8, 31 bytes", TABLE, entry_point_2, "2.8", ("SLOT1", "SLOT2")),
-            ("2.1, length byte 0x1E", TABLE, entry_point_21, "2.1", ("SLOT1", "SLOT2")),
-            ("2.8, 32 bytes", TABLE,
-             lambda length, count: entry_point_2(length, count, size=0x20), "2.8",
-             ("SLOT1", "SLOT2")),
-            ("_DMI_ alone", TABLE, entry_point_legacy, "2.0", ("SLOT1", "SLOT2")),
-            ("2.31, which is 2.3", TABLE,
-             lambda length, count: entry_point_2(length, count, version=(2, 0x1F)), "2.3",
-             ("SLOT1", "SLOT2")),
-            ("2.8, a slot after the end-of-table structure", TABLE + (extra,), entry_point_2,
-             "2.8", ("SLOT1", "SLOT2", "SLOT9")),
-            ("3.0, a slot after the end-of-table structure", TABLE + (extra,), entry_point_3,
-             "3.0", ("SLOT1", "SLOT2")),
-            ("3.0, handles from 0x0100", high, entry_point_3, "3.0", ("SLOT1", "SLOT2")),
-        )
-        guest = guest_files()
-        cases += (("the emulated board's, as its Linux guest shows it", (guest["DMI"],),
-                   guest["smbios_entry_point"], "2.8", ("SLOT2",)),)
-        for case, structures, entry_point, version, slots in cases:
-            with self.subTest(case):
-                files = {"board.tokens": Board().token_text(),
-                         **tree("sys", {**pci_files(Board()), **smbios_files(structures,
-                                                                              entry_point)})}
-                status, out, err, _ = run_board_check(LIVE[:-1] + ["--json"], files)
-                self.assertEqual(status, 0, err)
-                smbios = json.loads(out)["os"]["smbios"]
-                ours = [(s["type"], s["handle"], s["strings"][0]) for s in smbios["structures"]]
-                self.assertEqual(smbios["version"], version)
-                self.assertEqual(tuple(s for t, _, s in ours if t == SLOTS), slots)
-                table = b"".join(structures)
-                point = files[ENTRY]  # as the kernel shows it
-                theirs_version, theirs = dmidecode_reading(dmidecode_dump(point, table))
-                self.assertEqual(theirs_version, version)
-                self.assertEqual(ours, theirs)
-
-    def test_the_dump_is_the_one_dmidecode_writes(self):
-        guest = guest_files()
-        self.assertEqual(dmidecode_dump(guest["smbios_entry_point"], guest["DMI"]),
-                         guest["dmidecode --dump-bin"])
 
 
 if __name__ == "__main__":
