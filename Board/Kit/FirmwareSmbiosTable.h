@@ -1,7 +1,7 @@
 // The firmware's SMBIOS table, the one the operating system is given, reached
 // through the firmware's SMBIOS protocol.
 #pragma once
-#include "Kit/Uefi/Smbios.h"
+#include <Pi/SmbiosProtocol.h>
 
 // Finds the firmware's protocol; every call below needs it.
 EFI_STATUS SmbiosTableLocate(EFI_BOOT_SERVICES *BootServices);

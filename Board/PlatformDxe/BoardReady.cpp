@@ -53,7 +53,7 @@ EFI_STATUS ArmBoardReady() {
   }
   EFI_EVENT EndOfDxe;
   Status = PlatformBootServices->CreateEventEx(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, OnEndOfDxe, nullptr,
-                                               &EndOfDxeEventGroupGuid, &EndOfDxe);
+                                               &EfiEndOfDxeEventGroupGuid, &EndOfDxe);
   if (EFI_ERROR(Status)) {
     (void)PlatformBootServices->CloseEvent(LanQueryEvent);
   }
