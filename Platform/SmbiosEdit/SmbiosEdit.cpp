@@ -10,9 +10,9 @@ EFI_SMBIOS_PROTOCOL *Smbios;
 // Installed as the interface: the caller reaches members by position only.
 // Read-only, so it shares the code's page and the image needs no data bytes.
 const SmbiosEditProtocol Table = {{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-                            SmbiosEditDeleteStructure,
-                            nullptr,
-                            SmbiosEditReadStructureByType};
+                                  SmbiosEditDeleteStructure,
+                                  nullptr,
+                                  SmbiosEditReadStructureByType};
 
 // The formatted area, the strings and the double zero that ends them. A
 // structure without strings still ends in two zeros.

@@ -30,6 +30,11 @@ REGISTER_ACCESS_PROTOCOL = Guid.RegisterAccess
 # The board's platform driver adds its structures to the firmware's SMBIOS table.
 PLATFORM_PROTOCOLS = [PCD_PROTOCOL, Guid.FirmwareSmbios]
 BOARD_SERVICES_PROTOCOL = Guid.BoardServices
+# The platform modules shipped beside the driver: build folder, name, file GUID, needed protocols.
+PLATFORM_MODULES = [("Platform/SmbiosEdit", Module.SmbiosEditName, Module.SmbiosEditFile,
+                     [Guid.FirmwareSmbios]),
+                    ("Platform/CleanupTrigger", Module.CleanupTriggerName,
+                     Module.CleanupTriggerFile, [])]
 
 
 def read(path: str) -> bytes:

@@ -57,7 +57,8 @@ TEST_F(CleanupTriggerModuleTest, FailedEventCreation_IsTheEntrysResultAndArmsNot
 // The driver with both modules as its platform side, over the firmware's
 // table: at end of DXE the first slot and the first additional-information
 // structure leave the table on the flagged variant, and nothing on the other.
-class PlatformSideTest : public CleanupTriggerModuleTest, public testing::WithParamInterface<UINT8> {};
+class PlatformSideTest : public CleanupTriggerModuleTest,
+                         public testing::WithParamInterface<UINT8> {};
 
 TEST_P(PlatformSideTest, EndOfDxe_TrimsTheFirmwaresTableAsTheVariantSays) {
   constexpr UINT8 Slots = Facts::Smbios::SystemSlots, Info = Facts::Smbios::AdditionalInformation;

@@ -75,12 +75,9 @@ struct ReadCase {
   UINT16 Handle; // 0: none
 };
 const ReadCase ReadCases[] = {
-    {"FirstSlot", Slots, 1, FirstSlot},
-    {"SecondSlotPastAnotherType", Slots, 2, SecondSlot},
-    {"NoThirdSlot", Slots, 3, 0},
-    {"FirstInfo", Info, 1, FirstInfo},
-    {"NoSecondInfo", Info, 2, 0},
-    {"InstanceZeroNamesNone", Slots, 0, 0},
+    {"FirstSlot", Slots, 1, FirstSlot}, {"SecondSlotPastAnotherType", Slots, 2, SecondSlot},
+    {"NoThirdSlot", Slots, 3, 0},       {"FirstInfo", Info, 1, FirstInfo},
+    {"NoSecondInfo", Info, 2, 0},       {"InstanceZeroNamesNone", Slots, 0, 0},
     {"AbsentType", 127, 1, 0},
 };
 void PrintTo(const ReadCase &C, std::ostream *Out) { *Out << C.Name; }
