@@ -5,7 +5,7 @@
 
 // Finds the firmware's protocol; every call below needs it.
 EFI_STATUS SmbiosTableLocate(EFI_BOOT_SERVICES *BootServices);
-const EFI_SMBIOS_PROTOCOL *SmbiosTableProtocol(); // null until located
+EFI_SMBIOS_PROTOCOL *SmbiosTableProtocol(); // null until located
 
 // Adds a structure (header, formatted area, strings, double zero) under the
 // handle in its header, or one the firmware picks when that is

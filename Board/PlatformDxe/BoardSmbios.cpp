@@ -1,11 +1,14 @@
-// The board's SMBIOS component: its slot and riser structures in the
-// firmware's SMBIOS table (the one the operating system reads), the editing
-// protocol over that table, and a line for every call the board services
-// driver makes on it.
+// The board's SMBIOS: its slot and riser structures in the firmware's SMBIOS
+// table (the one the operating system reads), and a line for every call the
+// board services driver makes on the editing protocol that the shipped
+// BoardSmbiosEditDxe provides over that table.
 #include "Kit/FirmwareSmbiosTable.h"
-#include "Kit/SmbiosEditor.h"
+#include "Kit/SmbiosEditTap.h"
 #include "PlatformDxe.h"
+#include "ProtocolNotify.h"
 #include "SerialLog.h"
+
+#include <BoardFacts.h>
 
 namespace {
 
@@ -23,7 +26,7 @@ const UINT8 *const Records[] = {Slot1Record, Slot2Record, AdditionalRecord};
 constexpr UINTN ListCapacity = 24;
 using HandleText = char[ListCapacity * 5 + 1];
 
-void OnSmbiosCall(const SmbiosEditorCall &Call) {
+void OnSmbiosCall(const SmbiosEditCall &Call) {
   if (Call.Delete) {
     Log("smbios: delete handle 0x%04x: %s", Call.Handle,
         EFI_ERROR(Call.Status) ? "no such record" : "removed");
@@ -57,7 +60,42 @@ UINTN ListTable(HandleText &Text, const UINT8 *Type) {
   return Count;
 }
 
+EFI_EVENT EditWatch;
+VOID *EditRegistration;
+
+// The module may have started before the board or after it: the watch is
+// signalled once by hand for the first case.
+VOID EFIAPI OnSmbiosEdit(EFI_EVENT Event, VOID *Context) {
+  (void)Context;
+  const EFI_STATUS Status = SmbiosEditTapInstall(PlatformBootServices);
+  if (Status == EFI_NOT_FOUND) {
+    return; // not yet
+  }
+  // The tap's own reinstall signals this event again: one line is enough.
+  (void)PlatformBootServices->CloseEvent(Event);
+  EditWatch = nullptr;
+  Log("smbios: editing protocol installed over the firmware's table (BoardSmbiosEditDxe); the "
+      "board follows its calls: 0x%lx",
+      Status);
+}
+
 } // namespace
+
+EFI_STATUS WatchBoardSmbiosEdit() {
+  SmbiosEditObserve(OnSmbiosCall);
+  EFI_STATUS Status = PlatformBootServices->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK,
+                                                        OnSmbiosEdit, nullptr, &EditWatch);
+  if (EFI_ERROR(Status)) {
+    return Status;
+  }
+  Status = PlatformBootServices->RegisterProtocolNotify(&Facts::Guid::SmbiosEdit, EditWatch,
+                                                        &EditRegistration);
+  if (EFI_ERROR(Status)) {
+    (void)PlatformBootServices->CloseEvent(EditWatch);
+    return Status;
+  }
+  return PlatformBootServices->SignalEvent(EditWatch);
+}
 
 void AddBoardSmbios() {
   const EFI_STATUS Located = SmbiosTableLocate(PlatformBootServices);
@@ -82,13 +120,6 @@ void AddBoardSmbios() {
     }
   }
   Log("smbios: the board's structures added to it:%s", N == 0 ? " none" : Added);
-}
-
-EFI_STATUS InstallBoardSmbios() {
-  SmbiosEditorObserve(OnSmbiosCall);
-  const EFI_STATUS Status = SmbiosEditorInstall(PlatformBootServices);
-  Log("smbios: editing protocol installed over the firmware's table: 0x%lx", Status);
-  return Status;
 }
 
 void ReportSmbiosLeft() {

@@ -1,4 +1,4 @@
-#include "CleanupTrigger.h"
+#include "TriggerInstall.h"
 
 #include <BoardFacts.h>
 
