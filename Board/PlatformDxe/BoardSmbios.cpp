@@ -13,14 +13,32 @@
 namespace {
 
 // Formatted area (type, length, handle, fields), strings, double zero.
-const UINT8 Slot1Record[] = {9, 0x0D, 0x09, 0x00, 1,   0xA5, 0x0D, 4,   4, 1,
-                             0, 0x0C, 0x01, 'S',  'L', 'O',  'T',  '1', 0, 0};
-const UINT8 Slot2Record[] = {9, 0x0D, 0x0A, 0x00, 1,   0xA5, 0x0B, 3,   3, 2,
-                             0, 0x0C, 0x01, 'S',  'L', 'O',  'T',  '2', 0, 0};
+constexpr UINT8 Slot1Record[] = {9, 0x0D, 0x09, 0x00, 1,   0xA5, 0x0D, 4,   4, 1,
+                                 0, 0x0C, 0x01, 'S',  'L', 'O',  'T',  '1', 0, 0};
+constexpr UINT8 Slot2Record[] = {9, 0x0D, 0x0A, 0x00, 1,   0xA5, 0x0B, 3,   3, 2,
+                                 0, 0x0C, 0x01, 'S',  'L', 'O',  'T',  '2', 0, 0};
 // One entry: length 6, about handle 0x0009 offset 5, string 1, value 1.
-const UINT8 AdditionalRecord[] = {40, 0x0B, 0x28, 0x00, 1,   6,   0x09, 0x00, 5,
-                                  1,  1,    'r',  'i',  's', 'e', 'r',  0,    0};
-const UINT8 *const Records[] = {Slot1Record, Slot2Record, AdditionalRecord};
+constexpr UINT8 AdditionalRecord[] = {40, 0x0B, 0x28, 0x00, 1,   6,   0x09, 0x00, 5,
+                                      1,  1,    'r',  'i',  's', 'e', 'r',  0,    0};
+constexpr const UINT8 *Records[] = {Slot1Record, Slot2Record, AdditionalRecord};
+
+// Each record is the facts' structure: its type, handle and string.
+constexpr bool IsFact(const UINT8 *Record, UINTN Index) {
+  const char *Text = Facts::Board::SmbiosStrings[Index];
+  UINTN At = Record[1];
+  for (; *Text != 0; Text++, At++) {
+    if (Record[At] != static_cast<UINT8>(*Text)) {
+      return false;
+    }
+  }
+  return Record[0] == Facts::Board::SmbiosTypes[Index] &&
+         (Record[2] | Record[3] << 8) == Facts::Board::SmbiosHandles[Index] && Record[At] == 0;
+}
+static_assert(sizeof(Records) / sizeof(Records[0]) ==
+              sizeof(Facts::Board::SmbiosHandles) / sizeof(Facts::Board::SmbiosHandles[0]));
+static_assert(IsFact(Slot1Record, 0) && IsFact(Slot2Record, 1) && IsFact(AdditionalRecord, 2),
+              "Board/PlatformDxe/BoardSmbios.cpp and Facts/BoardFacts.json (Board.SmbiosHandles, "
+              "SmbiosTypes, SmbiosStrings) differ");
 
 // " 0009 000a ...": five characters a handle.
 constexpr UINTN ListCapacity = 24;
