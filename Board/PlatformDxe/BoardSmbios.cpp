@@ -5,7 +5,6 @@
 #include "Kit/FirmwareSmbiosTable.h"
 #include "Kit/SmbiosEditTap.h"
 #include "PlatformDxe.h"
-#include "ProtocolNotify.h"
 #include "SerialLog.h"
 
 #include <BoardFacts.h>
@@ -91,7 +90,6 @@ VOID EFIAPI OnSmbiosEdit(EFI_EVENT Event, VOID *Context) {
   }
   // The tap's own reinstall signals this event again: one line is enough.
   (void)PlatformBootServices->CloseEvent(Event);
-  EditWatch = nullptr;
   Log("smbios: editing protocol installed over the firmware's table (BoardSmbiosEditDxe); the "
       "board follows its calls: 0x%lx",
       Status);
