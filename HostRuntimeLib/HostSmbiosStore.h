@@ -3,7 +3,8 @@
 // SMBIOS records behind the SMBIOS editing protocol. A read hands back a pool
 // copy that starts with the 4-byte structure header; a delete removes the
 // record with that handle. Reads and deletes can be made to fail.
-// Its firmware twin, over the board's real table: Board/Kit/SmbiosEditor.
+// Its firmware twin, over the board's real table: the shipped
+// Platform/SmbiosEdit, whose own sources run on HostSmbiosTable.
 #pragma once
 #include <PackageProtocols.h>
 #include <Uefi/UefiTables.h>

@@ -30,7 +30,7 @@ SVG = os.path.join(ROOT, "doc", "include-graph.svg")
 REGENERATE = "cmake --build build --target include-graph"
 
 # Folders whose subfolders are rooms of their own; elsewhere the top folder is the room.
-SPLIT = ("Board", "Library", "Tests", "Tools")
+SPLIT = ("Board", "Library", "Platform", "Tests", "Tools")
 
 # Which rooms each room's sources may see, besides its own, by C and C++ include and by Python
 # import alike: (room pattern, may see, why).
@@ -43,6 +43,8 @@ RULES = [
      "the driver's libraries, declared in Include/Library"),
     ("Driver", ["Include", "BoardServicesPkg"],
      "the product: our own definitions and the package it ships"),
+    ("Platform/*", ["Include", "BoardServicesPkg"],
+     "the shipped platform modules: SMBIOS editing, clean-up trigger"),
     ("Facts", ["Include"], "the test side's facts (generated BoardFacts.h) and their types"),
     ("HostRuntimeLib", ["Include", "BoardServicesPkg"],
      "the host runtime: a library under board-check and the fake"),

@@ -37,7 +37,7 @@ EFI_STATUS SmbiosTableLocate(EFI_BOOT_SERVICES *BootServices) {
                                       reinterpret_cast<VOID **>(&Smbios));
 }
 
-const EFI_SMBIOS_PROTOCOL *SmbiosTableProtocol() { return Smbios; }
+EFI_SMBIOS_PROTOCOL *SmbiosTableProtocol() { return Smbios; }
 
 EFI_STATUS SmbiosTableAdd(const UINT8 *Structure, UINT16 *Handle) {
   // Handed over writable: the firmware may set the handle in what it is given.

@@ -3,11 +3,11 @@
 // The firmware's SMBIOS table, the one the operating system is given, reached
 // through the firmware's SMBIOS protocol.
 #pragma once
-#include "Kit/Uefi/Smbios.h"
+#include <Pi/SmbiosProtocol.h>
 
 // Finds the firmware's protocol; every call below needs it.
 EFI_STATUS SmbiosTableLocate(EFI_BOOT_SERVICES *BootServices);
-const EFI_SMBIOS_PROTOCOL *SmbiosTableProtocol(); // null until located
+EFI_SMBIOS_PROTOCOL *SmbiosTableProtocol(); // null until located
 
 // Adds a structure (header, formatted area, strings, double zero) under the
 // handle in its header, or one the firmware picks when that is

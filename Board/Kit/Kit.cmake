@@ -8,7 +8,6 @@ set(BOARD_KIT_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/.. ${FACTS_INCLUDE})
 set(BOARD_KIT_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/BoardSetupItemRecorder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BootServiceHooks.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/CleanupTrigger.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CompilerRuntime.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConfigTokenDatabase.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Console.cpp
@@ -20,5 +19,5 @@ set(BOARD_KIT_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/LpcAcpi.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EcamConfig.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RegisterAccessPlatform.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/SmbiosEditor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SmbiosEditTap.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FirmwareSmbiosTable.cpp)

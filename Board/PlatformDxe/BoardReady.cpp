@@ -3,21 +3,24 @@
 // End of DXE is this board's point of readiness: the boot manager signals it
 // right after connecting the PCI root bridges, so enumeration is over and the
 // BARs are assigned, no display driver is bound yet and no boot option has
-// run. The board's setup and SMBIOS components and its clean-up trigger come
-// up here. The driver's notifications for them run at TPL_CALLBACK after this
-// handler returns, so entry 4 is called from a second event signalled last,
-// which runs after them.
+// run. The board's setup component comes up here, and the shipped
+// BoardCleanupTriggerDxe installs the clean-up trigger at the same signal, in
+// whichever order the two handlers run. The driver's notifications for them
+// run at TPL_CALLBACK after the handlers, so entry 4 is called from a third
+// event, signalled when the trigger is in, which runs after all of them.
 #include "Kit/BoardSetupItemRecorder.h"
-#include "Kit/CleanupTrigger.h"
 #include "Kit/EcamLocator.h"
 #include "Kit/Uefi/EventGroups.h"
 #include "PlatformDxe.h"
+#include "ProtocolNotify.h"
 #include "SerialLog.h"
+
+#include <BoardFacts.h>
 
 namespace {
 
 EFI_EVENT LanQueryEvent;
-EFI_HANDLE TriggerHandle;
+VOID *TriggerRegistration;
 
 void OnHideRequest(const SetupItemRequest &Request) {
   Log("setup: hide form \"%s\" item %u", Request.Form, static_cast<UINT32>(Request.ItemId));
@@ -33,9 +36,15 @@ VOID EFIAPI OnEndOfDxe(EFI_EVENT Event, VOID *Context) {
   BoardSetupItemRecorderInit(PlatformBootServices);
   BoardSetupItemRecorderObserve(OnHideRequest);
   Log("setup: setup-item protocol installed: 0x%lx", BoardSetupItemRecorderInstall(0));
-  (void)InstallBoardSmbios(); // logs its own outcome
-  Log("smbios: clean-up trigger installed: 0x%lx",
-      CleanupTriggerInstall(PlatformBootServices, &TriggerHandle));
+}
+
+// Registered before the driver's entry ran, so this runs before the driver's
+// SMBIOS pass, and the query it signals after that pass and after the
+// setup pass, whichever end-of-DXE handler came first.
+VOID EFIAPI OnTriggerInstalled(EFI_EVENT Event, VOID *Context) {
+  (void)Context;
+  (void)PlatformBootServices->CloseEvent(Event); // installed once
+  Log("smbios: clean-up trigger installed at end of DXE (BoardCleanupTriggerDxe)");
   (void)PlatformBootServices->SignalEvent(LanQueryEvent);
 }
 
@@ -53,11 +62,17 @@ EFI_STATUS ArmBoardReady() {
   if (EFI_ERROR(Status)) {
     return Status;
   }
-  EFI_EVENT EndOfDxe;
-  Status = PlatformBootServices->CreateEventEx(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, OnEndOfDxe, nullptr,
-                                               &EndOfDxeEventGroupGuid, &EndOfDxe);
+  Status = NotifyOnInstall(Facts::Guid::CleanupTrigger, OnTriggerInstalled, &TriggerRegistration);
   if (EFI_ERROR(Status)) {
     (void)PlatformBootServices->CloseEvent(LanQueryEvent);
+    return Status;
   }
-  return Status;
+  EFI_EVENT EndOfDxe;
+  Status = PlatformBootServices->CreateEventEx(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, OnEndOfDxe, nullptr,
+                                               &EfiEndOfDxeEventGroupGuid, &EndOfDxe);
+  if (EFI_ERROR(Status)) {
+    (void)PlatformBootServices->CloseEvent(LanQueryEvent);
+    return Status;
+  }
+  return WatchBoardSmbiosEdit();
 }

@@ -1,33 +1,52 @@
 // SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
 // SPDX-License-Identifier: BSD-2-Clause-Patent
-// The board's SMBIOS component: its slot and riser structures in the
-// firmware's SMBIOS table (the one the operating system reads), the editing
-// protocol over that table, and a line for every call the board services
-// driver makes on it.
+// The board's SMBIOS: its slot and riser structures in the firmware's SMBIOS
+// table (the one the operating system reads), and a line for every call the
+// board services driver makes on the editing protocol that the shipped
+// BoardSmbiosEditDxe provides over that table.
 #include "Kit/FirmwareSmbiosTable.h"
-#include "Kit/SmbiosEditor.h"
+#include "Kit/SmbiosEditTap.h"
 #include "PlatformDxe.h"
 #include "SerialLog.h"
 
+#include <BoardFacts.h>
 #include <IndustryStandard/Smbios.h>
 
 namespace {
 
 // Formatted area (type, length, handle, fields), strings, double zero.
-const UINT8 Slot1Record[] = {9, 0x0D, 0x09, 0x00, 1,   0xA5, 0x0D, 4,   4, 1,
-                             0, 0x0C, 0x01, 'S',  'L', 'O',  'T',  '1', 0, 0};
-const UINT8 Slot2Record[] = {9, 0x0D, 0x0A, 0x00, 1,   0xA5, 0x0B, 3,   3, 2,
-                             0, 0x0C, 0x01, 'S',  'L', 'O',  'T',  '2', 0, 0};
+constexpr UINT8 Slot1Record[] = {9, 0x0D, 0x09, 0x00, 1,   0xA5, 0x0D, 4,   4, 1,
+                                 0, 0x0C, 0x01, 'S',  'L', 'O',  'T',  '1', 0, 0};
+constexpr UINT8 Slot2Record[] = {9, 0x0D, 0x0A, 0x00, 1,   0xA5, 0x0B, 3,   3, 2,
+                                 0, 0x0C, 0x01, 'S',  'L', 'O',  'T',  '2', 0, 0};
 // One entry: length 6, about handle 0x0009 offset 5, string 1, value 1.
-const UINT8 AdditionalRecord[] = {40, 0x0B, 0x28, 0x00, 1,   6,   0x09, 0x00, 5,
-                                  1,  1,    'r',  'i',  's', 'e', 'r',  0,    0};
-const UINT8 *const Records[] = {Slot1Record, Slot2Record, AdditionalRecord};
+constexpr UINT8 AdditionalRecord[] = {40, 0x0B, 0x28, 0x00, 1,   6,   0x09, 0x00, 5,
+                                      1,  1,    'r',  'i',  's', 'e', 'r',  0,    0};
+constexpr const UINT8 *Records[] = {Slot1Record, Slot2Record, AdditionalRecord};
+
+// Each record is the facts' structure: its type, handle and string.
+constexpr bool IsFact(const UINT8 *Record, UINTN Index) {
+  const char *Text = Facts::Board::SmbiosStrings[Index];
+  UINTN At = Record[1];
+  for (; *Text != 0; Text++, At++) {
+    if (Record[At] != static_cast<UINT8>(*Text)) {
+      return false;
+    }
+  }
+  return Record[0] == Facts::Board::SmbiosTypes[Index] &&
+         (Record[2] | Record[3] << 8) == Facts::Board::SmbiosHandles[Index] && Record[At] == 0;
+}
+static_assert(sizeof(Records) / sizeof(Records[0]) ==
+              sizeof(Facts::Board::SmbiosHandles) / sizeof(Facts::Board::SmbiosHandles[0]));
+static_assert(IsFact(Slot1Record, 0) && IsFact(Slot2Record, 1) && IsFact(AdditionalRecord, 2),
+              "Board/PlatformDxe/BoardSmbios.cpp and Facts/BoardFacts.json (Board.SmbiosHandles, "
+              "SmbiosTypes, SmbiosStrings) differ");
 
 // " 0009 000a ...": five characters a handle.
 constexpr UINTN ListCapacity = 24;
 using HandleText = char[ListCapacity * 5 + 1];
 
-void OnSmbiosCall(const SmbiosEditorCall &Call) {
+void OnSmbiosCall(const SmbiosEditCall &Call) {
   if (Call.Delete) {
     Log("smbios: delete handle 0x%04x: %s", Call.Handle,
         EFI_ERROR(Call.Status) ? "no such record" : "removed");
@@ -61,7 +80,41 @@ UINTN ListTable(HandleText &Text, const UINT8 *Type) {
   return Count;
 }
 
+EFI_EVENT EditWatch;
+VOID *EditRegistration;
+
+// The module may have started before the board or after it: the watch is
+// signalled once by hand for the first case.
+VOID EFIAPI OnSmbiosEdit(EFI_EVENT Event, VOID *Context) {
+  (void)Context;
+  const EFI_STATUS Status = SmbiosEditTapInstall(PlatformBootServices);
+  if (Status == EFI_NOT_FOUND) {
+    return; // not yet
+  }
+  // The tap's own reinstall signals this event again: one line is enough.
+  (void)PlatformBootServices->CloseEvent(Event);
+  Log("smbios: editing protocol installed over the firmware's table (BoardSmbiosEditDxe); the "
+      "board follows its calls: 0x%lx",
+      Status);
+}
+
 } // namespace
+
+EFI_STATUS WatchBoardSmbiosEdit() {
+  SmbiosEditObserve(OnSmbiosCall);
+  EFI_STATUS Status = PlatformBootServices->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK,
+                                                        OnSmbiosEdit, nullptr, &EditWatch);
+  if (EFI_ERROR(Status)) {
+    return Status;
+  }
+  Status = PlatformBootServices->RegisterProtocolNotify(&Facts::Guid::SmbiosEdit, EditWatch,
+                                                        &EditRegistration);
+  if (EFI_ERROR(Status)) {
+    (void)PlatformBootServices->CloseEvent(EditWatch);
+    return Status;
+  }
+  return PlatformBootServices->SignalEvent(EditWatch);
+}
 
 void AddBoardSmbios() {
   const EFI_STATUS Located = SmbiosTableLocate(PlatformBootServices);
@@ -86,13 +139,6 @@ void AddBoardSmbios() {
     }
   }
   Log("smbios: the board's structures added to it:%s", N == 0 ? " none" : Added);
-}
-
-EFI_STATUS InstallBoardSmbios() {
-  SmbiosEditorObserve(OnSmbiosCall);
-  const EFI_STATUS Status = SmbiosEditorInstall(PlatformBootServices);
-  Log("smbios: editing protocol installed over the firmware's table: 0x%lx", Status);
-  return Status;
 }
 
 void ReportSmbiosLeft() {

@@ -33,7 +33,8 @@ void AddBoardSmbios();
 // clears the addresses planted in them.
 EFI_STATUS GuardLanStandIns(EFI_HANDLE ImageHandle);
 
-// End of DXE: the setup, SMBIOS and clean-up components, then entry 4.
+// End of DXE: the setup component, then, once the clean-up trigger is in,
+// entry 4.
 EFI_STATUS ArmBoardReady();
 void PlantLanAddresses();
 bool FindPlanted(const UINT8 *Mac, PciLocation *At); // where the board planted Mac
@@ -41,7 +42,8 @@ void LogLanCommandRegisters();
 void QueryLanAddresses();
 // Configuration space and token values in the form board-check reads.
 void DumpBoardForCheck();
-EFI_STATUS InstallBoardSmbios();
+// Follows the calls made on the platform's SMBIOS editing protocol.
+EFI_STATUS WatchBoardSmbiosEdit();
 void ReportSmbiosLeft();
 
 // Ready-to-boot and the shell, where the account of the boot ends.

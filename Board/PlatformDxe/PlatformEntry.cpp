@@ -3,8 +3,8 @@
 // The emulated board's platform driver. It provides what this board's
 // platform provides to the board services driver: the register-access
 // protocol, the board's configuration values, its SMBIOS structures, and at
-// end of DXE the setup, SMBIOS editing and clean-up components. It writes an
-// account of all of it to COM1.
+// end of DXE the setup component (SMBIOS editing and the clean-up trigger are
+// the shipped platform modules'). It writes an account of all of it to COM1.
 #include "DebugWait.h"
 #include "FwCfg.h"
 #include "Kit/RegisterAccessPlatform.h"

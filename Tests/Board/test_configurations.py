@@ -9,7 +9,7 @@ import unittest
 
 from boardcase import SHELL_COMMANDS, BoardBootCase
 from boardsmbios import BOARD_SMBIOS
-from boardfacts import Board, Setup, Token
+from boardfacts import Board, Module, Setup, Token
 from prediction import PredictsTheDriver
 from test_image_protection import PROTECTED, DriverPageChecks
 from testkit import (DRIVER_GUID as BOARD_SERVICES_FILE, DRIVER_NAME,
@@ -100,18 +100,26 @@ class FirmwareChecks:
             self.assertTrue(line.endswith("from the firmware's database"), line)
 
     def test_components_come_up_at_end_of_dxe_then_entry_4_is_called(self):
+        end_of_dxe = (rf"boot: end of DXE: PCI enumeration done "
+                      rf"\(ACPI MCFG: configuration space at {ECAM:#x}\)")
+        entry_4 = [r"lan: calling entry 4 \(uplink 17:00\.0 link status 0x11, speed code 1\)",
+                   r"lan: entry 4 returned 0x0",
+                   r"lan: bytes around the records untouched"]
         self.assertLinesInOrder([
             r"events: BoardServicesDxe created a ready-to-boot event .*",
-            rf"boot: end of DXE: PCI enumeration done "
-            rf"\(ACPI MCFG: configuration space at {ECAM:#x}\)",
+            end_of_dxe,
             r"setup: setup-item protocol installed: 0x0",
-            r"smbios: editing protocol installed over the firmware's table: 0x0",
-            r"smbios: clean-up trigger installed: 0x0",
             r"setup: hide form .*",
-            r"lan: calling entry 4 \(uplink 17:00\.0 link status 0x11, speed code 1\)",
-            r"lan: entry 4 returned 0x0",
-            r"lan: bytes around the records untouched",
-        ])
+        ] + entry_4)
+        # The board's setup and the shipped trigger both answer end of DXE, in either order;
+        # the SMBIOS pass runs on the trigger, and entry 4 after both passes.
+        self.assertLinesInOrder([
+            r"events: BoardServicesDxe created a ready-to-boot event .*",
+            r"smbios: clean-up trigger installed at end of DXE \(BoardCleanupTriggerDxe\)",
+            *(re.escape(call) for call in self.SMBIOS_CALLS),
+        ] + entry_4)
+        self.assertEqual(sum(line.startswith("smbios: clean-up trigger installed")
+                             for line in self.board), 1)
         planted = [line for line in self.lines("lan") if line.startswith("lan: planted")]
         self.assertEqual(len(planted), 4, self.explain())
         self.assertEqual([p for p in planted if "DID NOT READ BACK" in p], [])
@@ -141,6 +149,19 @@ class FirmwareChecks:
         hides = [line for line in self.lines("setup") if line.startswith("setup: hide form")]
         self.assertEqual(hides, [f'setup: hide form "{form}" item {item}'
                                  for form, item in self.HIDDEN])
+
+    def test_the_platform_side_is_the_shipped_modules(self):
+        files = dxe_file_names(self.image)
+        for name in (Module.SmbiosEditFile, Module.CleanupTriggerFile):
+            self.assertIn(name, files)
+        # The editing protocol is the shipped module's, over the firmware's table, before the
+        # driver starts; the board only follows its calls.
+        self.assertLinesInOrder([
+            r"smbios: the board's structures added to it: .*",
+            r"smbios: editing protocol installed over the firmware's table "
+            r"\(BoardSmbiosEditDxe\); the board follows its calls: 0x0",
+            r"dispatch: BoardServicesDxe published the board services protocol",
+        ])
 
     def test_smbios_calls_are_exactly_those_of_the_variant(self):
         calls = [line for line in self.lines("smbios")
@@ -189,8 +210,9 @@ class FullBoardChecks(FirmwareChecks):
         self.assertReachedShell()
         self.assertEqual(len(self.handles_with_board_services()), 1)
         images = self.loaded_images()
-        self.assertIn("BoardServicesDxe", images)
-        self.assertIn("BoardPlatformDxe", images)
+        for name in ("BoardServicesDxe", "BoardPlatformDxe", Module.SmbiosEditName,
+                     Module.CleanupTriggerName):
+            self.assertIn(name, images)
 
     def test_the_board_sums_up_the_boot_at_the_shell(self):
         # The firmware's modules got no value from the board, more than the shared numbers.

@@ -34,6 +34,12 @@ class UplinkResetBoot(PredictsTheDriver, BoardBootCase):
             r"dispatch: BoardServicesDxe published the board services protocol",
             r"boot: end of DXE: .*",
             rf'setup: hide form "{Setup.Form}" item {Setup.VariantSetItem}',
+            r"lan: calling entry 4 .*",
+        ])
+        # The SMBIOS pass comes with the shipped trigger at the same end of DXE, before entry 4.
+        self.assertLinesInOrder([
+            r"dispatch: BoardServicesDxe published the board services protocol",
+            r"smbios: clean-up trigger installed at end of DXE .*",
             r"smbios: delete handle 0x0028: removed",
             r"lan: calling entry 4 .*",
         ])

@@ -35,6 +35,11 @@ BOARD_SERVICES_PROTOCOL = Guid.BoardServices
 # The tree's licence and its holder, as every file of ours names them.
 LICENCE = "BSD-2-Clause-Patent"
 LICENCE_HOLDER = "2026-2027 BoardServicesDxe developers"
+# The platform modules shipped beside the driver: build folder, name, file GUID, needed protocols.
+PLATFORM_MODULES = [("Platform/SmbiosEdit", Module.SmbiosEditName, Module.SmbiosEditFile,
+                     [Guid.FirmwareSmbios]),
+                    ("Platform/CleanupTrigger", Module.CleanupTriggerName,
+                     Module.CleanupTriggerFile, [])]
 
 
 def read(path: str) -> bytes:

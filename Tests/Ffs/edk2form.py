@@ -14,7 +14,7 @@ LOOSE_STATE = 0x07
 EFI_SECTION_PE32 = 0x10
 EFI_SECTION_USER_INTERFACE = 0x15
 EFI_SECTION_DXE_DEPEX = 0x13
-DEPEX_PUSH, DEPEX_AND, DEPEX_END = 0x02, 0x03, 0x08
+DEPEX_PUSH, DEPEX_AND, DEPEX_TRUE, DEPEX_END = 0x02, 0x03, 0x06, 0x08
 
 
 def _section(kind, body):
@@ -27,6 +27,8 @@ def _pad4(data):
 
 
 def depex(protocols):
+    if not protocols:
+        return bytes([DEPEX_TRUE, DEPEX_END])  # what EDK2 writes for [Depex] TRUE
     code = b""
     for i, g in enumerate(protocols):
         code += bytes([DEPEX_PUSH]) + uuid.UUID(g).bytes_le

@@ -1,6 +1,6 @@
 # SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
 # SPDX-License-Identifier: BSD-2-Clause-Patent
-"""A board made from loose files in EDK2's form is the stock board: the two drivers' files are
+"""A board made from loose files in EDK2's form is the stock board: the drivers' files are
 written by hand in the test (State 0x07, as EDK2's GenFfs writes them) and placed by the packer,
 and the flash image they make is build/board.fd byte for byte. That image is the one the board
 boots (Board.VariantSet and the others) to the shell's banner, through the boot manager, with the
@@ -10,8 +10,9 @@ a boot of its own.
 import os
 import unittest
 
-from testkit import (DRIVER_GUID, PCD_PROTOCOL, PLATFORM_GUID, PLATFORM_PROTOCOLS,
-                     REGISTER_ACCESS_PROTOCOL, STOCK_CODE_FD, built, ffspack, scratch)
+from testkit import (DRIVER_GUID, PCD_PROTOCOL, PLATFORM_GUID, PLATFORM_MODULES,
+                     PLATFORM_PROTOCOLS, REGISTER_ACCESS_PROTOCOL, STOCK_CODE_FD, built, ffspack,
+                     scratch)
 import edk2form
 
 
@@ -23,7 +24,9 @@ class BoardFromEdk2FormTest(unittest.TestCase):
                     (DRIVER_GUID, "BoardServicesDxe", [PCD_PROTOCOL, REGISTER_ACCESS_PROTOCOL],
                      "BoardServicesDxe.efi"),
                     (PLATFORM_GUID, "BoardPlatformDxe", PLATFORM_PROTOCOLS,
-                     "Board/PlatformDxe/BoardPlatformDxe.efi")]:
+                     "Board/PlatformDxe/BoardPlatformDxe.efi")] + [
+                        (guid, name, needs, os.path.join(folder, name + ".efi"))
+                        for folder, name, guid, needs in PLATFORM_MODULES]:
                 files.append(os.path.join(tmp, name + ".ffs"))
                 with open(files[-1], "wb") as f:
                     f.write(edk2form.driver_file(guid, name, protocols, built(efi)))

@@ -12,7 +12,8 @@ import tarfile
 import unittest
 
 from boardfacts import Setup
-from testkit import DRIVER_NAME, DRIVER_VERSION, SOURCE_DIR, built, read, scratch
+from testkit import (DRIVER_NAME, DRIVER_VERSION, PLATFORM_MODULES, SOURCE_DIR, built, read,
+                     scratch)
 
 RELEASE = f"{DRIVER_NAME}-{DRIVER_VERSION}"
 ARCHIVE = f"{RELEASE}.tar.gz"
@@ -23,14 +24,18 @@ PACKAGE_SOURCES = ["BoardServicesPkg.dec", "Include/Protocol/BoardCleanupTrigger
                    "Include/Protocol/BoardRegisterAccess.h", "Include/Protocol/BoardServices.h",
                    "Include/Protocol/BoardSetupItemHide.h", "Include/Protocol/BoardSmbiosEdit.h",
                    "README.md"]
-# The build's outputs, by their path in the release.
-BINARIES = {f"{PACKAGE}/{DRIVER_NAME}/{DRIVER_NAME}{ext}": f"{DRIVER_NAME}{ext}"
-            for ext in (".depex", ".efi", ".inf")} | {f"{DRIVER_NAME}.ffs": f"{DRIVER_NAME}.ffs"}
+# The build's outputs, by their path in the release: the driver's, then the platform modules'
+# (their images in their rooms' build folders), each module in a folder of the package, each
+# .ffs beside the package.
+SHIPPED = [("", DRIVER_NAME)] + [(folder, name) for folder, name, _, _ in PLATFORM_MODULES]
+BINARIES = {f"{PACKAGE}/{name}/{name}{ext}": os.path.join(folder, f"{name}{ext}")
+            for folder, name in SHIPPED for ext in (".depex", ".efi", ".inf")} | {
+                f"{name}.ffs": f"{name}.ffs" for _, name in SHIPPED}
 # The tree's licence, at the top of both archives.
 LICENSE = "LICENSE"
 FILES = sorted([*BINARIES, *(f"{PACKAGE}/{n}" for n in PACKAGE_SOURCES), LICENSE]) + ["SHA256SUMS"]
-FOLDERS = ["", f"/{PACKAGE}", f"/{PACKAGE}/{DRIVER_NAME}", f"/{PACKAGE}/Include",
-           f"/{PACKAGE}/Include/Protocol"]
+FOLDERS = ["", f"/{PACKAGE}", *sorted(f"/{PACKAGE}/{name}" for _, name in SHIPPED),
+           f"/{PACKAGE}/Include", f"/{PACKAGE}/Include/Protocol"]
 SYMBOLS = f"{RELEASE}-symbols"
 SYMBOLS_ARCHIVE = f"{SYMBOLS}.tar.gz"
 SYMBOL_FILES = [f"{DRIVER_NAME}.debug", f"{DRIVER_NAME}.map", LICENSE, "SHA256SUMS"]
@@ -84,11 +89,13 @@ class ReleaseTest(unittest.TestCase):
         listed = re.findall(r"^\| `([^`]+)` \|", self.readme().split("\n## ")[0], re.M)
         shipped = [n.removeprefix(f"{PACKAGE}/") for n in FILES if n.startswith(f"{PACKAGE}/")]
         self.assertEqual(sorted(listed), shipped)
-        # The FDF's INF line and the DSC's component line, as a workspace holding the package
-        # names the INF, and the headers the consumer's code includes.
-        inf = f"{PACKAGE}/{DRIVER_NAME}/{DRIVER_NAME}.inf"
-        self.assertEqual(re.findall(r"^    INF (\S+)$", self.readme(), re.M), [inf])
-        self.assertEqual(re.findall(rf"^    ({PACKAGE}/\S+\.inf)$", self.readme(), re.M), [inf])
+        # The FDF's INF lines and the DSC's component lines, as a workspace holding the package
+        # names the INFs (the driver's first), and the headers the consumer's code includes.
+        infs = [f"{PACKAGE}/{name}/{name}.inf" for _, name in SHIPPED]
+        for found in (re.findall(r"^    INF (\S+)$", self.readme(), re.M),
+                      re.findall(rf"^    ({PACKAGE}/\S+\.inf)$", self.readme(), re.M)):
+            self.assertEqual(found[0], infs[0])
+            self.assertEqual(sorted(set(found)), sorted(infs))
         includes = re.findall(r"^    #include <(Protocol/\S+)>$", self.readme(), re.M)
         self.assertTrue(includes)
         for header in includes:

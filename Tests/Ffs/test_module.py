@@ -9,8 +9,9 @@ import shutil
 import unittest
 
 from testkit import (BOARD_BUILT, DRIVER_GUID, DRIVER_NAME, DRIVER_VERSION, PCD_PROTOCOL,
-                     PLATFORM_GUID, PLATFORM_PROTOCOLS, REGISTER_ACCESS_PROTOCOL, SOURCE_DIR,
-                     built, built_path, ffspack, scratch)
+                     PLATFORM_GUID, PLATFORM_MODULES, PLATFORM_PROTOCOLS,
+                     REGISTER_ACCESS_PROTOCOL, SOURCE_DIR, built, built_path, ffspack, scratch)
+from boardfacts import Module
 import edk2form
 from test_bundle import ARCHIVE, PACKAGE, RELEASE, unpack
 
@@ -18,14 +19,16 @@ PROTOCOLS = [PCD_PROTOCOL, REGISTER_ACCESS_PROTOCOL]
 DESCRIPTION = "Driver/BoardServicesDxe.json"
 # The modules whose INF and .depex the build writes beside their .efi: folder in the build tree,
 # name, file GUID, version, needed protocols. The board's platform driver is built with the board.
-MODULES = [("", DRIVER_NAME, DRIVER_GUID, DRIVER_VERSION, PROTOCOLS)]
+MODULES = [("", DRIVER_NAME, DRIVER_GUID, DRIVER_VERSION, PROTOCOLS)] + [
+    (folder, name, guid, DRIVER_VERSION, needs) for folder, name, guid, needs in PLATFORM_MODULES]
 if BOARD_BUILT:
     MODULES.append(("Board/PlatformDxe", "BoardPlatformDxe", PLATFORM_GUID, "1.0",
                     PLATFORM_PROTOCOLS))
-# What the driver's INF lists beyond the binaries, as an EDK2 build reads it: the packages, and
-# each protocol and GUID with its usage comment.
+# What each shipped module's INF lists beyond the binaries, as an EDK2 build reads it: the
+# packages, and each protocol and GUID with its usage comment.
+PACKAGES = ["MdePkg/MdePkg.dec", f"{PACKAGE}/{PACKAGE}.dec"]
 DRIVER_INF_INTERFACE = {
-    "Packages": ["MdePkg/MdePkg.dec", f"{PACKAGE}/{PACKAGE}.dec"],
+    "Packages": PACKAGES,
     "Protocols": [("gBoardServicesProtocolGuid", "## PRODUCES"),
                   ("gPcdProtocolGuid", "## CONSUMES"),
                   ("gBoardRegisterAccessProtocolGuid", "## CONSUMES"),
@@ -34,8 +37,19 @@ DRIVER_INF_INTERFACE = {
                   ("gBoardSmbiosEditProtocolGuid", "## SOMETIMES_CONSUMES")],
     "Guids": [("gEfiEventReadyToBootGuid", "## CONSUMES ## Event")],
 }
-# The C names the INF may take from MdePkg's DEC rather than ours.
-MDEPKG_NAMES = {"gPcdProtocolGuid", "gEfiEventReadyToBootGuid"}
+INF_INTERFACES = {
+    DRIVER_NAME: DRIVER_INF_INTERFACE,
+    Module.SmbiosEditName: {"Packages": PACKAGES,
+                            "Protocols": [("gBoardSmbiosEditProtocolGuid", "## PRODUCES"),
+                                          ("gEfiSmbiosProtocolGuid", "## CONSUMES")]},
+    Module.CleanupTriggerName: {
+        "Packages": PACKAGES,
+        "Protocols": [("gBoardCleanupTriggerProtocolGuid", "## PRODUCES")],
+        "Guids": [("gEfiEndOfDxeEventGroupGuid", "## CONSUMES ## Event")]},
+}
+# The C names the INFs may take from MdePkg's DEC rather than ours.
+MDEPKG_NAMES = {"gPcdProtocolGuid", "gEfiEventReadyToBootGuid", "gEfiSmbiosProtocolGuid",
+                "gEfiEndOfDxeEventGroupGuid"}
 
 
 def read_inf(text):
@@ -70,7 +84,8 @@ class MadeFilesTest(unittest.TestCase):
             with self.subTest(name):
                 depex = built(os.path.join(folder, f"{name}.depex"))
                 self.assertEqual(depex, edk2form.depex(protocols))
-                self.assertEqual(len(depex), 18 * len(protocols))  # PUSH GUID, AND between, END
+                # PUSH GUID, AND between, END; needing nothing is TRUE END.
+                self.assertEqual(len(depex), 18 * len(protocols) if protocols else 2)
                 ffs = built(f"{name}.ffs")
                 size = int.from_bytes(ffs[24:27], "little")  # the first section, after the header
                 self.assertEqual(ffs[27], edk2form.EFI_SECTION_DXE_DEPEX)
@@ -94,17 +109,23 @@ class MadeFilesTest(unittest.TestCase):
                             for entry in sections["Binaries.X64"]]
                 self.assertEqual(binaries, [["PE32", f"{name}.efi", "*"],
                                             ["DXE_DEPEX", f"{name}.depex", "*"]])
-                if name != DRIVER_NAME:
+                if name not in INF_INTERFACES:
                     self.assertEqual(list(sections), ["Defines", "Binaries.X64"])
 
-    def test_driver_inf_lists_the_packages_and_the_guids_with_their_usage(self):
-        text = built(f"{DRIVER_NAME}.inf").decode("ascii")
-        sections = read_inf(text)
-        self.assertEqual(sections["Packages"], DRIVER_INF_INTERFACE["Packages"])
-        for section in ("Protocols", "Guids"):
-            self.assertEqual(sections[section], [n for n, _ in DRIVER_INF_INTERFACE[section]])
-            for name, usage in DRIVER_INF_INTERFACE[section]:
-                self.assertRegex(text, rf"\n  {name} +{re.escape(usage)}\n")
+    def test_shipped_infs_list_the_packages_and_the_guids_with_their_usage(self):
+        for folder, name, _, _, _ in MODULES:
+            if name not in INF_INTERFACES:
+                continue  # the board's own, never shipped
+            with self.subTest(name):
+                text = built(os.path.join(folder, f"{name}.inf")).decode("ascii")
+                sections = read_inf(text)
+                interface = INF_INTERFACES[name]
+                self.assertEqual(list(sections)[2:], list(interface))
+                self.assertEqual(sections["Packages"], interface["Packages"])
+                for section in set(interface) - {"Packages"}:
+                    self.assertEqual(sections[section], [n for n, _ in interface[section]])
+                    for entry, usage in interface[section]:
+                        self.assertRegex(text, rf"\n  {entry} +{re.escape(usage)}\n")
 
     def test_dec_declares_the_package_at_the_modules_version(self):
         _, files = unpack(built(ARCHIVE), RELEASE)
@@ -122,9 +143,10 @@ class MadeFilesTest(unittest.TestCase):
         _, files = unpack(built(ARCHIVE), RELEASE)
         dec = read_inf(files[f"{PACKAGE}/{PACKAGE}.dec"].decode("ascii"))
         declared = {entry.split("=")[0].strip() for entry in dec["Protocols"]} | MDEPKG_NAMES
-        inf = read_inf(files[f"{PACKAGE}/{DRIVER_NAME}/{DRIVER_NAME}.inf"].decode("ascii"))
-        for name in inf["Protocols"] + inf["Guids"]:
-            self.assertIn(name, declared)
+        for module in INF_INTERFACES:
+            inf = read_inf(files[f"{PACKAGE}/{module}/{module}.inf"].decode("ascii"))
+            for name in inf["Protocols"] + inf.get("Guids", []):
+                self.assertIn(name, declared, module)
         self.assertTrue(MDEPKG_NAMES.isdisjoint(
             entry.split("=")[0].strip() for entry in dec["Protocols"]),
             "the DEC declares one of MdePkg's names again")

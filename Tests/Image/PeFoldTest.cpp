@@ -15,8 +15,8 @@
 namespace {
 
 // The linker's image less its DWARF: the step before the fold.
-std::vector<uint8_t> LoadLinkedImage() {
-  std::ifstream In(BOARD_SERVICES_LINKED_EFI, std::ios::binary);
+std::vector<uint8_t> LoadLinkedImage(const char *Path = BOARD_SERVICES_LINKED_EFI) {
+  std::ifstream In(Path, std::ios::binary);
   const std::vector<uint8_t> Linked{std::istreambuf_iterator<char>(In),
                                     std::istreambuf_iterator<char>()};
   std::vector<uint8_t> Image;
@@ -126,6 +126,19 @@ TEST_P(FoldRefusal, ImageIsLeftAsItWas) {
   std::string Why;
   EXPECT_EQ(FoldRelocations(Bytes, Why), GetParam().Expected);
   EXPECT_FALSE(Why.empty());
+  EXPECT_EQ(Bytes, Original);
+}
+
+// Code that addresses only relative to itself (the clean-up trigger's) gets
+// no relocation section from the linker: there is nothing to fold, and the
+// image is not refused.
+TEST(Fold, ImageWithoutRelocations_IsLeftAsItWas) {
+  std::vector<uint8_t> Bytes = LoadLinkedImage(PLATFORM_NO_RELOCATIONS_LINKED_EFI);
+  const PeImage Image = Parse(Bytes);
+  ASSERT_EQ(Image.Directories[PeDirBaseReloc].Size, 0u) << "the fixture gained relocations";
+  const std::vector<uint8_t> Original = Bytes;
+  std::string Why;
+  EXPECT_EQ(FoldRelocations(Bytes, Why), FoldResult::NothingToFold);
   EXPECT_EQ(Bytes, Original);
 }
 

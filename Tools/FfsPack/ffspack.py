@@ -7,8 +7,8 @@
   ffspack.py file --module X.json --image X.efi -o X.ffs
   ffspack.py depex --module X.json -o X.depex
   ffspack.py inf --module X.json -o X.inf
-  ffspack.py bundle --module X.json --package PKG --setup-table T.h -o X-VERSION.tar.gz \
-                    X.efi X.ffs X.depex X.inf
+  ffspack.py bundle --module X.json [--module Y.json ...] --package PKG --setup-table T.h \
+                    -o X-VERSION.tar.gz X.efi X.ffs X.depex X.inf [Y.efi Y.ffs Y.depex Y.inf ...]
   ffspack.py symbols --module X.json -o X-VERSION-symbols.tar.gz X.debug X.map
   ffspack.py fv -o X.fv A.ffs [B.ffs ...]
   ffspack.py board --base CODE.fd -o board.fd A.ffs [B.ffs ...]
@@ -68,14 +68,21 @@ def cmd_inf(args: argparse.Namespace) -> None:
 
 
 def cmd_bundle(args: argparse.Namespace) -> None:
-    m = module.load(args.module)
+    # The first module is the driver, whose description fills the package's templates; every
+    # module's binaries go into a folder of the package named after it, its .ffs beside it.
+    m, *others = [module.load(p) for p in args.module]
     files = {os.path.basename(p): read(p) for p in args.files}
-    want = [f"{m.name}{ext}" for ext in (".efi", ".ffs", ".depex", ".inf")]
+    want = [f"{x.name}{ext}" for x in (m, *others) for ext in (".efi", ".ffs", ".depex", ".inf")]
     if sorted(files) != sorted(want):
         raise ValueError(f"a release holds {', '.join(want)}; given {', '.join(sorted(files))}")
-    ffs = files.pop(f"{m.name}.ffs")
-    release = integration.package_files(m, args.package, args.setup_table, files)
-    release[f"{m.name}.ffs"] = ffs
+    ffs = {f"{x.name}.ffs": files.pop(f"{x.name}.ffs") for x in (m, *others)}
+    own = {n: data for n, data in files.items() if n.rsplit(".", 1)[0] == m.name}
+    release = integration.package_files(m, args.package, args.setup_table, own)
+    package = os.path.basename(os.path.normpath(args.package))
+    for x in others:
+        release.update({f"{package}/{x.name}/{n}": data for n, data in files.items()
+                        if n.rsplit(".", 1)[0] == x.name})
+    release.update(ffs)
     write(args.output, bundle.build(f"{m.name}-{m.version}", release))
 
 
@@ -127,12 +134,13 @@ def parse_args(argv: list[str] | None) -> argparse.Namespace:
         c.add_argument("-o", "--output", required=True)
         c.set_defaults(run=run)
     r = sub.add_parser("bundle", help="write a module's reproducible release archive")
-    r.add_argument("--module", required=True)
+    r.add_argument("--module", required=True, action="append",
+                   help="a module description: the driver's first, then each other module's")
     r.add_argument("--package", required=True,
                    help="the EDK2 package folder the module's binaries go into")
     r.add_argument("--setup-table", required=True, help="the driver's setup-item table")
     r.add_argument("-o", "--output", required=True)
-    r.add_argument("files", nargs="+", help="the module's .efi, .ffs, .depex and .inf")
+    r.add_argument("files", nargs="+", help="each module's .efi, .ffs, .depex and .inf")
     r.set_defaults(run=cmd_bundle)
     y = sub.add_parser("symbols", help="write the archive of a module's symbol file and map")
     y.add_argument("--module", required=True)

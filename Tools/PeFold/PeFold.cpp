@@ -28,6 +28,12 @@ FoldResult FoldRelocations(std::vector<uint8_t> &Bytes, std::string &Why) {
     Why = "no relocation section to fold";
     return FoldResult::Refused;
   }
+  const bool RelocationSection = std::any_of(Image.Sections.begin(), Image.Sections.end(),
+                                             [](const PeSection &S) { return S.Name == ".reloc"; });
+  if (Image.Directories[PeDirBaseReloc].Size == 0 && !RelocationSection) {
+    Why = "the image has no relocations";
+    return FoldResult::NothingToFold;
+  }
   const PeSection Relocs = Image.Sections.back();
   const PeDirectory Dir = Image.Directories[PeDirBaseReloc];
   if (Relocs.Name != ".reloc" || Dir.Size == 0 || Dir.Rva != Relocs.VirtualAddress ||

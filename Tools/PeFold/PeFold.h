@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
-enum class FoldResult { Folded, DoesNotFit, Refused };
+enum class FoldResult { Folded, DoesNotFit, NothingToFold, Refused };
 
 // Rewrites Bytes in place when the image's last section is its relocation
 // section and the relocations fit behind the data of a non-writable,
-// initialised section. DoesNotFit leaves Bytes as they were; Refused (an
-// image of another shape) too, with Why set.
+// initialised section. DoesNotFit leaves Bytes as they were; so does
+// NothingToFold (code that only addresses relative to itself needs no
+// relocations: the linker wrote no section and no directory for them), and
+// Refused (an image of another shape), with Why set.
 FoldResult FoldRelocations(std::vector<uint8_t> &Bytes, std::string &Why);

@@ -4,7 +4,8 @@
 // The post-link step. LINKED is the linker's output with DWARF (base 0,
 // /debug:dwarf); IMAGE is what the firmware loads: the DWARF split off, the
 // CodeView record naming SYMBOLS' file name, and the relocations folded into
-// spare bytes of a read-only section when they fit. SYMBOLS is the symbol
+// spare bytes of a read-only section when they fit (an image that needs none
+// stays as it is). SYMBOLS is the symbol
 // file: the same loaded sections, byte for byte, with the DWARF.
 #include "PeDebug.h"
 #include "PeFold.h"

@@ -4,12 +4,8 @@
 // watches (the ready-to-boot group, which the driver uses too, is in the
 // facts file, BoardFacts.h).
 #pragma once
+#include <Guid/EventGroup.h> // end of DXE: EfiEndOfDxeEventGroupGuid
 #include <Uefi/UefiBaseType.h>
-
-// Signalled by the boot manager once every PCI root bridge is connected,
-// before consoles are connected and before any boot option runs.
-inline constexpr EFI_GUID EndOfDxeEventGroupGuid = {
-    0x02CE967A, 0xDD7E, 0x4FFC, {0x9E, 0xE7, 0x81, 0x0C, 0xF0, 0x47, 0x08, 0x80}};
 
 // Installed by the shell on its own image handle when it starts.
 inline constexpr EFI_GUID ShellProtocolGuid = {

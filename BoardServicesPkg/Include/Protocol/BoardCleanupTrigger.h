@@ -4,7 +4,8 @@
   only waits for its installation, and then, on the board variant that asks
   for it, removes SMBIOS structures through the SMBIOS editing protocol
   (Protocol/BoardSmbiosEdit.h). Install it with any interface pointer (NULL
-  will do).
+  will do). This package's BoardCleanupTriggerDxe installs it once, when the
+  end-of-DXE event group is signalled.
 **/
 
 #ifndef BOARD_CLEANUP_TRIGGER_PROTOCOL_H_

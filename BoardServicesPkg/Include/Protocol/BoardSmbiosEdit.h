@@ -1,6 +1,7 @@
 /** @file
   The SMBIOS editing protocol that the platform's SMBIOS component provides
-  over the table the operating system reads. On the board variant that asks
+  over the table the operating system reads (this package's
+  BoardSmbiosEditDxe provides it over the firmware's EFI_SMBIOS_PROTOCOL). On the board variant that asks
   for it, BoardServicesDxe reads the first System Slots (type 9) and the first
   Additional Information (type 40) structure with it and deletes them by
   handle.
@@ -15,10 +16,18 @@
 /**
   Removes a structure from the table.
 
+  The structure is named by its handle, the UINT16 at bytes 2-3 of the copy
+  that ReadStructureByType handed out; the copy itself is not needed and may
+  be freed before or after. Any structure in the table may be removed this
+  way, whoever added it and whenever.
+
   @param[in] StructureHandle  The handle in the structure's header.
 
-  @retval EFI_SUCCESS  The structure is gone from the table.
-  @return              Any other status: the structure was not removed.
+  @retval EFI_SUCCESS    The structure is gone from the table.
+  @retval EFI_NOT_FOUND  No structure in the table has that handle (it was
+                         never there, or is already gone): nothing changed.
+  @return                Any other status: the firmware's SMBIOS protocol
+                         refused to remove it, and it is still there.
 **/
 typedef
 EFI_STATUS
@@ -29,16 +38,32 @@ EFI_STATUS
 /**
   Reads a structure by type.
 
+  Instances are counted afresh at every call, from 1, in the order the
+  firmware's SMBIOS protocol (EFI_SMBIOS_PROTOCOL.GetNext) walks the table at
+  that moment: a structure added to the table after this protocol was
+  installed is found like any other, and once instance 1 is removed the next
+  structure of its type becomes instance 1.
+
   @param[in]  Type      The SMBIOS structure type.
   @param[in]  Instance  Which structure of that type, from 1 for the first.
-  @param[out] Buffer    On success, a copy of the structure (its formatted area
-                        and strings) in pool memory, which the caller frees
-                        with the boot services' FreePool.
-  @param[out] Size      On success, the bytes in *Buffer.
+  @param[out] Buffer    On success, a copy of the whole structure: the
+                        formatted area (starting with the 4-byte header:
+                        type, length, handle), its strings and the two zero
+                        bytes that end it, in pool memory that the caller
+                        owns and frees with the boot services' FreePool.
+                        Changing the copy changes nothing in the table.
+  @param[out] Size      On success, the bytes in *Buffer, the two
+                        terminating zero bytes included (a structure without
+                        strings: its length byte plus 2).
 
-  @retval EFI_SUCCESS  *Buffer and *Size are set.
-  @return              Any other status: there is no such structure, and
-                       nothing was allocated.
+  @retval EFI_SUCCESS            *Buffer and *Size are set.
+  @retval EFI_NOT_FOUND          The table holds fewer than Instance structures
+                                 of Type (Instance 0 names none).
+  @retval EFI_INVALID_PARAMETER  Buffer or Size is NULL.
+  @retval EFI_OUT_OF_RESOURCES   No pool for the copy.
+  @return                        On every status but EFI_SUCCESS, *Buffer and
+                                 *Size are left as they were, and nothing was
+                                 allocated.
 **/
 typedef
 EFI_STATUS

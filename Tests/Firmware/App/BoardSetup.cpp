@@ -10,10 +10,11 @@
 #include "Kit/DriverTokens.h"
 #include "Kit/FirmwareSmbiosTable.h"
 #include "Kit/RegisterAccessPlatform.h"
-#include "Kit/SmbiosEditor.h"
+#include "Kit/SmbiosEditTap.h"
 
 #include <BoardFacts.h>
 #include <IndustryStandard/Smbios.h>
+#include <SmbiosEdit/SmbiosEdit.h>
 
 namespace {
 constexpr ResourceLocatorColumn InFirmware = ResourceLocatorsOf(&Facts::Setup::Row::InFirmware);
@@ -65,7 +66,7 @@ const BoardSmbiosHandles &BoardFillSmbiosTable() {
   Added.Slot2 = AddStructure(SMBIOS_TYPE_SYSTEM_SLOTS);
   Added.Additional = AddStructure(SMBIOS_TYPE_ADDITIONAL_INFORMATION);
   Filled = true;
-  SmbiosEditorResetActivity();
+  SmbiosEditResetActivity();
   return Added;
 }
 
@@ -88,9 +89,13 @@ bool BoardSetupPlatform() {
     Ok = Ok && CheckEq(SmbiosTableHandles(&Type, nullptr, 0), 0,
                        "the firmware's table holds no type %u structure of its own", Type);
   }
-  Ok = CheckEq(SmbiosEditorInstall(TestBootServices), EFI_SUCCESS,
-               "SMBIOS editing protocol installed over the firmware's table") &&
-       Ok;
+  // The shipped module's protocol over the firmware's table, as the board's
+  // dispatcher starts it, and the board's tap on it that the units read.
+  EFI_HANDLE Edit = nullptr;
+  Ok = Ok && CheckEq(SmbiosEditInstall(TestBootServices, SmbiosTableProtocol(), &Edit), EFI_SUCCESS,
+                     "BoardSmbiosEditDxe's protocol installed over the firmware's table");
+  Ok = Ok && CheckEq(SmbiosEditTapInstall(TestBootServices), EFI_SUCCESS,
+                     "the board's tap on the editing protocol");
   return Ok;
 }
 

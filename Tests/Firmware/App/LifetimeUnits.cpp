@@ -8,11 +8,11 @@
 #include "Check.h"
 #include "Firmware.h"
 #include "Kit/BoardSetupItemRecorder.h"
-#include "Kit/CleanupTrigger.h"
 #include "Kit/ConfigTokenDatabase.h"
-#include "Kit/SmbiosEditor.h"
+#include "Kit/SmbiosEditTap.h"
 #include "Kit/Uefi/LoadedImage.h"
 #include "ResidentDriver.h"
+#include "TriggerInstall.h"
 
 #include <BoardFacts.h>
 
@@ -89,7 +89,7 @@ void UnitEntryFailure() {
   EFI_HANDLE Trigger = nullptr;
   CheckEq(CleanupTriggerInstall(TestBootServices, &Trigger), EFI_SUCCESS,
           "clean-up trigger installed");
-  CheckEq(SmbiosEditorActivity().Reads, 0, "no SMBIOS read");
+  CheckEq(SmbiosEditActivity().Reads, 0, "no SMBIOS read");
   (void)CleanupTriggerUninstall(TestBootServices, Trigger);
 
   Check(SignalReadyToBoot(), "ready-to-boot signalled and the firmware carries on");

@@ -10,21 +10,21 @@
 #include "BoardSetup.h"
 #include "Check.h"
 #include "Firmware.h"
-#include "Kit/CleanupTrigger.h"
 #include "Kit/ConfigTokenDatabase.h"
-#include "Kit/SmbiosEditor.h"
+#include "Kit/SmbiosEditTap.h"
 #include "ResidentDriver.h"
+#include "TriggerInstall.h"
 
 #include <BoardFacts.h>
 
 namespace {
 
 void ReportTrigger(const char *When) {
-  SmbiosEditorResetActivity();
+  SmbiosEditResetActivity();
   EFI_HANDLE Trigger = nullptr;
   CheckEq(CleanupTriggerInstall(TestBootServices, &Trigger), EFI_SUCCESS,
           "clean-up trigger installed %s", When);
-  const SmbiosEditorLog &L = SmbiosEditorActivity();
+  const SmbiosEditLog &L = SmbiosEditActivity();
   Report("contract: smbios | the clean-up trigger installed %s | %llu reads, %llu deletes |", When,
          static_cast<UINT64>(L.Reads), static_cast<UINT64>(L.Deletes));
   (void)CleanupTriggerUninstall(TestBootServices, Trigger);

@@ -6,11 +6,11 @@
 #include "BootHooks.h"
 #include "Check.h"
 #include "Firmware.h"
-#include "Kit/CleanupTrigger.h"
 #include "Kit/ConfigTokenDatabase.h"
 #include "Kit/FirmwareSmbiosTable.h"
-#include "Kit/SmbiosEditor.h"
+#include "Kit/SmbiosEditTap.h"
 #include "ResidentDriver.h"
+#include "TriggerInstall.h"
 
 #include <BoardFacts.h>
 #include <SmbiosOracle.h>
@@ -19,10 +19,10 @@ namespace {
 
 // Every call the editing protocol answers, in order.
 constexpr UINTN SeenCapacity = 8;
-SmbiosEditorCall Seen[SeenCapacity];
+SmbiosEditCall Seen[SeenCapacity];
 UINTN SeenCount;
 
-void Observe(const SmbiosEditorCall &Call) {
+void Observe(const SmbiosEditCall &Call) {
   if (SeenCount < SeenCapacity) {
     Seen[SeenCount] = Call;
   }
@@ -38,7 +38,7 @@ Oracle::CleanupPass CheckPass(UINTN From, UINT8 Variant, Oracle::StructureAnswer
   UINTN ReadCount = 0, DeleteCount = 0;
   Answers[0] = Answers[1] = {};
   for (UINTN I = From; I < SeenCount && I < SeenCapacity; I++) {
-    const SmbiosEditorCall &C = Seen[I];
+    const SmbiosEditCall &C = Seen[I];
     if (C.Delete && DeleteCount < 2) {
       Deletes[DeleteCount] = C.Handle;
     } else if (!C.Delete && ReadCount < 2) {
@@ -64,7 +64,7 @@ Oracle::CleanupPass CheckPass(UINTN From, UINT8 Variant, Oracle::StructureAnswer
 // As many frees of the copies handed out from From on as copies: the pool
 // may hand the same address out again once a copy has been freed.
 bool CopiesFreedOnce(UINTN From) {
-  const SmbiosEditorLog &L = SmbiosEditorActivity();
+  const SmbiosEditLog &L = SmbiosEditActivity();
   const BootHookLog &H = HookLog();
   UINTN Frees = 0;
   for (UINTN F = 0; F < H.FreedCount && F < WatchedFreeCapacity; F++) {
@@ -126,14 +126,14 @@ void UnitSmbiosCleanup() {
   const BoardSmbiosHandles &Mine = BoardFillSmbiosTable();
   TriggerCount = 0;
   SeenCount = 0;
-  SmbiosEditorObserve(Observe);
+  SmbiosEditObserve(Observe);
   Oracle::StructureAnswer Answers[2];
 
   ConfigTokenSet(Facts::Token::BoardVariantFlag, 1, 0);
   TableHandles Before = ReadTable();
   InstallTrigger();
   CheckPass(0, 0, Answers, "variant clear");
-  const SmbiosEditorLog &L = SmbiosEditorActivity();
+  const SmbiosEditLog &L = SmbiosEditActivity();
   Check(L.Reads == 0 && L.Deletes == 0, "variant clear: the SMBIOS protocol is never called");
   Check(LostExactly(Before, ReadTable(), nullptr, 0),
         "variant clear: the firmware's table keeps all %llu structures",
@@ -173,7 +173,7 @@ void UnitSmbiosCleanup() {
   const UINT16 AllGone[] = {Mine.Slot1, Mine.Additional, Mine.Slot2};
   Check(LostExactly(Before, ReadTable(), AllGone, 3),
         "the firmware's table lost the second slot too, and nothing else");
-  SmbiosEditorObserve(nullptr);
+  SmbiosEditObserve(nullptr);
 
   for (UINTN I = 0; I < TriggerCount; I++) {
     (void)CleanupTriggerUninstall(TestBootServices, Triggers[I]);

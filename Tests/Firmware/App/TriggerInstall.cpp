@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
 // SPDX-License-Identifier: BSD-2-Clause-Patent
-#include "CleanupTrigger.h"
+#include "TriggerInstall.h"
 
 #include <BoardFacts.h>
 

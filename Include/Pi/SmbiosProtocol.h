@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
 // SPDX-License-Identifier: BSD-2-Clause-Patent
-// The firmware's SMBIOS protocol: the table the operating system is given is
-// built through it. Structures are handed in and out with their string set
-// after the formatted area; GetNext hands out the firmware's own copy.
+// The firmware's SMBIOS protocol (PI, volume 5): the table the operating
+// system is given is built through it. Structures are handed in and out with
+// their string set after the formatted area; GetNext hands out the firmware's
+// own copy.
 #pragma once
 #include <Uefi/UefiTables.h>
 
@@ -13,6 +14,8 @@ using EFI_SMBIOS_HANDLE = UINT16;
 using EFI_SMBIOS_TYPE = UINT8;
 // Add: let the firmware choose a handle. GetNext: start from the first structure.
 inline constexpr EFI_SMBIOS_HANDLE SMBIOS_HANDLE_PI_RESERVED = 0xFFFE;
+// UpdateString: the longest string a structure may carry, without its zero.
+inline constexpr UINTN SMBIOS_STRING_MAX_LENGTH = 64;
 
 struct EFI_SMBIOS_TABLE_HEADER {
   EFI_SMBIOS_TYPE Type;
