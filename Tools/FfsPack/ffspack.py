@@ -62,7 +62,10 @@ def cmd_depex(args: argparse.Namespace) -> None:
 
 
 def cmd_inf(args: argparse.Namespace) -> None:
-    write(args.output, inf.text(module.load(args.module)).encode())
+    m = module.load(args.module)
+    write(args.output, inf.shipped(m))
+    for name, data in inf.uni_files(m).items():
+        write(os.path.join(os.path.dirname(args.output), name), data)
 
 
 def cmd_bundle(args: argparse.Namespace) -> None:
@@ -72,7 +75,8 @@ def cmd_bundle(args: argparse.Namespace) -> None:
     if sorted(files) != sorted(want):
         raise ValueError(f"a release holds {', '.join(want)}; given {', '.join(sorted(files))}")
     ffs = files.pop(f"{m.name}.ffs")
-    release = integration.package_files(m, args.package, args.setup_table, files)
+    release = integration.package_files(m, args.package, args.setup_table,
+                                        files | inf.uni_files(m))
     release[f"{m.name}.ffs"] = ffs
     write(args.output, bundle.build(f"{m.name}-{m.version}", release))
 
@@ -119,7 +123,8 @@ def parse_args(argv: list[str] | None) -> argparse.Namespace:
     f.add_argument("-o", "--output", required=True)
     f.set_defaults(run=cmd_file)
     for command, run, what in [("depex", cmd_depex, "write the raw dependency expression"),
-                               ("inf", cmd_inf, "write the binary-module INF")]:
+                               ("inf", cmd_inf, "write the binary-module INF, and beside it "
+                                "the UNI files it names")]:
         c = sub.add_parser(command, help=what + " of a module description")
         c.add_argument("--module", required=True)
         c.add_argument("-o", "--output", required=True)
