@@ -54,11 +54,17 @@ def read(guide: str, name: str = "README.md") -> list[Block]:
     return blocks
 
 
+def fdf_infs(blocks: list[Block]) -> set[str]:
+    """The module INFs the blocks put into the FDF."""
+    return {line.split()[1] for b in blocks if b.file == "FDF"
+            for line in b.lines if line.split()[:1] == ["INF"]}
+
+
 def add(text: str, blocks: list[Block], name: str) -> str:
     """A DSC's or FDF's text (name says which: "DSC" or "FDF") with the blocks for it added: at
     the end of their section where it exists (the section's own lines first), as a new section
     at the end otherwise."""
-    lines = text.replace("\r\n", "\n").split("\n")
+    lines = text.replace("\r\n", "\n").rstrip("\n").split("\n")
     for block in (b for b in blocks if b.file == name):
         if block.section is None:
             lines += [""] + block.lines
@@ -76,4 +82,4 @@ def add(text: str, blocks: list[Block], name: str) -> str:
         while end > heads[0] + 1 and not lines[end - 1].strip():
             end -= 1
         lines[end:end] = ["  " + line for line in block.lines]
-    return "\n".join(lines)
+    return "\n".join(lines) + "\n"

@@ -151,8 +151,7 @@ class Workspace:
         self.built = {}
 
     def check_guide_names_every_module(self):
-        named = {line.split()[1] for b in self.blocks if b.file == "FDF"
-                 for line in b.lines if line.startswith("INF ")}
+        named = platformlines.fdf_infs(self.blocks)
         for inf in glob.glob(os.path.join(self.package, "*", "*.inf")):
             relative = os.path.relpath(inf, PACKAGES).replace(os.sep, "/")
             if relative not in named:
