@@ -26,7 +26,8 @@ import boardboot
 import edk2source
 import launcher
 import platformlines
-from testkit import DRIVER_GUID, DRIVER_NAME, DRIVER_VERSION, SOURCE_DIR, built_path, work_folder
+from testkit import (DRIVER_GUID, DRIVER_NAME, DRIVER_VERSION, SOURCE_DIR, built_path, scratch,
+                     work_folder)
 
 sys.path.insert(0, os.path.join(SOURCE_DIR, "Tests", "Board"))
 from boardcase import BoardBootCase  # noqa: E402  (the board's own checks, from its folder)
@@ -103,6 +104,29 @@ def waited_for(package):
                                     or produced & set(needed)):
             names.append(name)
     return names
+
+
+def volume_files(image, guids):
+    """{file GUID: [(section kind, body bytes)]} of the image's files of those GUIDs, as EDK2's
+    volumes hold them, read by the independent parser (UEFIExtract) from the whole flash."""
+    found = {}
+    with scratch("edk2-volume-") as tmp:
+        path = os.path.join(tmp, "code.fd")
+        shutil.copy(image, path)
+        subprocess.run([shutil.which("UEFIExtract") or "UEFIExtract", path, "all"],
+                       capture_output=True, check=True, timeout=120)
+        for folder, subfolders, files in os.walk(path + ".dump"):
+            if "info.txt" not in files:
+                continue
+            with open(os.path.join(folder, "info.txt"), encoding="utf-8", errors="replace") as f:
+                guid = re.search(r"^File GUID: (\S+)$", f.read(), re.M)
+            if guid and guid[1].upper() in guids:
+                sections = []
+                for sub in sorted(subfolders, key=lambda d: int(d.split(" ", 1)[0])):
+                    with open(os.path.join(folder, sub, "body.bin"), "rb") as f:
+                        sections.append((sub.split(" ", 1)[1], f.read()))
+                found.setdefault(guid[1].upper(), []).append(sections)
+    return found
 
 
 class Workspace:
@@ -202,6 +226,20 @@ class Edk2OvmfBoot(FullBoardChecks, BoardBootCase):
             cls.debug = f.read().replace("\r", "")
         print(f"OVMF {cls.TARGET} ({TOOLCHAIN}, -n {JOBS}): built in {seconds:.0f} s, "
               f"shell after {cls.boot.shell_seconds or 0:.1f} s, boot {cls.boot.seconds:.1f} s")
+
+    def test_the_dxe_volume_holds_each_module_as_the_release_ships_it(self):
+        modules = package_modules(self.package)
+        files = volume_files(self.image, {guid for _, guid, _, _ in modules})
+        for name, guid, _, depex in modules:
+            with self.subTest(name):
+                self.assertEqual(len(files.get(guid, [])), 1, f"{name}'s file in the volume")
+                sections = dict(files[guid][0])
+                self.assertEqual(list(sections), ["DXE dependency section", "PE32 image section",
+                                                  "UI section", "Version section"])
+                self.assertEqual(sections["DXE dependency section"], depex)
+                with open(os.path.join(self.package, name, f"{name}.efi"), "rb") as f:
+                    self.assertEqual(sections["PE32 image section"], f.read())
+                self.assertEqual(sections["UI section"], f"{name}\0".encode("utf-16-le"))
 
     def test_edk2_took_the_package_without_a_word_about_it(self):
         said = [line for line in self.build_output.splitlines()
