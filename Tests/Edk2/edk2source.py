@@ -76,7 +76,7 @@ def source_list():
                 if "deb" not in fields.get("Types", "").split():
                     continue
                 signed = fields.get("Signed-By")
-                options = f"[signed-by={signed}] " if signed and not signed.count("\n") else ""
+                options = f"[signed-by={signed}] " if signed and signed.startswith("/") else ""
                 for uri in fields.get("URIs", "").split():
                     for suite in fields.get("Suites", "").split():
                         lines.append(f"deb-src {options}{uri} {suite} {fields.get('Components', '')}")
