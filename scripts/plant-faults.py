@@ -30,13 +30,14 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # tests, images, board-check and its bundle and package's contents, the packer, the initramfs
 # read-back, corpus replays; the quick preset leaves those labelled thorough to the full one, the
 # planter does not); slow = the boots (qemu), the short fuzz sessions and the release checks
-# (lintian, the release built again in a fresh folder). Left out: the long sessions, and the
+# (lintian, the release built again in a fresh folder). Left out: the long sessions, the package
+# in EDK2 itself (edk2: a source download and OVMF builds, run on their own), and the
 # checks of the tree's form (a planted line need not be formatted, and the fault list's own check
 # fails on every planted fault: neither says anything of the fault). Every test sits in one of
 # these (check_tiers).
-QUICK = ["-LE", "qemu|session|long|release|format"]
-SLOW = ["-L", "qemu|session|release", "-LE", "long"]
-LEFT_OUT = ["-L", "long|format"]
+QUICK = ["-LE", "qemu|session|long|release|format|edk2"]
+SLOW = ["-L", "qemu|session|release", "-LE", "long|edk2"]
+LEFT_OUT = ["-L", "long|format|edk2"]
 # Tests the quick tier must run: each catches faults no other quick test sees.
 QUICK_MUST_RUN = ["BoardCheck.Dumps", "BoardCheck.SystemFiles", "BoardCheck.FieldBundle",
                   "Image.", "FfsPack.", "Linux.Initramfs"]

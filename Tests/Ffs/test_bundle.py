@@ -29,17 +29,37 @@ PACKAGE_SOURCES = ["BoardServicesPkg.dec", "Include/Protocol/BoardCleanupTrigger
 # .ffs beside the package.
 SHIPPED = [("", DRIVER_NAME)] + [(folder, name) for folder, name, _, _ in PLATFORM_MODULES]
 BINARIES = {f"{PACKAGE}/{name}/{name}{ext}": os.path.join(folder, f"{name}{ext}")
-            for folder, name in SHIPPED for ext in (".depex", ".efi", ".inf")} | {
+            for folder, name in SHIPPED for ext in (".depex", ".efi", ".inf", ".uni", "Extra.uni")} | {
                 f"{name}.ffs": f"{name}.ffs" for _, name in SHIPPED}
 # The tree's licence, at the top of both archives.
 LICENSE = "LICENSE"
-FILES = sorted([*BINARIES, *(f"{PACKAGE}/{n}" for n in PACKAGE_SOURCES), LICENSE]) + ["SHA256SUMS"]
+# Made from the DEC as the release is written.
+PACKAGE_UNI = [f"{PACKAGE}.uni", f"{PACKAGE}Extra.uni"]
+FILES = sorted([*BINARIES, *(f"{PACKAGE}/{n}" for n in PACKAGE_SOURCES + PACKAGE_UNI), LICENSE]) + [
+    "SHA256SUMS"]
+# EDK2's file header names the holder and the licence in every source file of the package.
+COPYRIGHT = "Copyright (c) 2026 - 2027, BoardServicesDxe developers. All rights reserved.<BR>"
+SPDX_LINE = "SPDX-" "License-Identifier: BSD-2-Clause-Patent"  # split: not this file's own line
+HEADER_OPENINGS = {".h": "/** @file", ".dec": "## @file", ".inf": "## @file",
+                   ".uni": "// /** @file"}
 FOLDERS = ["", f"/{PACKAGE}", *sorted(f"/{PACKAGE}/{name}" for _, name in SHIPPED),
            f"/{PACKAGE}/Include", f"/{PACKAGE}/Include/Protocol"]
 SYMBOLS = f"{RELEASE}-symbols"
 SYMBOLS_ARCHIVE = f"{SYMBOLS}.tar.gz"
 SYMBOL_FILES = [f"{DRIVER_NAME}.debug", f"{DRIVER_NAME}.map", LICENSE, "SHA256SUMS"]
 GZIP_FNAME = 0x08
+
+
+def text(data, name="file"):
+    """A shipped text file's lines: CRLF ends every line, and no lone LF or CR is left."""
+    decoded = data.decode("utf-8")
+    if not decoded.endswith("\r\n"):
+        raise AssertionError(f"{name}: the last line has no CRLF")
+    lines = decoded[:-2].split("\r\n")
+    for n, line in enumerate(lines, 1):
+        if "\n" in line or "\r" in line:
+            raise AssertionError(f"{name}:{n}: a line ending other than CRLF")
+    return lines
 
 
 def unpack(archive, folder):
@@ -67,7 +87,7 @@ class ReleaseTest(unittest.TestCase):
     def test_package_sources_are_shipped_with_every_placeholder_filled(self):
         for name in PACKAGE_SOURCES:
             with self.subTest(name):
-                shipped = self.files[f"{PACKAGE}/{name}"].decode("utf-8")
+                shipped = "\n".join(text(self.files[f"{PACKAGE}/{name}"], name)) + "\n"
                 with open(os.path.join(SOURCE_DIR, PACKAGE, name), encoding="utf-8") as f:
                     original = f.read()
                 self.assertNotRegex(shipped, r"@[A-Z_]+@")
@@ -77,13 +97,55 @@ class ReleaseTest(unittest.TestCase):
                     self.assertIn("@VERSION@", original)  # a template, filled from the module
                     self.assertIn(DRIVER_VERSION, shipped)
 
+    def test_text_files_are_in_edk2_form(self):
+        """CRLF throughout; every source file opens with EDK2's file header, holding the copyright
+        and the licence; a header file includes itself once by '#pragma once', not by a guard."""
+        for name, data in self.files.items():
+            kind = os.path.splitext(name)[1]
+            if kind in (".efi", ".depex", ".ffs") or name in ("SHA256SUMS", LICENSE):
+                continue  # binaries, and the release's own files beside the package
+            with self.subTest(name):
+                lines = text(data, name)
+                if kind == ".md":
+                    continue
+                self.assertEqual(lines[0], HEADER_OPENINGS[kind])
+                closing = lines.index("**/" if kind == ".h" else "// **/" if kind == ".uni"
+                                      else "##")
+                header = [line.lstrip("#/ ") for line in lines[1:closing]]
+                self.assertIn(COPYRIGHT, header)
+                self.assertIn(SPDX_LINE, header)
+                if kind == ".h":
+                    self.assertEqual(lines[closing + 1:closing + 3], ["", "#pragma once"])
+                    self.assertFalse([line for line in lines if line.startswith("#ifndef")])
+
+    def test_uni_files_hold_what_the_dec_and_the_inf_name(self):
+        """The UNI files each DEC and INF names, with the strings EDK2's checker looks for: the
+        abstract, the description, the name, and each PCD's prompt and help."""
+        for name in [n for n in self.files if n.endswith((".dec", ".inf"))]:
+            with self.subTest(name):
+                lines = text(self.files[name], name)
+                folder = os.path.dirname(name)
+                kind = "PACKAGE" if name.endswith(".dec") else "MODULE"
+                uni = re.search(rf"^  {kind}_UNI_FILE +=\s*(\S+)$", "\n".join(lines), re.M)[1]
+                extra = lines[lines.index('[UserExtensions.TianoCore."ExtraFiles"]') + 1].strip()
+                strings = "\n".join(text(self.files[f"{folder}/{uni}"], uni))
+                for key in ("ABSTRACT", "DESCRIPTION"):
+                    self.assertRegex(strings, rf'#string STR_{kind}_{key} +#language en-US "\S')
+                self.assertRegex("\n".join(text(self.files[f"{folder}/{extra}"], extra)),
+                                 rf'#string STR_PROPERTIES_{kind}_NAME\n#language en-US\n"\S')
+                pcds = re.findall(r"^  (\w+)\.(\w+)\|", "\n".join(lines), re.M)
+                for space, pcd in pcds if kind == "PACKAGE" else []:
+                    for key in ("PROMPT", "HELP"):
+                        self.assertRegex(strings, rf'#string STR_{space}_{pcd}_{key} +'
+                                                  r'#language en-US "\S')
+
     def test_sums_cover_every_other_file(self):
         lines = self.files["SHA256SUMS"].decode().splitlines()
         self.assertEqual(lines, [f"{hashlib.sha256(self.files[n]).hexdigest()}  {n}"
                                  for n in FILES[:-1]])
 
     def readme(self):
-        return self.files[f"{PACKAGE}/README.md"].decode("utf-8")
+        return "\n".join(text(self.files[f"{PACKAGE}/README.md"])) + "\n"
 
     def test_readme_lists_the_package_and_gives_paths_it_holds(self):
         listed = re.findall(r"^\| `([^`]+)` \|", self.readme().split("\n## ")[0], re.M)

@@ -47,6 +47,8 @@ INF_INTERFACES = {
         "Protocols": [("gBoardCleanupTriggerProtocolGuid", "## PRODUCES")],
         "Guids": [("gEfiEndOfDxeEventGroupGuid", "## CONSUMES ## Event")]},
 }
+# The section of an INF or a DEC that names the extra UNI file.
+EXTRA_FILES = 'UserExtensions.TianoCore."ExtraFiles"'
 # The C names the INFs may take from MdePkg's DEC rather than ours.
 MDEPKG_NAMES = {"gPcdProtocolGuid", "gEfiEventReadyToBootGuid", "gEfiSmbiosProtocolGuid",
                 "gEfiEndOfDxeEventGroupGuid"}
@@ -103,14 +105,18 @@ class MadeFilesTest(unittest.TestCase):
                     self.assertTrue(equals, f"[Defines] entry without '=': {entry!r}")
                     defines[key.strip()] = value.strip()
                 self.assertEqual(defines, {"INF_VERSION": "0x00010005", "BASE_NAME": name,
+                                           "MODULE_UNI_FILE": f"{name}.uni",
                                            "FILE_GUID": guid, "MODULE_TYPE": "DXE_DRIVER",
                                            "VERSION_STRING": version})
                 binaries = [[field.strip() for field in entry.split("|")]
                             for entry in sections["Binaries.X64"]]
                 self.assertEqual(binaries, [["PE32", f"{name}.efi", "*"],
                                             ["DXE_DEPEX", f"{name}.depex", "*"]])
+                self.assertEqual(sections[EXTRA_FILES], [f"{name}Extra.uni"])
                 if name not in INF_INTERFACES:
-                    self.assertEqual(list(sections), ["Defines", "Binaries.X64"])
+                    self.assertEqual(list(sections), ["Defines", "Binaries.X64", EXTRA_FILES])
+                for uni in (f"{name}.uni", f"{name}Extra.uni"):  # the files it names, beside it
+                    built(os.path.join(folder, uni))
 
     def test_shipped_infs_list_the_packages_and_the_guids_with_their_usage(self):
         for folder, name, _, _, _ in MODULES:
@@ -118,9 +124,11 @@ class MadeFilesTest(unittest.TestCase):
                 continue  # the board's own, never shipped
             with self.subTest(name):
                 text = built(os.path.join(folder, f"{name}.inf")).decode("ascii")
+                text = text.replace("\r\n", "\n")
                 sections = read_inf(text)
                 interface = INF_INTERFACES[name]
-                self.assertEqual(list(sections)[2:], list(interface))
+                self.assertEqual([s for s in list(sections)[2:] if s != EXTRA_FILES],
+                                 list(interface))
                 self.assertEqual(sections["Packages"], interface["Packages"])
                 for section in set(interface) - {"Packages"}:
                     self.assertEqual(sections[section], [n for n, _ in interface[section]])
@@ -132,8 +140,8 @@ class MadeFilesTest(unittest.TestCase):
         dec = read_inf(files[f"{PACKAGE}/{PACKAGE}.dec"].decode("ascii"))
         defines = dict((k.strip(), v.strip()) for k, _, v in
                        (entry.partition("=") for entry in dec["Defines"]))
-        self.assertEqual(set(defines), {"DEC_SPECIFICATION", "PACKAGE_NAME", "PACKAGE_GUID",
-                                        "PACKAGE_VERSION"})
+        self.assertEqual(set(defines), {"DEC_SPECIFICATION", "PACKAGE_NAME", "PACKAGE_UNI_FILE",
+                                        "PACKAGE_GUID", "PACKAGE_VERSION"})
         self.assertEqual((defines["DEC_SPECIFICATION"], defines["PACKAGE_NAME"],
                           defines["PACKAGE_VERSION"]), ("0x00010005", PACKAGE, DRIVER_VERSION))
         self.assertRegex(defines["PACKAGE_GUID"], r"^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$")
@@ -153,7 +161,7 @@ class MadeFilesTest(unittest.TestCase):
 
     def test_readme_table_holds_the_facts(self):
         _, files = unpack(built(ARCHIVE), RELEASE)
-        readme = files[f"{PACKAGE}/README.md"].decode("utf-8")
+        readme = files[f"{PACKAGE}/README.md"].decode("utf-8").replace("\r\n", "\n")
         module_part = readme[readme.index("\n## The module\n") + 1:].split("\n## ")[0]
         rows = table_rows(module_part)
         expression = " ".join([f"PUSH {{{PCD_PROTOCOL}}}", f"PUSH {{{REGISTER_ACCESS_PROTOCOL}}}",
@@ -224,8 +232,9 @@ class DescriptionErrorsTest(unittest.TestCase):
 
 
 class PackageErrorsTest(unittest.TestCase):
-    """A package template or a setup table the packer cannot read stops the release with
-    file:line and what was expected, and writes nothing."""
+    """A package file, a template or a setup table the packer cannot ship stops the release with
+    file:line and what was expected, and writes nothing. EDK2's checkers would refuse the package
+    files below, so the build refuses them first."""
 
     def test_each_fault_is_named_and_nothing_is_written(self):
         table = os.path.join(SOURCE_DIR, "Driver", "SetupItemTable.h")
@@ -233,26 +242,55 @@ class PackageErrorsTest(unittest.TestCase):
             good_table = f.read()
         start = "inline constexpr SetupItemRow SetupItemTable[] = {\n"
         line = good_table.splitlines().index(start.rstrip("\n")) + 2  # the first row's line
-        cases = {  # what: (README text added, setup table text, what the message must say)
-            "unknown placeholder": ("x\n@NO_SUCH_KEY@\n", good_table,
+        header = "Include/Protocol/BoardServices.h"
+        guard = "#ifndef BOARD_SERVICES_PROTOCOL_H_\n#define BOARD_SERVICES_PROTOCOL_H_\n"
+        dec = f"{PACKAGE}.dec"
+        pcd = ("[PcdsDynamicEx]\n  ## The help.\n  gSpaceGuid.PcdX|0|UINT32|0x1\n")
+        cases = {  # what: (package file, its edit, setup table text, what the message must say)
+            "unknown placeholder": ("README.md", lambda t: t + "x\n@NO_SUCH_KEY@\n", good_table,
                                     "README.md:{end}: unknown placeholders ['NO_SUCH_KEY']"),
             "a row that is not {TOKEN, ITEM}": (
-                "", good_table.replace(start, start + "    {1, 2, 3},\n"),
+                "README.md", str, good_table.replace(start, start + "    {1, 2, 3},\n"),
                 f"SetupItemTable.h:{line}: expected rows '{{TOKEN, ITEM}},'"),
-            "the table lost": ("", good_table.replace(start, ""),
+            "the table lost": ("README.md", str, good_table.replace(start, ""),
                                "SetupItemTable.h: expected one line"),
+            "a carriage return in the tree": ("README.md", lambda t: t + "x\r\n", good_table,
+                                              "README.md:{end}: a carriage return"),
+            "a tab": (header, lambda t: t + "\tint x;\n", good_table, "BoardServices.h:{end}: a tab"),
+            "a blank at a line's end": (dec, lambda t: t + "# x \n", good_table,
+                                        f"{dec}:{{end}}: a blank at the end of the line"),
+            "no line ending at the end": (dec, lambda t: t + "# x", good_table,
+                                          f"{dec}:{{end}}: expected a line ending at the end"),
+            "a header without the copyright": (
+                header, lambda t: t.replace("  Copyright (c)", "  Written"), good_table,
+                "the file header ends without 'Copyright (c) 2026 - 2027"),
+            "a header without a file header": (
+                header, lambda t: "\n" + t, good_table,
+                "BoardServices.h:1: expected EDK2's file header, opening with '/** @file'"),
+            "a guard instead of #pragma once": (
+                header, lambda t: t.replace("#pragma once\n", guard) + "#endif\n", good_table,
+                "expected '#pragma once' after the file header"),
+            "a PCD without its prompt": (dec, lambda t: t + pcd, good_table,
+                                         f"{dec}:{{end}}: expected a '## help' comment and one "
+                                         "'# @Prompt' line above gSpaceGuid.PcdX"),
+            "a file of no known kind": ("notes.txt", lambda t: "notes\n", good_table,
+                                        "notes.txt: a package file must be text"),
         }
         with scratch() as tmp:
-            for what, (added, table_text, message) in cases.items():
+            for what, (name, edit, table_text, message) in cases.items():
                 with self.subTest(what):
                     package = os.path.join(tmp, PACKAGE)
                     shutil.rmtree(package, ignore_errors=True)
                     shutil.copytree(os.path.join(SOURCE_DIR, PACKAGE), package)
-                    readme = os.path.join(package, "README.md")
-                    with open(readme, "a", encoding="utf-8") as f:
-                        f.write(added)
-                    with open(readme, encoding="utf-8") as f:
-                        end = len(f.read().splitlines())
+                    path = os.path.join(package, name)
+                    text = ""
+                    if os.path.exists(path):
+                        with open(path, encoding="utf-8", newline="") as f:
+                            text = f.read()
+                    edited = edit(text)
+                    with open(path, "w", encoding="utf-8", newline="") as f:
+                        f.write(edited)
+                    end = edited.count("\n") + (not edited.endswith("\n"))  # the last line
                     bad_table = os.path.join(tmp, "SetupItemTable.h")
                     with open(bad_table, "w", encoding="utf-8") as f:
                         f.write(table_text)

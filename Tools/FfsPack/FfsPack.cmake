@@ -28,8 +28,9 @@ endfunction()
 
 # add_module_files(<target> MODULE <module description> DIRECTORY <folder>)
 # Writes what a platform build takes a prebuilt driver from into the folder, beside its .efi: the
-# raw dependency expression (<name>.depex) and the binary-module INF that names both
-# (<name>.inf). The target's MODULE_FILES property lists them.
+# raw dependency expression (<name>.depex), the binary-module INF that names both (<name>.inf),
+# and the UNI files the INF names (<name>.uni, <name>Extra.uni). The target's MODULE_FILES
+# property lists them.
 function(add_module_files TARGET)
   cmake_parse_arguments(MOD "" "MODULE;DIRECTORY" "" ${ARGN})
   file(READ ${MOD_MODULE} json)
@@ -37,13 +38,17 @@ function(add_module_files TARGET)
   set(outputs)
   foreach(kind IN ITEMS depex inf)
     set(output ${MOD_DIRECTORY}/${name}.${kind})
+    set(byproducts)
+    if(kind STREQUAL "inf")
+      set(byproducts ${MOD_DIRECTORY}/${name}.uni ${MOD_DIRECTORY}/${name}Extra.uni)
+    endif()
     add_custom_command(
-      OUTPUT ${output}
+      OUTPUT ${output} ${byproducts}
       COMMAND ${FFS_PYTHON} -B ${FFSPACK} ${kind} --module ${MOD_MODULE} -o ${output}
       DEPENDS ${MOD_MODULE} ${FFSPACK_SOURCES}
       COMMENT "Module ${name}.${kind}"
       VERBATIM)
-    list(APPEND outputs ${output})
+    list(APPEND outputs ${output} ${byproducts})
   endforeach()
   add_custom_target(${TARGET} ALL DEPENDS ${outputs})
   set_target_properties(${TARGET} PROPERTIES MODULE_FILES "${outputs}")

@@ -64,7 +64,10 @@ def cmd_depex(args: argparse.Namespace) -> None:
 
 
 def cmd_inf(args: argparse.Namespace) -> None:
-    write(args.output, inf.text(module.load(args.module)).encode())
+    m = module.load(args.module)
+    write(args.output, inf.shipped(m))
+    for name, data in inf.uni_files(m).items():
+        write(os.path.join(os.path.dirname(args.output), name), data)
 
 
 def cmd_bundle(args: argparse.Namespace) -> None:
@@ -76,12 +79,14 @@ def cmd_bundle(args: argparse.Namespace) -> None:
     if sorted(files) != sorted(want):
         raise ValueError(f"a release holds {', '.join(want)}; given {', '.join(sorted(files))}")
     ffs = {f"{x.name}.ffs": files.pop(f"{x.name}.ffs") for x in (m, *others)}
-    own = {n: data for n, data in files.items() if n.rsplit(".", 1)[0] == m.name}
-    release = integration.package_files(m, args.package, args.setup_table, own)
+
+    def own(x):  # a module's binaries and the UNI files its INF names
+        return {n: data for n, data in files.items() if n.rsplit(".", 1)[0] == x.name} | \
+            inf.uni_files(x)
+    release = integration.package_files(m, args.package, args.setup_table, own(m))
     package = os.path.basename(os.path.normpath(args.package))
     for x in others:
-        release.update({f"{package}/{x.name}/{n}": data for n, data in files.items()
-                        if n.rsplit(".", 1)[0] == x.name})
+        release.update({f"{package}/{x.name}/{n}": data for n, data in own(x).items()})
     release.update(ffs)
     write(args.output, bundle.build(f"{m.name}-{m.version}", release))
 
@@ -128,7 +133,8 @@ def parse_args(argv: list[str] | None) -> argparse.Namespace:
     f.add_argument("-o", "--output", required=True)
     f.set_defaults(run=cmd_file)
     for command, run, what in [("depex", cmd_depex, "write the raw dependency expression"),
-                               ("inf", cmd_inf, "write the binary-module INF")]:
+                               ("inf", cmd_inf, "write the binary-module INF, and beside it "
+                                "the UNI files it names")]:
         c = sub.add_parser(command, help=what + " of a module description")
         c.add_argument("--module", required=True)
         c.add_argument("-o", "--output", required=True)

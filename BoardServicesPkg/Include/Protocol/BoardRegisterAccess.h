@@ -4,10 +4,13 @@
   register can be loaded and stored. BoardServicesDxe reaches every PCI
   configuration register it reads or writes through it, and needs it
   installed before it starts (it is in the driver's dependency expression).
+
+  Copyright (c) 2026 - 2027, BoardServicesDxe developers. All rights reserved.<BR>
+
+  SPDX-License-Identifier: BSD-2-Clause-Patent
 **/
 
-#ifndef BOARD_REGISTER_ACCESS_PROTOCOL_H_
-#define BOARD_REGISTER_ACCESS_PROTOCOL_H_
+#pragma once
 
 #define BOARD_REGISTER_ACCESS_PROTOCOL_GUID \
   { 0xFD480A76, 0xB134, 0x4EF7, { 0xAD, 0xFE, 0xB0, 0xE0, 0x54, 0x63, 0x98, 0x07 } }
@@ -49,5 +52,3 @@ typedef struct {
 } BOARD_REGISTER_ACCESS_PROTOCOL;
 
 extern EFI_GUID  gBoardRegisterAccessProtocolGuid;
-
-#endif

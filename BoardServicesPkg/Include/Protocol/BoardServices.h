@@ -6,10 +6,13 @@
   Locate it by gBoardServicesProtocolGuid once the driver has started (a
   consumer module puts the GUID in its [Depex]). No entry takes a pointer to
   the protocol; every entry uses the UEFI calling convention (EFIAPI).
+
+  Copyright (c) 2026 - 2027, BoardServicesDxe developers. All rights reserved.<BR>
+
+  SPDX-License-Identifier: BSD-2-Clause-Patent
 **/
 
-#ifndef BOARD_SERVICES_PROTOCOL_H_
-#define BOARD_SERVICES_PROTOCOL_H_
+#pragma once
 
 #define BOARD_SERVICES_PROTOCOL_GUID \
   { 0x6B588D7C, 0xC72E, 0x4A78, { 0x88, 0x58, 0x77, 0xE1, 0xDA, 0x8F, 0xC7, 0xF7 } }
@@ -97,5 +100,3 @@ typedef struct {
 } BOARD_SERVICES_PROTOCOL;
 
 extern EFI_GUID  gBoardServicesProtocolGuid;
-
-#endif

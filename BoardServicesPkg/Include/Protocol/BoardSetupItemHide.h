@@ -3,10 +3,13 @@
   hides a setup item. BoardServicesDxe waits for its installation; each time
   one is installed, it hides the items of the board resources that are absent
   and one item that depends on the board variant.
+
+  Copyright (c) 2026 - 2027, BoardServicesDxe developers. All rights reserved.<BR>
+
+  SPDX-License-Identifier: BSD-2-Clause-Patent
 **/
 
-#ifndef BOARD_SETUP_ITEM_HIDE_PROTOCOL_H_
-#define BOARD_SETUP_ITEM_HIDE_PROTOCOL_H_
+#pragma once
 
 #define BOARD_SETUP_ITEM_HIDE_PROTOCOL_GUID \
   { 0x41EADC00, 0x8DB2, 0x4BFE, { 0xB0, 0xEA, 0xCB, 0xAA, 0xE7, 0xF4, 0xD3, 0x1B } }
@@ -34,5 +37,3 @@ typedef struct {
 } BOARD_SETUP_ITEM_HIDE_PROTOCOL;
 
 extern EFI_GUID  gBoardSetupItemHideProtocolGuid;
-
-#endif

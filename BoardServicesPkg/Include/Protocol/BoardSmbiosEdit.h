@@ -5,10 +5,13 @@
   for it, BoardServicesDxe reads the first System Slots (type 9) and the first
   Additional Information (type 40) structure with it and deletes them by
   handle.
+
+  Copyright (c) 2026 - 2027, BoardServicesDxe developers. All rights reserved.<BR>
+
+  SPDX-License-Identifier: BSD-2-Clause-Patent
 **/
 
-#ifndef BOARD_SMBIOS_EDIT_PROTOCOL_H_
-#define BOARD_SMBIOS_EDIT_PROTOCOL_H_
+#pragma once
 
 #define BOARD_SMBIOS_EDIT_PROTOCOL_GUID \
   { 0x5E90A50D, 0x6955, 0x4A49, { 0x90, 0x32, 0xDA, 0x38, 0x12, 0xF8, 0xE8, 0xE5 } }
@@ -86,5 +89,3 @@ typedef struct {
 } BOARD_SMBIOS_EDIT_PROTOCOL;
 
 extern EFI_GUID  gBoardSmbiosEditProtocolGuid;
-
-#endif

@@ -1,8 +1,11 @@
 # SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
 # SPDX-License-Identifier: BSD-2-Clause-Patent
-"""A binary-module INF: how a platform build takes a prebuilt driver image and its .depex."""
+"""A binary-module INF: how a platform build takes a prebuilt driver image and its .depex, with
+EDK2's file header and the UNI files it names beside it."""
 from __future__ import annotations
 
+from . import edk2text, uni
+from . import module as modules
 from .module import Module
 
 INF_VERSION = "0x00010005"
@@ -13,18 +16,23 @@ def file_names(module: Module) -> tuple[str, str]:
     return f"{module.name}.efi", f"{module.name}.depex"
 
 
+def uni_files(module: Module) -> dict[str, bytes]:
+    """{file name: shipped bytes} of the UNI files the INF names, beside it."""
+    texts = uni.module_files(module.name, modules.abstract(module), modules.description(module))
+    return {name: edk2text.shipped(name, text.encode()) for name, text in texts.items()}
+
+
 def text(module: Module) -> str:
+    """The INF's LF text; shipped() gives the bytes a package holds."""
     efi, depex = file_names(module)
+    module_uni, extra_uni = uni_files(module)
     defines = [("INF_VERSION", INF_VERSION), ("BASE_NAME", module.name),
-               ("FILE_GUID", module.file_guid), ("MODULE_TYPE", module.type),
-               ("VERSION_STRING", module.version)]
+               ("MODULE_UNI_FILE", module_uni), ("FILE_GUID", module.file_guid),
+               ("MODULE_TYPE", module.type), ("VERSION_STRING", module.version)]
     width = max(len(key) for key, _ in defines)
-    lines = ["## @file",
-             f"#  {module.name} {module.version}, prebuilt: the driver image and its dependency "
-             "expression.",
-             "##",
-             "",
-             "[Defines]"]
+    lines = edk2text.header(".inf", [modules.abstract(module), "",
+                                     modules.description(module)])
+    lines += ["", "[Defines]"]
     lines += [f"  {key.ljust(width)} = {value}" for key, value in defines]
     lines += ["", "[Binaries.X64]", f"  PE32|{efi}|*", f"  DXE_DEPEX|{depex}|*"]
     if module.packages:
@@ -35,4 +43,10 @@ def text(module: Module) -> str:
             lines += ["", f"[{section}]"]
             lines += [f"  {e.name.ljust(width)}  " + " ".join(f"## {u}" for u in e.usage)
                       for e in entries]
+    lines += ["", uni.EXTRA_SECTION, f"  {extra_uni}"]
     return "\n".join(lines + [""])
+
+
+def shipped(module: Module) -> bytes:
+    """The INF as a package holds it."""
+    return edk2text.shipped(f"{module.name}.inf", text(module).encode())

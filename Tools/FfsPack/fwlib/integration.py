@@ -2,14 +2,16 @@
 # SPDX-License-Identifier: BSD-2-Clause-Patent
 """The integrator's package, filled in from a module description: the package's text files are
 templates whose @KEY@ placeholders the module description and the driver's setup table fill, and
-the module's binary files go into a folder of the package named after it."""
+the module's binary files go into a folder of the package named after it. Every text file goes out
+in EDK2's form (edk2text), the DEC's UNI files made from it beside it."""
 from __future__ import annotations
 
 import os
 import re
 
+from . import edk2text
 from . import module as modules
-from . import setuprows
+from . import setuprows, uni
 
 # The package's files that are templates; every other file is shipped as it is.
 TEMPLATES = (".dec", ".md")
@@ -57,7 +59,8 @@ def fill(template: str, known: dict[str, str], path: str) -> str:
 def package_files(module: modules.Module, package: str, setup_table: str,
                   binaries: dict[str, bytes]) -> dict[str, bytes]:
     """{path: bytes} of the package folder (paths start with its name): its sources, the
-    templates filled in, and the module's binaries in the subfolder named after the module."""
+    templates filled in, the DEC's UNI files, all in EDK2's form, and the module's files (already
+    in the form they ship in) in the subfolder named after the module."""
     name = os.path.basename(os.path.normpath(package))
     known = values(module, setup_table)
     files = {}
@@ -68,9 +71,14 @@ def package_files(module: modules.Module, package: str, setup_table: str,
             relative = os.path.relpath(path, package).replace(os.sep, "/")
             with open(path, "rb") as f:
                 data = f.read()
+            shipped = edk2text.shipped(path, data)  # refused by the source's own lines
             if n.endswith(TEMPLATES):
                 data = fill(data.decode("utf-8"), known, path).encode("utf-8")
-            files[f"{name}/{relative}"] = data
+                shipped = edk2text.shipped(path, data)
+            if n.endswith(".dec"):
+                for uni_name, text in uni.package_files(data.decode("utf-8"), path).items():
+                    files[f"{name}/{uni_name}"] = edk2text.shipped(uni_name, text.encode())
+            files[f"{name}/{relative}"] = shipped
     for n, data in binaries.items():
         files[f"{name}/{module.name}/{n}"] = data
     return files

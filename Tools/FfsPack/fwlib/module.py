@@ -12,9 +12,12 @@ A module that ships in an EDK2 package also says what its binary INF lists, each
 
   "packages": ["MdePkg/MdePkg.dec", ...],
   "protocols": [{"name": "gXProtocolGuid", "usage": ["PRODUCES"]}, ...],
-  "guids": [{"name": "gYGuid", "usage": ["CONSUMES", "Event"]}, ...]
+  "guids": [{"name": "gYGuid", "usage": ["CONSUMES", "Event"]}, ...],
+  "abstract": "one line", "description": "a paragraph"
 
 A usage is EDK2's usage word, optionally followed by what the GUID is when it is not a protocol.
+The abstract and the description head the INF and fill its UNI file; without them the INF says
+what the module is from its name and type.
 """
 from __future__ import annotations
 
@@ -26,14 +29,14 @@ from . import depex, ffsfile, guid
 
 FILE_TYPES = {"DXE_DRIVER": ffsfile.DRIVER}
 KEYS = {"name", "type", "file_guid", "version", "depends_on"}
-OPTIONAL_KEYS = {"packages", "protocols", "guids"}
+OPTIONAL_KEYS = {"packages", "protocols", "guids", "abstract", "description"}
 # EDK2's usage words, and the kinds a GUID that is not a protocol may be.
 USAGES = {"CONSUMES", "SOMETIMES_CONSUMES", "PRODUCES", "SOMETIMES_PRODUCES", "NOTIFY",
           "UNDEFINED"}
 GUID_KINDS = {"Event", "GUID", "Variable", "SystemTable"}
 
-Module = namedtuple("Module", "name type file_guid version depends_on packages protocols guids",
-                    defaults=((), (), ()))
+Module = namedtuple("Module", "name type file_guid version depends_on packages protocols guids "
+                    "abstract description", defaults=((), (), (), "", ""))
 Dependency = namedtuple("Dependency", "protocol guid")
 Listed = namedtuple("Listed", "name usage")  # a C name in an INF section, and its usage tags
 
@@ -80,9 +83,15 @@ def parse(text: str, source: str = "module description") -> Module:
     if not isinstance(packages, list) or not all(
             isinstance(p, str) and _PACKAGE.fullmatch(p) for p in packages):
         raise ValueError(f"{source}: packages: expected a list of Pkg/Pkg.dec paths")
+    texts = []
+    for key in ("abstract", "description"):
+        value = raw.get(key, "")
+        if not isinstance(value, str) or "\n" in value:
+            raise ValueError(f"{source}: {key} is not one line of text")
+        texts.append(value)
     return Module(name, kind, _guid(raw["file_guid"], f"{source}: file_guid"), version,
                   tuple(deps), tuple(packages), _listed(raw, "protocols", source, False),
-                  _listed(raw, "guids", source, True))
+                  _listed(raw, "guids", source, True), *texts)
 
 
 def _listed(raw, key, source, kinds):
@@ -114,6 +123,15 @@ def load(path: str) -> Module:
 
 def file_type(module: Module) -> int:
     return FILE_TYPES[module.type]
+
+
+def abstract(module: Module) -> str:
+    return module.abstract or f"{module.name} {module.version}, a prebuilt {module.type} module."
+
+
+def description(module: Module) -> str:
+    return module.description or (f"{module.name} {module.version}, prebuilt: the driver image "
+                                  "and its dependency expression.")
 
 
 def dependency_expression(module: Module) -> bytes:
