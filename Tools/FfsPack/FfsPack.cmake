@@ -33,10 +33,15 @@ function(add_module_files TARGET)
   set(outputs)
   foreach(kind IN ITEMS depex inf)
     set(output ${MOD_DIRECTORY}/${name}.${kind})
+    set(extra)
+    if(kind STREQUAL "inf")
+      # The named PCDs a module reads are the DEC's, whose setup rows come from the driver's table.
+      set(extra --setup-table ${BOARD_SERVICES_SETUP_TABLE})
+    endif()
     add_custom_command(
       OUTPUT ${output}
-      COMMAND ${FFS_PYTHON} -B ${FFSPACK} ${kind} --module ${MOD_MODULE} -o ${output}
-      DEPENDS ${MOD_MODULE} ${FFSPACK_SOURCES}
+      COMMAND ${FFS_PYTHON} -B ${FFSPACK} ${kind} --module ${MOD_MODULE} ${extra} -o ${output}
+      DEPENDS ${MOD_MODULE} ${FFSPACK_SOURCES} ${BOARD_SERVICES_SETUP_TABLE}
       COMMENT "Module ${name}.${kind}"
       VERBATIM)
     list(APPEND outputs ${output})

@@ -1,6 +1,7 @@
 """A binary-module INF: how a platform build takes a prebuilt driver image and its .depex."""
 from __future__ import annotations
 
+from . import pcds as named
 from .module import Module
 
 INF_VERSION = "0x00010005"
@@ -11,7 +12,23 @@ def file_names(module: Module) -> tuple[str, str]:
     return f"{module.name}.efi", f"{module.name}.depex"
 
 
-def text(module: Module) -> str:
+def module_pcds(module: Module, setup_table: str | None) -> list:
+    """The named PCDs module lists, in the DEC's order; ValueError for a name the DEC lacks."""
+    if not module.pcds:
+        return []
+    if setup_table is None:
+        raise ValueError(f"{module.name} reads named PCDs: give the driver's setup table")
+    every = named.every(setup_table)
+    if module.pcds == "all":
+        return every
+    known = {p.name: p for p in every}
+    unknown = [n for n in module.pcds if n not in known]
+    if unknown:
+        raise ValueError(f"{module.name}: pcds {unknown} are not the package's")
+    return [p for p in every if p.name in module.pcds]
+
+
+def text(module: Module, setup_table: str | None = None) -> str:
     efi, depex = file_names(module)
     defines = [("INF_VERSION", INF_VERSION), ("BASE_NAME", module.name),
                ("FILE_GUID", module.file_guid), ("MODULE_TYPE", module.type),
@@ -33,4 +50,7 @@ def text(module: Module) -> str:
             lines += ["", f"[{section}]"]
             lines += [f"  {e.name.ljust(width)}  " + " ".join(f"## {u}" for u in e.usage)
                       for e in entries]
+    pcds = module_pcds(module, setup_table)
+    if pcds:
+        lines += ["", "[PcdEx]"] + named.inf_lines(pcds)
     return "\n".join(lines + [""])

@@ -7,7 +7,7 @@ import os
 import re
 
 from . import module as modules
-from . import setuprows
+from . import pcds, setuprows
 
 # The package's files that are templates; every other file is shipped as it is.
 TEMPLATES = (".dec", ".md")
@@ -16,6 +16,8 @@ _PLACEHOLDER = re.compile(r"@([A-Z_]+)@")
 
 def expression_text(module: modules.Module) -> str:
     """The dependency expression as the dispatcher reads it, one opcode after another."""
+    if module.before is not None:
+        return f"BEFORE {{{module.before.guid}}} END"
     if not module.depends_on:
         return "TRUE END"
     words = []
@@ -38,7 +40,17 @@ def values(module: modules.Module, setup_table: str) -> dict[str, str]:
         "DEPEX": expression_text(module),
         "DEPEX_SIZE": str(len(modules.dependency_expression(module))),
         "SETUP_ROWS": setuprows.markdown(setuprows.read(setup_table)),
+        "TOKEN_SPACE_GUID": _dec_guid(pcds.TOKEN_SPACE_GUID),
+        "DYNAMICEX_PCDS": pcds.dec_section(pcds.every(setup_table)),
+        "PCD_ROWS": pcds.markdown(pcds.every(setup_table)),
     }
+
+
+def _dec_guid(text: str) -> str:
+    """A GUID as a DEC writes it: { 0x..., 0x..., 0x..., { 0x.., ... } }."""
+    h = text.replace("-", "")
+    tail = ", ".join(f"0x{h[i:i + 2]}" for i in range(16, 32, 2))
+    return f"{{ 0x{h[0:8]}, 0x{h[8:12]}, 0x{h[12:16]}, {{ {tail} }} }}"
 
 
 def fill(template: str, known: dict[str, str], path: str) -> str:
@@ -52,12 +64,13 @@ def fill(template: str, known: dict[str, str], path: str) -> str:
     return _PLACEHOLDER.sub(lambda m: known[m[1]], template)
 
 
-def package_files(module: modules.Module, package: str, setup_table: str,
-                  binaries: dict[str, bytes]) -> dict[str, bytes]:
+def package_files(shipped: list[tuple[modules.Module, dict[str, bytes]]], package: str,
+                  setup_table: str) -> dict[str, bytes]:
     """{path: bytes} of the package folder (paths start with its name): its sources, the
-    templates filled in, and the module's binaries in the subfolder named after the module."""
+    templates filled in from the first module (the driver), and each module's binaries in the
+    subfolder named after it."""
     name = os.path.basename(os.path.normpath(package))
-    known = values(module, setup_table)
+    known = values(shipped[0][0], setup_table)
     files = {}
     for folder, subfolders, names in os.walk(package):
         subfolders.sort()
@@ -69,6 +82,7 @@ def package_files(module: modules.Module, package: str, setup_table: str,
             if n.endswith(TEMPLATES):
                 data = fill(data.decode("utf-8"), known, path).encode("utf-8")
             files[f"{name}/{relative}"] = data
-    for n, data in binaries.items():
-        files[f"{name}/{module.name}/{n}"] = data
+    for module, binaries in shipped:
+        for n, data in binaries.items():
+            files[f"{name}/{module.name}/{n}"] = data
     return files

@@ -13,6 +13,11 @@ A module that ships in an EDK2 package also says what its binary INF lists, each
   "guids": [{"name": "gYGuid", "usage": ["CONSUMES", "Event"]}, ...]
 
 A usage is EDK2's usage word, optionally followed by what the GUID is when it is not a protocol.
+Two more optional keys:
+
+  "before": {"module": "Y", "file_guid": "8-4-4-4-12"}   dispatched right before Y's file, which
+                                                         takes the place of depends_on (empty)
+  "pcds": ["PcdX", ...] or "all"                          the package's named PCDs it reads
 """
 from __future__ import annotations
 
@@ -24,14 +29,15 @@ from . import depex, ffsfile, guid
 
 FILE_TYPES = {"DXE_DRIVER": ffsfile.DRIVER}
 KEYS = {"name", "type", "file_guid", "version", "depends_on"}
-OPTIONAL_KEYS = {"packages", "protocols", "guids"}
+OPTIONAL_KEYS = {"packages", "protocols", "guids", "before", "pcds"}
 # EDK2's usage words, and the kinds a GUID that is not a protocol may be.
 USAGES = {"CONSUMES", "SOMETIMES_CONSUMES", "PRODUCES", "SOMETIMES_PRODUCES", "NOTIFY",
           "UNDEFINED"}
 GUID_KINDS = {"Event", "GUID", "Variable", "SystemTable"}
 
-Module = namedtuple("Module", "name type file_guid version depends_on packages protocols guids",
-                    defaults=((), (), ()))
+Module = namedtuple("Module",
+                    "name type file_guid version depends_on packages protocols guids before pcds",
+                    defaults=((), (), (), None, ()))
 Dependency = namedtuple("Dependency", "protocol guid")
 Listed = namedtuple("Listed", "name usage")  # a C name in an INF section, and its usage tags
 
@@ -78,9 +84,20 @@ def parse(text: str, source: str = "module description") -> Module:
     if not isinstance(packages, list) or not all(
             isinstance(p, str) and _PACKAGE.fullmatch(p) for p in packages):
         raise ValueError(f"{source}: packages: expected a list of Pkg/Pkg.dec paths")
+    before = raw.get("before")
+    if before is not None:
+        if not isinstance(before, dict) or set(before) != {"module", "file_guid"} or deps:
+            raise ValueError(f"{source}: before: expected a module and its file_guid, and an "
+                             "empty depends_on (BEFORE is the sole opcode)")
+        before = Dependency(before["module"], _guid(before["file_guid"], f"{source}: before"))
+    pcds = raw.get("pcds", [])
+    if pcds != "all" and not (isinstance(pcds, list) and all(
+            isinstance(p, str) and re.fullmatch(r"Pcd[A-Za-z0-9]+", p) for p in pcds)):
+        raise ValueError(f"{source}: pcds: expected \"all\" or a list of PcdName")
     return Module(name, kind, _guid(raw["file_guid"], f"{source}: file_guid"), version,
                   tuple(deps), tuple(packages), _listed(raw, "protocols", source, False),
-                  _listed(raw, "guids", source, True))
+                  _listed(raw, "guids", source, True), before,
+                  pcds if pcds == "all" else tuple(pcds))
 
 
 def _listed(raw, key, source, kinds):
@@ -116,4 +133,6 @@ def file_type(module: Module) -> int:
 
 def dependency_expression(module: Module) -> bytes:
     """The raw expression: the body of the DXE_DEPEX section and the whole .depex file."""
+    if module.before is not None:
+        return depex.encode_before(module.before.guid)
     return depex.encode([d.guid for d in module.depends_on])
