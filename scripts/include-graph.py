@@ -23,13 +23,14 @@ SVG = os.path.join(ROOT, "doc", "include-graph.svg")
 REGENERATE = "cmake --build build --target include-graph"
 
 # Folders whose subfolders are rooms of their own; elsewhere the top folder is the room.
-SPLIT = ("Board", "Library", "Tests", "Tools")
+SPLIT = ("Board", "Library", "Platform", "Tests", "Tools")
 
 # Which rooms each room's sources may see, besides its own: (room pattern, may see, why).
 RULES = [
     ("Include", [], "our UEFI types and protocol layouts: the bottom layer"),
     ("Library/*", ["Include"], "the driver's libraries, declared in Include/Library"),
     ("Driver", ["Include"], "the product: nothing but our own definitions"),
+    ("Platform/*", ["Include"], "the shipped platform-side modules (PCD bridge, register access)"),
     ("Facts", ["Include"], "the test side's facts (generated BoardFacts.h) and their types"),
     ("HostRuntimeLib", ["Include"], "the host runtime: a library under board-check and the fake"),
     ("BoardCheck", ["Include", "Driver", "HostRuntimeLib"],

@@ -9,7 +9,7 @@ import subprocess
 import tarfile
 import unittest
 
-from boardfacts import Setup
+from boardfacts import Module, Setup
 from testkit import DRIVER_NAME, DRIVER_VERSION, SOURCE_DIR, built, read, scratch
 
 RELEASE = f"{DRIVER_NAME}-{DRIVER_VERSION}"
@@ -21,15 +21,30 @@ PACKAGE_SOURCES = ["BoardServicesPkg.dec", "Include/Protocol/BoardCleanupTrigger
                    "Include/Protocol/BoardRegisterAccess.h", "Include/Protocol/BoardServices.h",
                    "Include/Protocol/BoardSetupItemHide.h", "Include/Protocol/BoardSmbiosEdit.h",
                    "README.md"]
+# The modules the release ships: the driver, and the platform-side modules built beside it.
+MODULES = [DRIVER_NAME, Module.BridgeName, Module.RegisterAccessName]
+
+
+def output(module, ext):
+    """Where the build writes a module's file: the driver's at the top, the shipped platform-side
+    modules' images in Platform/ and their other files in Modules/<name>/."""
+    if module == DRIVER_NAME:
+        return f"{module}{ext}"
+    if ext in (".efi", ".debug", ".map"):
+        return f"Platform/{module}{ext}"
+    return f"Modules/{module}/{module}{ext}"
+
+
 # The build's outputs, by their path in the release.
-BINARIES = {f"{PACKAGE}/{DRIVER_NAME}/{DRIVER_NAME}{ext}": f"{DRIVER_NAME}{ext}"
-            for ext in (".depex", ".efi", ".inf")} | {f"{DRIVER_NAME}.ffs": f"{DRIVER_NAME}.ffs"}
+BINARIES = {f"{PACKAGE}/{m}/{m}{ext}": output(m, ext)
+            for m in MODULES for ext in (".depex", ".efi", ".inf")} | {
+                f"{m}.ffs": output(m, ".ffs") for m in MODULES}
 FILES = sorted([*BINARIES, *(f"{PACKAGE}/{n}" for n in PACKAGE_SOURCES)]) + ["SHA256SUMS"]
-FOLDERS = ["", f"/{PACKAGE}", f"/{PACKAGE}/{DRIVER_NAME}", f"/{PACKAGE}/Include",
-           f"/{PACKAGE}/Include/Protocol"]
+FOLDERS = ["", f"/{PACKAGE}"] + [f"/{PACKAGE}/{m}" for m in sorted(MODULES)] + [
+    f"/{PACKAGE}/Include", f"/{PACKAGE}/Include/Protocol"]
 SYMBOLS = f"{RELEASE}-symbols"
 SYMBOLS_ARCHIVE = f"{SYMBOLS}.tar.gz"
-SYMBOL_FILES = [f"{DRIVER_NAME}.debug", f"{DRIVER_NAME}.map", "SHA256SUMS"]
+SYMBOL_FILES = sorted(f"{m}{ext}" for m in MODULES for ext in (".debug", ".map")) + ["SHA256SUMS"]
 GZIP_FNAME = 0x08
 
 
@@ -82,7 +97,8 @@ class ReleaseTest(unittest.TestCase):
         # The FDF's INF line and the DSC's component line, as a workspace holding the package
         # names the INF, and the headers the consumer's code includes.
         inf = f"{PACKAGE}/{DRIVER_NAME}/{DRIVER_NAME}.inf"
-        self.assertEqual(re.findall(r"^    INF (\S+)$", self.readme(), re.M), [inf])
+        self.assertEqual(sorted(re.findall(r"^    INF (\S+)$", self.readme(), re.M)),
+                         sorted(f"{PACKAGE}/{m}/{m}.inf" for m in MODULES))
         self.assertEqual(re.findall(rf"^    ({PACKAGE}/\S+\.inf)$", self.readme(), re.M), [inf])
         includes = re.findall(r"^    #include <(Protocol/\S+)>$", self.readme(), re.M)
         self.assertTrue(includes)
@@ -116,7 +132,8 @@ class SymbolsArchiveTest(unittest.TestCase):
         self.assertEqual([m.name for m in members],
                          [SYMBOLS] + [f"{SYMBOLS}/{name}" for name in SYMBOL_FILES])
         for name in SYMBOL_FILES[:-1]:
-            self.assertEqual(files[name], built(name), name)
+            stem, ext = os.path.splitext(name)
+            self.assertEqual(files[name], built(output(stem, ext)), name)
         self.assertEqual(files["SHA256SUMS"].decode().splitlines(),
                          [f"{hashlib.sha256(files[n]).hexdigest()}  {n}"
                           for n in SYMBOL_FILES[:-1]])

@@ -233,8 +233,8 @@ class PackageErrorsTest(unittest.TestCase):
                     with open(bad_table, "w", encoding="utf-8") as f:
                         f.write(table_text)
                     out = os.path.join(tmp, "out.tar.gz")
-                    run = ffspack("bundle", "--module", os.path.join(SOURCE_DIR, DESCRIPTION),
-                                  "--package", package, "--setup-table", bad_table, "-o", out,
+                    run = ffspack("bundle", "--package", package, "--setup-table", bad_table,
+                                  "-o", out, "--module", os.path.join(SOURCE_DIR, DESCRIPTION),
                                   *(built_path(f"{DRIVER_NAME}{e}")
                                     for e in (".efi", ".ffs", ".depex", ".inf")))
                     self.assertEqual(run.returncode, 1, run.stderr)
