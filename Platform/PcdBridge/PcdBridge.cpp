@@ -45,7 +45,8 @@ EFI_STATUS PcdBridgeInstall(EFI_BOOT_SERVICES *BootServices) {
   UINTN Size = sizeof(Handle);
   if (EFI_ERROR(Bs->LocateHandle(ByProtocol, &PcdProtocolGuid, nullptr, &Size, &Handle)) ||
       Handle == nullptr ||
-      EFI_ERROR(Bs->HandleProtocol(Handle, &PcdProtocolGuid, reinterpret_cast<VOID **>(&Platform)))) {
+      EFI_ERROR(
+          Bs->HandleProtocol(Handle, &PcdProtocolGuid, reinterpret_cast<VOID **>(&Platform)))) {
     return EFI_NOT_FOUND;
   }
   const EFI_STATUS Watch = WatchForDriverImage(Bs);
