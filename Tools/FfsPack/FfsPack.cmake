@@ -1,19 +1,24 @@
 # add_ffs_file(<target> MODULE <module description> IMAGE <.efi> IMAGE_TARGET <target>
-#              OUTPUT <.ffs>)
+#              OUTPUT <.ffs> [AFTER <file GUID>])
 # Packs a driver image into a firmware file, with the file GUID, name and dependencies of its
 # module description, whenever the image, the description or the packer changes; the target's
-# FFS_FILE property names the file. Any directory may include this file and call it.
+# FFS_FILE property names the file. AFTER packs it to be dispatched right after that file
+# instead (a flash's own choice of order). Any directory may include this file and call it.
 set(FFS_PYTHON /usr/bin/python3 CACHE FILEPATH "Python that runs the firmware packer (stdlib only)")
 set(FFSPACK ${CMAKE_CURRENT_LIST_DIR}/ffspack.py)
 file(GLOB FFSPACK_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_CURRENT_LIST_DIR}/ffspack.py ${CMAKE_CURRENT_LIST_DIR}/fwlib/*.py)
 
 function(add_ffs_file TARGET)
-  cmake_parse_arguments(FFS "" "MODULE;IMAGE;IMAGE_TARGET;OUTPUT" "" ${ARGN})
+  cmake_parse_arguments(FFS "" "MODULE;IMAGE;IMAGE_TARGET;OUTPUT;AFTER" "" ${ARGN})
   get_filename_component(name ${FFS_OUTPUT} NAME)
+  set(after)
+  if(FFS_AFTER)
+    set(after --after ${FFS_AFTER})
+  endif()
   add_custom_command(
     OUTPUT ${FFS_OUTPUT}
-    COMMAND ${FFS_PYTHON} -B ${FFSPACK} file --module ${FFS_MODULE} --image ${FFS_IMAGE}
+    COMMAND ${FFS_PYTHON} -B ${FFSPACK} file --module ${FFS_MODULE} ${after} --image ${FFS_IMAGE}
             -o ${FFS_OUTPUT}
     DEPENDS ${FFS_IMAGE_TARGET} ${FFS_IMAGE} ${FFS_MODULE} ${FFSPACK_SOURCES}
     COMMENT "FFS pack ${name}"
