@@ -39,6 +39,7 @@ VOID EFIAPI OnLoadedImage(EFI_EVENT Event, VOID *) {
 
 EFI_STATUS WatchForDriverImage(EFI_BOOT_SERVICES *BootServices) {
   Bs = BootServices;
+  ImageStart = ImageSize = 0; // nobody is the driver until its image appears
   EFI_EVENT Event = nullptr;
   EFI_STATUS Status =
       Bs->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, OnLoadedImage, nullptr, &Event);
