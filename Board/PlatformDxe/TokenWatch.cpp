@@ -11,6 +11,7 @@
 #include "SerialLog.h"
 
 #include <BoardFacts.h>
+#include <Protocol/Pcd.h>
 
 namespace {
 

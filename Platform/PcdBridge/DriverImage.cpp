@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
 // SPDX-License-Identifier: BSD-2-Clause-Patent
 // The driver's image, found by its file GUID when the DXE core installs its
-// loaded-image record, which it does before the image's entry runs.
+// loaded-image record, which it does before the image's entry runs. Every
+// load of the file is followed: the latest is the driver's image.
 #include "PcdBridge.h"
 
 #include "BoardServicesFile.h" // made from the driver's module description
@@ -24,14 +25,11 @@ bool Consider(const EFI_LOADED_IMAGE_PROTOCOL *Image) {
   return true;
 }
 
-VOID EFIAPI OnLoadedImage(EFI_EVENT Event, VOID *) {
+VOID EFIAPI OnLoadedImage(EFI_EVENT, VOID *) {
   EFI_LOADED_IMAGE_PROTOCOL *Image = nullptr;
   while (!EFI_ERROR(Bs->LocateProtocol(&LoadedImageProtocolGuid, Registration,
                                        reinterpret_cast<VOID **>(&Image)))) {
-    if (Consider(Image)) {
-      (void)Bs->CloseEvent(Event); // one image to find
-      return;
-    }
+    (void)Consider(Image);
   }
 }
 

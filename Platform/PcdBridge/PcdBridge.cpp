@@ -43,12 +43,16 @@ EFI_STATUS PcdBridgeInstall(EFI_BOOT_SERVICES *BootServices) {
   // be found, since a look-up returns the oldest instance.
   EFI_HANDLE Handle = nullptr;
   UINTN Size = sizeof(Handle);
+  PCD_PROTOCOL *Found = nullptr;
   if (EFI_ERROR(Bs->LocateHandle(ByProtocol, &PcdProtocolGuid, nullptr, &Size, &Handle)) ||
       Handle == nullptr ||
-      EFI_ERROR(
-          Bs->HandleProtocol(Handle, &PcdProtocolGuid, reinterpret_cast<VOID **>(&Platform)))) {
+      EFI_ERROR(Bs->HandleProtocol(Handle, &PcdProtocolGuid, reinterpret_cast<VOID **>(&Found)))) {
     return EFI_NOT_FOUND;
   }
+  if (Found == &Bridge) {
+    return EFI_SUCCESS; // already in place: a copy of itself would call itself
+  }
+  Platform = Found;
   const EFI_STATUS Watch = WatchForDriverImage(Bs);
   if (EFI_ERROR(Watch)) {
     return Watch; // without the image the bridge would answer nobody

@@ -288,6 +288,20 @@ TEST_F(PcdBridgeTest, AnswersNobodyUntilTheDriversImageIsLoaded) {
             static_cast<UINT32>(PlatformValue(Facts::Token::LanBridgeLocator)));
 }
 
+TEST_F(PcdBridgeTest, FollowsTheDriversLatestLoadAndStandsOnce) {
+  Set(true, Facts::Token::LanBridgeLocator, 4, 0x120010);
+  ASSERT_EQ(PcdBridgeInstall(Bs()), EFI_SUCCESS);
+  ASSERT_EQ(PcdBridgeInstall(Bs()), EFI_SUCCESS); // a second start must not wrap itself
+  Load(Driver);
+  CodeImage Reloaded{Facts::Module::DriverFile}; // the same file, loaded again elsewhere
+  Load(Reloaded);
+  PCD_PROTOCOL *Table = Found();
+  EXPECT_EQ(static_cast<UINT32>(Reloaded.Call(Table->Get32, Facts::Token::LanBridgeLocator)),
+            0x120010u);
+  EXPECT_EQ(Table->Get32(Facts::Token::LanBridgeLocator),
+            static_cast<UINT32>(PlatformValue(Facts::Token::LanBridgeLocator)));
+}
+
 TEST(PcdBridgeWithoutDatabaseTest, InstallsNothingWithoutThePlatformsPcdProtocol) {
   Platform Fw;
   EXPECT_EQ(PcdBridgeInstall(Fw.BootServicesTable()), EFI_NOT_FOUND);
