@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 #include "Kit/BoardTokenSpace.h"
 
 #include "Kit/ConfigTokenDatabase.h"

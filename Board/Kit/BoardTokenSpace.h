@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The package's token space, supplied by the board. The firmware is Debian's
 // prebuilt OVMF, whose PCD database holds nothing of the package's token
 // space, and the board's configuration is chosen at power-on; so the board

@@ -69,8 +69,8 @@ bool OnImage(EFI_HANDLE, const EFI_LOADED_IMAGE_PROTOCOL *Image) {
 } // namespace
 
 EFI_STATUS WatchDriverImage() {
-  // It cannot have started yet (its register-access protocol comes from us),
-  // but say so if the dispatcher thinks otherwise.
+  // It cannot have started yet (its register access starts after us), but
+  // say so if the dispatcher thinks otherwise.
   UINTN Count = 0;
   EFI_HANDLE *Handles = nullptr;
   if (!EFI_ERROR(PlatformBootServices->LocateHandleBuffer(ByProtocol, &LoadedImageProtocolGuid,

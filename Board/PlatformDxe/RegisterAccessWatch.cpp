@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
+// SPDX-License-Identifier: BSD-2-Clause-Patent
 // The board's register access is the shipped module's (Platform/RegisterAccess),
 // over the configuration base the board hands it. The board stands in front of
 // it only to count the driver's requests and to answer the uplink's link

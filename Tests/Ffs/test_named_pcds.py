@@ -15,6 +15,8 @@ from test_module import read_inf
 import edk2form
 
 TYPES = {8: "UINT8", 32: "UINT32", 64: "UINT64"}
+# The protocols the shipped modules take from MdePkg's DEC.
+MDEPKG_PROTOCOLS = {"gPcdProtocolGuid", "gEfiPcdProtocolGuid", "gEfiLoadedImageProtocolGuid"}
 
 
 def expected_pcds():
@@ -78,6 +80,22 @@ class NamedPcdTest(unittest.TestCase):
         self.assertEqual(self.inf(Module.RegisterAccessName)["PcdEx"],
                          [f"{NamedPcd.TokenSpaceName}.PcdPcieConfigBase"])
         self.assertNotIn("PcdEx", self.inf(Module.DriverName))  # it reads by number only
+
+    def test_the_shipped_modules_infs_name_their_files_and_declared_guids(self):
+        declared = {e.split("=")[0].strip() for e in self.dec["Protocols"]} | MDEPKG_PROTOCOLS
+        for name, guid in ((Module.BridgeName, Module.BridgeFile),
+                           (Module.RegisterAccessName, Module.RegisterAccessFile)):
+            with self.subTest(name):
+                inf = self.inf(name)
+                defines = {k.strip(): v.strip() for k, _, v in
+                           (e.partition("=") for e in inf["Defines"])}
+                self.assertEqual((defines["BASE_NAME"], defines["FILE_GUID"],
+                                  defines["MODULE_TYPE"]), (name, guid, "DXE_DRIVER"))
+                self.assertEqual([[f.strip() for f in e.split("|")] for e in inf["Binaries.X64"]],
+                                 [["PE32", f"{name}.efi", "*"],
+                                  ["DXE_DEPEX", f"{name}.depex", "*"]])
+                self.assertEqual(inf["Packages"], ["MdePkg/MdePkg.dec", f"{PACKAGE}/{PACKAGE}.dec"])
+                self.assertTrue(set(inf["Protocols"]) <= declared, inf["Protocols"])
 
     def test_the_bridge_is_dispatched_right_before_the_driver(self):
         depex = self.files[f"{PACKAGE}/{Module.BridgeName}/{Module.BridgeName}.depex"]
