@@ -260,9 +260,15 @@ class VariantSetBoot(FullBoardChecks, DriverPageChecks, PredictsTheDriver, Board
         # and every value the driver read.
         held = {int(m[1]): int(m[2], 16) for m in
                 map(re.compile(r"tokens: (\d+) = (0x[0-9a-f]+)").fullmatch, self.board) if m}
+        # The configuration base is the register-access module's: the driver's own read of it
+        # is given two functions lower (Kit/LpcAcpi.h).
+        self.assertIn(f"pcd: BoardRegisterAccessDxe read token {Token.PcieConfigBase} (64-bit): "
+                      f"{excerpt[Token.PcieConfigBase]:#x}", self.board)
+        self.assertEqual(held.pop(Token.PcieConfigBase), excerpt.pop(Token.PcieConfigBase) - 0x2000)
         self.assertEqual(excerpt, held)
         read = {int(m[1]): int(m[2], 16) for m in map(TOKEN_READ.fullmatch, self.board) if m}
         self.assertGreater(len(read), 28)
+        read.pop(Token.PcieConfigBase)
         self.assertEqual({t: excerpt[t] for t in read}, read)
 
 
