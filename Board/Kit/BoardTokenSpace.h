@@ -8,6 +8,7 @@
 // board's configuration-token store (Kit/ConfigTokenDatabase), passing every
 // other token space on. The shipped PCD bridge and register-access module then
 // read the board's values as they would read a DSC's.
+// Its host twin: HostRuntimeLib/HostPiPcdDatabase.
 #pragma once
 #include <Protocol/PiPcd.h>
 #include <Uefi/UefiTables.h>

@@ -3,13 +3,14 @@
 // The shipped platform-side modules' sources (the PCD bridge, the
 // register-access module and the named-PCD reads they share) on the host
 // runtime: a PI PCD protocol stands for the platform's database, holding what
-// each case puts in it, and the driver's image is a page of code whose one
-// routine calls what it is given, so that the bridge sees a call returning
-// into the driver.
+// each case puts in it (HostRuntimeLib/HostPiPcdDatabase), and the driver's
+// image is a page of code whose one routine calls what it is given, so that
+// the bridge sees a call returning into the driver.
 #include "PcdBridge.h"
 #include "RegisterAccess.h"
 
 #include <BoardFacts.h>
+#include <FaultHook.h>
 #include <Library/NamedPcd.h>
 #include <Runtime.h>
 
@@ -18,55 +19,16 @@
 #include <sys/mman.h>
 
 #include <cstring>
-#include <map>
-#include <utility>
 
 namespace {
 
-// The platform's database: tokens by (space, number), each with its size.
-struct HostPiPcd {
-  std::map<std::pair<bool, UINTN>, std::pair<UINTN, UINT64>> Tokens; // (ours?, number)
-  EFI_PCD_PROTOCOL Table{};
-};
-HostPiPcd *Db;
+// A read the platform's database would refuse (a DEBUG build's ASSERT) fails
+// the test that made it.
+void FailOnFault(const char *Message) { ADD_FAILURE() << Message; }
+[[maybe_unused]] const Host::FaultHandler Previous = Host::SetFaultHandler(FailOnFault);
 
-bool Ours(const EFI_GUID *Guid) {
-  return Guid != nullptr && GuidEqual(*Guid, Facts::NamedPcd::TokenSpace);
-}
-
-// A token the database lacks stops the test, as it stops a DEBUG build.
-UINT64 Value(const EFI_GUID *Guid, UINTN Number, UINTN Size) {
-  const auto It = Db->Tokens.find({Ours(Guid), Number});
-  if (It == Db->Tokens.end() || It->second.first != Size) {
-    ADD_FAILURE() << "read of token " << Number << " that the database lacks at " << Size;
-    return 0;
-  }
-  return It->second.second;
-}
-UINT8 EFIAPI Get8(const EFI_GUID *G, UINTN N) { return static_cast<UINT8>(Value(G, N, 1)); }
-UINT32 EFIAPI Get32(const EFI_GUID *G, UINTN N) { return static_cast<UINT32>(Value(G, N, 4)); }
-UINT64 EFIAPI Get64(const EFI_GUID *G, UINTN N) { return Value(G, N, 8); }
-UINTN EFIAPI GetSize(const EFI_GUID *G, UINTN N) {
-  const auto It = Db->Tokens.find({Ours(G), N});
-  if (It == Db->Tokens.end()) {
-    ADD_FAILURE() << "size of token " << N << " that the database lacks";
-    return 0;
-  }
-  return It->second.first;
-}
-EFI_STATUS EFIAPI GetNextToken(const EFI_GUID *G, UINTN *Number) {
-  const bool Space = Ours(G);
-  auto It = Db->Tokens.upper_bound({Space, *Number});
-  if (It == Db->Tokens.end() || It->first.first != Space) {
-    // A space with no token at all is not found; the end of one gives 0.
-    const bool Any = Db->Tokens.lower_bound({Space, 0}) != Db->Tokens.end() &&
-                     Db->Tokens.lower_bound({Space, 0})->first.first == Space;
-    *Number = 0;
-    return Any ? EFI_SUCCESS : EFI_NOT_FOUND;
-  }
-  *Number = It->first.second;
-  return EFI_SUCCESS;
-}
+// A token space other than the package's, holding the same numbers.
+constexpr EFI_GUID OtherSpace = Facts::Guid::Pcd;
 
 class Platform : public Host::Runtime {
 public:
@@ -75,22 +37,13 @@ public:
 
 class PlatformModuleTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    Db = &Pcd;
-    Pcd.Table.Get8 = Get8;
-    Pcd.Table.Get32 = Get32;
-    Pcd.Table.Get64 = Get64;
-    Pcd.Table.GetSize = GetSize;
-    Pcd.Table.GetNextToken = GetNextToken;
-  }
-  void Publish() { Fw.Protocols.InstallNew(Facts::NamedPcd::PiPcd, &Pcd.Table); }
+  void Publish() { Fw.Protocols.InstallNew(Facts::NamedPcd::PiPcd, Fw.PiPcd.Protocol()); }
   void Set(bool InOurSpace, UINTN Number, UINTN Size, UINT64 V) {
-    Pcd.Tokens[{InOurSpace, Number}] = {Size, V};
+    Fw.PiPcd.Set(InOurSpace ? Facts::NamedPcd::TokenSpace : OtherSpace, Number, Size, V);
   }
   EFI_BOOT_SERVICES *Bs() { return Fw.BootServicesTable(); }
 
   Platform Fw;
-  HostPiPcd Pcd;
 };
 
 TEST(NamedPcdTest, ReadsTheTokenOnlyWhenThePlatformSetItAtItsSize) {
@@ -112,17 +65,14 @@ TEST(NamedPcdTest, ReadsTheTokenOnlyWhenThePlatformSetItAtItsSize) {
   };
   for (const Case &C : Cases) {
     SCOPED_TRACE(C.What);
-    Platform Fresh; // one runtime per case: the protocol database starts empty
-    HostPiPcd Pcd;
-    Db = &Pcd;
-    Pcd.Table = {nullptr, Get8, nullptr, Get32,   Get64,        nullptr, nullptr,
-                 GetSize, {},   nullptr, nullptr, GetNextToken, nullptr};
+    Platform Fresh; // one runtime per case: the databases start empty
+    const EFI_GUID &Space = C.InOurSpace ? Facts::NamedPcd::TokenSpace : OtherSpace;
     if (C.SetSize != 0) {
-      Pcd.Tokens[{C.InOurSpace, Locator}] = {C.SetSize, 0x120010};
+      Fresh.PiPcd.Set(Space, Locator, C.SetSize, 0x120010);
     }
-    Pcd.Tokens[{C.InOurSpace, Flag}] = {1, 1};
+    Fresh.PiPcd.Set(Space, Flag, 1, 1);
     if (C.Published) {
-      Fresh.Protocols.InstallNew(Facts::NamedPcd::PiPcd, &Pcd.Table);
+      Fresh.Protocols.InstallNew(Facts::NamedPcd::PiPcd, Fresh.PiPcd.Protocol());
     }
     EXPECT_EQ(NamedPcdRead(Fresh.BootServicesTable(), Locator, 4), C.Expected32);
     // A token of the space the platform left unset takes its default.
@@ -219,7 +169,6 @@ private:
 class PcdBridgeTest : public PlatformModuleTest {
 protected:
   void SetUp() override {
-    PlatformModuleTest::SetUp();
     Fw.Protocols.InstallNew(Facts::Guid::Pcd, &Numbered);
     Publish();
   }
