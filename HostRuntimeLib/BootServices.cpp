@@ -18,7 +18,9 @@ const char *ServiceName(Service Which) {
                                       "UninstallProtocolInterface",
                                       "RegisterProtocolNotify",
                                       "LocateProtocol",
-                                      "CopyMem"};
+                                      "CopyMem",
+                                      "LocateHandle",
+                                      "HandleProtocol"};
   return Names[static_cast<UINTN>(Which)];
 }
 
@@ -92,6 +94,18 @@ EFI_STATUS EFIAPI LocateProtocol(const EFI_GUID *Guid, VOID *Registration, VOID 
                [&] { return Fw().Protocols.Locate(Guid, Registration, Interface); });
 }
 
+EFI_STATUS EFIAPI LocateHandle(EFI_LOCATE_SEARCH_TYPE Type, const EFI_GUID *Guid, VOID *Key,
+                               UINTN *Size, EFI_HANDLE *Buffer) {
+  (void)Key; // by protocol only
+  return Serve(Service::LocateHandle, Guid,
+               [&] { return Fw().Protocols.LocateHandle(Type, Guid, Size, Buffer); });
+}
+
+EFI_STATUS EFIAPI HandleProtocol(EFI_HANDLE Handle, const EFI_GUID *Guid, VOID **Interface) {
+  return Serve(Service::HandleProtocol, Guid,
+               [&] { return Fw().Protocols.HandleProtocol(Handle, Guid, Interface); });
+}
+
 VOID EFIAPI CopyMem(VOID *Destination, const VOID *Source, UINTN Length) {
   (void)Serve(Service::CopyMem, nullptr, [&] {
     Fw().CopyFromDevice(Destination, reinterpret_cast<UINT64>(Source), Length);
@@ -114,6 +128,8 @@ BootServices::BootServices() {
   Services.RegisterProtocolNotify = RegisterProtocolNotify;
   Services.LocateProtocol = LocateProtocol;
   Services.CopyMem = CopyMem;
+  Services.LocateHandle = LocateHandle;
+  Services.HandleProtocol = HandleProtocol;
   Services.CreateEventEx = CreateEventEx;
 
   System.Hdr = {0x5453595320494249ULL /* "IBI SYST" */, 0x00020046, sizeof(System), 0, 0};

@@ -24,6 +24,8 @@ enum class Service : UINT8 {
   RegisterProtocolNotify,
   LocateProtocol,
   CopyMem,
+  LocateHandle,
+  HandleProtocol,
 };
 
 const char *ServiceName(Service Which);

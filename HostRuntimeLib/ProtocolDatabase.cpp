@@ -115,6 +115,48 @@ EFI_STATUS ProtocolDatabase::RegisterNotify(const EFI_GUID *Guid, EFI_EVENT Even
   return EFI_SUCCESS;
 }
 
+EFI_STATUS ProtocolDatabase::LocateHandle(EFI_LOCATE_SEARCH_TYPE Type, const EFI_GUID *Guid,
+                                          UINTN *Size, EFI_HANDLE *Buffer) {
+  if (Type != ByProtocol) {
+    Fault("LocateHandle: only ByProtocol is modelled");
+    return EFI_INVALID_PARAMETER;
+  }
+  if (Guid == nullptr || Size == nullptr) {
+    return EFI_INVALID_PARAMETER;
+  }
+  std::vector<EFI_HANDLE> Found;
+  for (const auto &Record : Handles) {
+    if (Record->Alive && FindOn(Record.get(), *Guid) != nullptr) {
+      Found.push_back(Record.get());
+    }
+  }
+  if (Found.empty()) {
+    return EFI_NOT_FOUND;
+  }
+  const UINTN Needed = Found.size() * sizeof(EFI_HANDLE);
+  const bool Fits = *Size >= Needed && Buffer != nullptr;
+  *Size = Needed;
+  if (!Fits) {
+    return EFI_BUFFER_TOO_SMALL;
+  }
+  std::copy(Found.begin(), Found.end(), Buffer);
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS ProtocolDatabase::HandleProtocol(EFI_HANDLE Handle, const EFI_GUID *Guid,
+                                            VOID **Interface) {
+  HandleRecord *Record = FindHandle(Handle);
+  if (Record == nullptr || Guid == nullptr || Interface == nullptr) {
+    return EFI_INVALID_PARAMETER;
+  }
+  const InstalledInterface *Entry = FindOn(Record, *Guid);
+  if (Entry == nullptr) {
+    return EFI_UNSUPPORTED;
+  }
+  *Interface = Entry->Interface;
+  return EFI_SUCCESS;
+}
+
 EFI_STATUS ProtocolDatabase::Locate(const EFI_GUID *Guid, VOID *Key, VOID **Interface) {
   if (Guid == nullptr || Interface == nullptr) {
     return EFI_INVALID_PARAMETER;

@@ -41,6 +41,10 @@ public:
                        VOID *NewInterface);
   EFI_STATUS RegisterNotify(const EFI_GUID *Guid, EFI_EVENT Event, VOID **Key);
   EFI_STATUS Locate(const EFI_GUID *Guid, VOID *Key, VOID **Interface);
+  // By protocol only: the handles carrying Guid, oldest first.
+  EFI_STATUS LocateHandle(EFI_LOCATE_SEARCH_TYPE Type, const EFI_GUID *Guid, UINTN *Size,
+                          EFI_HANDLE *Buffer);
+  EFI_STATUS HandleProtocol(EFI_HANDLE Handle, const EFI_GUID *Guid, VOID **Interface);
 
   // For the platform: install on a new handle and return it (faults on failure).
   EFI_HANDLE InstallNew(const EFI_GUID &Guid, VOID *Interface);

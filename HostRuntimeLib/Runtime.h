@@ -12,6 +12,7 @@
 #include "EventModel.h"
 #include "FaultHook.h"
 #include "HostConfigTokenDatabase.h"
+#include "HostPiPcdDatabase.h"
 #include "HostSetupItemRecorder.h"
 #include "HostSmbiosStore.h"
 #include "MemoryPool.h"
@@ -50,6 +51,7 @@ public:
   EventModel Events;
   ProtocolDatabase Protocols{Events};
   HostConfigTokenDatabase Pcd;
+  HostPiPcdDatabase PiPcd; // PI's PCD protocol, for the shipped platform-side modules
   HostSetupItemRecorder SetupItems;
   HostSmbiosStore Smbios;
 

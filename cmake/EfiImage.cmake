@@ -13,7 +13,8 @@ set(EFI_CXX_FLAGS
     # DWARF for the symbol files. It changes no byte of the code; source paths are written
     # relative to the source tree and the build folder is left out, so the symbols are the same
     # from any build folder.
-    -gdwarf -fdebug-compilation-dir=. -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
+    -gdwarf -fdebug-compilation-dir=. -ffile-prefix-map=${CMAKE_BINARY_DIR}/=build/
+    -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
 
 # add_efi_image(<target> SUBSYSTEM efi_boot_service_driver|efi_application
 #               ENTRY <symbol> OUTPUT <file name> SOURCES ... [INCLUDES ...]

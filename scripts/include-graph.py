@@ -44,7 +44,8 @@ RULES = [
     ("Driver", ["Include", "BoardServicesPkg"],
      "the product: our own definitions and the package it ships"),
     ("Platform/*", ["Include", "BoardServicesPkg"],
-     "the shipped platform modules: SMBIOS editing, clean-up trigger"),
+     "the shipped platform-side modules (PCD bridge, register access, SMBIOS editing, "
+     "clean-up trigger)"),
     ("Facts", ["Include"], "the test side's facts (generated BoardFacts.h) and their types"),
     ("HostRuntimeLib", ["Include", "BoardServicesPkg"],
      "the host runtime: a library under board-check and the fake"),

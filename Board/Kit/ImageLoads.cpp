@@ -46,12 +46,3 @@ EFI_STATUS WatchImageLoads(EFI_BOOT_SERVICES *BootServices, ImageLoaded OnImage)
   }
   return Status;
 }
-
-bool ImageFromFile(const EFI_LOADED_IMAGE_PROTOCOL *Loaded, const EFI_GUID &File) {
-  const auto *Node = reinterpret_cast<const FirmwareFileNode *>(Loaded->FilePath);
-  return Node != nullptr && Node->Header.Type == MediaDevicePathType &&
-         Node->Header.SubType == FirmwareFileSubType &&
-         static_cast<UINTN>(Node->Header.Length[0] | Node->Header.Length[1] << 8) >=
-             sizeof(FirmwareFileNode) &&
-         GuidEqual(Node->FileName, File);
-}

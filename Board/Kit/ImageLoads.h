@@ -15,6 +15,3 @@ using ImageLoaded = bool (*)(EFI_HANDLE Image, const EFI_LOADED_IMAGE_PROTOCOL *
 // Calls OnImage at TPL_CALLBACK for every loaded-image record installed from
 // now on, until it returns false. One watch at a time.
 EFI_STATUS WatchImageLoads(EFI_BOOT_SERVICES *BootServices, ImageLoaded OnImage);
-
-// True when Loaded's file path is the firmware-file node naming File.
-bool ImageFromFile(const EFI_LOADED_IMAGE_PROTOCOL *Loaded, const EFI_GUID &File);

@@ -7,6 +7,7 @@
 set(BOARD_KIT_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/.. ${FACTS_INCLUDE})
 set(BOARD_KIT_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/BoardSetupItemRecorder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BoardTokenSpace.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BootServiceHooks.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CompilerRuntime.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConfigTokenDatabase.cpp

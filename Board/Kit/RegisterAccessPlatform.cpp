@@ -17,6 +17,7 @@ UINTN OverrideCount;
 
 UINT64 Ecam;
 RegisterAccessStats Stats;
+BOARD_REGISTER_ACCESS_PROTOCOL *Wrapped; // the shipped module's, once wrapped
 
 const Override *FindOverride(UINT32 Word0) {
   for (UINTN I = 0; I < OverrideCount; I++) {
@@ -43,10 +44,42 @@ UINTN EFIAPI GetRegisterAddress(BOARD_REGISTER_ADDRESS *Request) {
     Stats.OverrideHits++;
     return O->Address;
   }
+  if (Wrapped != nullptr) {
+    const UINTN Address = Wrapped->GetRegisterAddress(Request);
+    Stats.Malformed += Address == 0 ? 1 : 0;
+    return Address;
+  }
   return static_cast<UINTN>(Ecam + Word0);
 }
 
 BOARD_REGISTER_ACCESS_PROTOCOL Protocol = {{nullptr, nullptr, nullptr}, GetRegisterAddress};
+
+EFI_BOOT_SERVICES *WrapBs;
+VOID *WrapRegistration;
+RegisterAccessWrapped WrapTold;
+
+VOID EFIAPI OnRegisterAccess(EFI_EVENT Event, VOID *) {
+  EFI_HANDLE Handle = nullptr;
+  UINTN Size = sizeof(Handle);
+  if (EFI_ERROR(
+          WrapBs->LocateHandle(ByRegisterNotify, nullptr, WrapRegistration, &Size, &Handle))) {
+    return;
+  }
+  BOARD_REGISTER_ACCESS_PROTOCOL *Found = nullptr;
+  if (EFI_ERROR(WrapBs->HandleProtocol(Handle, &RegisterAccessProtocolGuid,
+                                       reinterpret_cast<VOID **>(&Found))) ||
+      Found == &Protocol) {
+    return; // our own reinstallation
+  }
+  (void)WrapBs->CloseEvent(Event); // one module to stand in front of
+  Wrapped = Found;
+  const EFI_STATUS Status =
+      WrapBs->ReinstallProtocolInterface(Handle, &RegisterAccessProtocolGuid, Found, &Protocol);
+  if (EFI_ERROR(Status)) {
+    Wrapped = nullptr;
+  }
+  WrapTold(Status);
+}
 
 } // namespace
 
@@ -57,9 +90,34 @@ EFI_STATUS RegisterAccessInstall(EFI_BOOT_SERVICES *BootServices, UINT64 EcamBas
                                                 EFI_NATIVE_INTERFACE, &Protocol);
 }
 
+EFI_STATUS RegisterAccessWrap(EFI_BOOT_SERVICES *BootServices, UINT64 EcamBase,
+                              RegisterAccessWrapped Told) {
+  Ecam = EcamBase;
+  WrapBs = BootServices;
+  WrapTold = Told;
+  EFI_EVENT Event = nullptr;
+  EFI_STATUS Status =
+      WrapBs->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, OnRegisterAccess, nullptr, &Event);
+  if (EFI_ERROR(Status)) {
+    return Status;
+  }
+  Status = WrapBs->RegisterProtocolNotify(&RegisterAccessProtocolGuid, Event, &WrapRegistration);
+  if (EFI_ERROR(Status)) {
+    (void)WrapBs->CloseEvent(Event);
+  }
+  return Status;
+}
+
 UINTN RegisterAccessAddressOf(UINT32 Word0) {
   const Override *O = FindOverride(Word0);
-  return O != nullptr ? O->Address : static_cast<UINTN>(Ecam + Word0);
+  if (O != nullptr) {
+    return O->Address;
+  }
+  if (Wrapped != nullptr) {
+    BOARD_REGISTER_ADDRESS Request = {{Word0, 0, BOARD_REGISTER_ACCESS_PCI_CONFIG, 0}};
+    return Wrapped->GetRegisterAddress(&Request);
+  }
+  return static_cast<UINTN>(Ecam + Word0);
 }
 
 bool RegisterAccessOverride(UINT32 Word0, volatile VOID *Cell) {

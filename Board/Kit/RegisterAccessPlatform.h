@@ -1,15 +1,25 @@
 // SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
 // SPDX-License-Identifier: BSD-2-Clause-Patent
-// The board's register-access protocol: PCI configuration requests become
-// addresses in the memory-mapped configuration space. A few registers can be
-// answered from memory instead, to model a board state the emulator cannot
-// produce.
+// Register access on the board. The platform driver takes the shipped
+// register-access module (Platform/RegisterAccess) and stands in front of it
+// (RegisterAccessWrap): it counts the requests, and answers a few registers
+// from memory, to model a board state the emulator cannot produce. The
+// in-firmware tests, which start the driver themselves, install a protocol of
+// their own that maps requests onto the configuration space
+// (RegisterAccessInstall).
 #pragma once
 #include <PackageProtocols.h>
 #include <Uefi/UefiTables.h>
 
 // Installs the protocol on a new handle, mapping requests onto EcamBase.
 EFI_STATUS RegisterAccessInstall(EFI_BOOT_SERVICES *BootServices, UINT64 EcamBase);
+
+// Waits for the register-access protocol to be installed, then puts a copy in
+// its place on its handle that answers the overrides and passes every other
+// request to the installed one. Told (at TPL_CALLBACK) once it stands.
+using RegisterAccessWrapped = void (*)(EFI_STATUS Status);
+EFI_STATUS RegisterAccessWrap(EFI_BOOT_SERVICES *BootServices, UINT64 EcamBase,
+                              RegisterAccessWrapped Told);
 
 // Packs bus/device/function/register as the request record's word 0 does.
 constexpr UINT32 RegisterWord0(UINT8 Bus, UINT8 Device, UINT8 Function, UINT32 Register) {
@@ -30,7 +40,8 @@ inline constexpr UINTN RegisterAccessLogCapacity = 128;
 
 struct RegisterAccessStats {
   UINTN Requests;     // every call
-  UINTN Malformed;    // records with reserved bits or words that are not as expected
+  UINTN Malformed;    // records with reserved bits or words that are not as expected, or
+                      // that the wrapped protocol answered 0
   UINTN OverrideHits; // calls answered from an override cell
   UINT32 Word0[RegisterAccessLogCapacity]; // word 0 of the first requests, in order
 };

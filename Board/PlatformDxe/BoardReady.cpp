@@ -31,6 +31,7 @@ VOID EFIAPI OnEndOfDxe(EFI_EVENT Event, VOID *Context) {
   (void)PlatformBootServices->CloseEvent(Event); // signalled once; nothing to keep
   Log("boot: end of DXE: PCI enumeration done (ACPI MCFG: configuration space at 0x%lx)",
       FindEcamBase(PlatformSystemTable));
+  ShowSharedTokens();
   PlantLanAddresses();
 
   BoardSetupItemRecorderInit(PlatformBootServices);

@@ -8,13 +8,34 @@
 #include "Kit/ImageLoads.h"
 #include "Kit/LpcAcpi.h"
 #include "ModuleName.h"
+#include "PcdBridgeFile.h" // made from the shipped modules' descriptions
 #include "PlatformDxe.h"
+#include "RegisterAccessFile.h"
 #include "SerialLog.h"
 
 namespace {
 
 UINTN ImageStart;
 UINTN ImageEnd; // 0 until the image is found
+
+struct Range {
+  UINTN Start;
+  UINTN End;
+  bool Holds(UINTN Address) const { return Address - Start < End - Start; }
+};
+Range Bridge;
+Range Access;
+
+void Note(const EFI_LOADED_IMAGE_PROTOCOL *Image) {
+  const UINTN Start = reinterpret_cast<UINTN>(Image->ImageBase);
+  if (ImageFromFile(Image, PcdBridgeFileGuid)) {
+    Bridge = {Start, Start + Image->ImageSize};
+    Log("dispatch: BoardServicesPcdBridgeDxe loaded by the dispatcher at 0x%lx", Start);
+  } else if (ImageFromFile(Image, RegisterAccessFileGuid)) {
+    Access = {Start, Start + Image->ImageSize};
+    Log("dispatch: BoardRegisterAccessDxe loaded by the dispatcher at 0x%lx", Start);
+  }
+}
 
 // True when Image is the driver's; records where it sits.
 bool Consider(const EFI_LOADED_IMAGE_PROTOCOL *Image) {
@@ -28,6 +49,7 @@ bool Consider(const EFI_LOADED_IMAGE_PROTOCOL *Image) {
 
 bool OnImage(EFI_HANDLE, const EFI_LOADED_IMAGE_PROTOCOL *Image) {
   if (!Consider(Image)) {
+    Note(Image);
     return true;
   }
   const LpcAcpiState Acpi = ReadLpcAcpi(PlatformEcamBase);
@@ -49,8 +71,8 @@ bool OnImage(EFI_HANDLE, const EFI_LOADED_IMAGE_PROTOCOL *Image) {
 } // namespace
 
 EFI_STATUS WatchDriverImage() {
-  // It cannot have started yet (its register-access protocol comes from us),
-  // but say so if the dispatcher thinks otherwise.
+  // It cannot have started yet (its register access starts after us), but
+  // say so if the dispatcher thinks otherwise.
   UINTN Count = 0;
   EFI_HANDLE *Handles = nullptr;
   if (!EFI_ERROR(PlatformBootServices->LocateHandleBuffer(ByProtocol, &LoadedImageProtocolGuid,
@@ -69,3 +91,9 @@ EFI_STATUS WatchDriverImage() {
 }
 
 bool IsDriverAddress(UINTN Address) { return Address - ImageStart < ImageEnd - ImageStart; }
+
+ShippedModule ShippedModuleAt(UINTN Address) {
+  return Bridge.Holds(Address)   ? ShippedModule::Bridge
+         : Access.Holds(Address) ? ShippedModule::RegisterAccess
+                                 : ShippedModule::None;
+}

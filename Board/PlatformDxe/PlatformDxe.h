@@ -13,18 +13,26 @@ extern EFI_BOOT_SERVICES *PlatformBootServices;
 extern UINT64 PlatformEcamBase;
 extern const BoardConfig *PlatformConfig;
 
-// The board services driver's image, found when the dispatcher loads it.
+// The board services driver's image, found when the dispatcher loads it, and
+// the shipped modules' before it.
 EFI_STATUS WatchDriverImage();
 bool IsDriverAddress(UINTN Address);
+enum class ShippedModule { None, Bridge, RegisterAccess };
+ShippedModule ShippedModuleAt(UINTN Address);
 
 // The driver's ready-to-boot event, followed through the boot-services table.
 void WatchDriverEvents();
 UINTN DriverReadyToBootEvents(); // created by the driver
 UINTN DriverReadyToBootCloses(); // closes of those events
 
-// The board's configuration-token database in front of the firmware's.
+// The package's token space from the board's configuration, in front of the
+// firmware's PI PCD protocol; at end of DXE, what other modules read.
 EFI_STATUS InstallBoardTokens();
+void ShowSharedTokens();
 void ReportTokenReads();
+
+// The shipped register-access module, stood in front of once it installs.
+EFI_STATUS WatchRegisterAccess();
 
 // The board's structures in the firmware's SMBIOS table (from the entry).
 void AddBoardSmbios();

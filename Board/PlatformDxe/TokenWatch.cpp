@@ -1,49 +1,93 @@
 // SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
 // SPDX-License-Identifier: BSD-2-Clause-Patent
-// The board's configuration-token database stands in front of the firmware's: the board
-// answers the board services driver, known by the return address of each
-// read, and every other module keeps getting the firmware's own values for
-// the same token numbers.
+// The board hands its configuration to the shipped modules as a platform's DSC
+// would: it answers the package's token space from the chosen configuration
+// (Kit/BoardTokenSpace), which the PCD bridge reads for the board services
+// driver and the register-access module for its base. The bridge answers the
+// driver alone; every other module keeps the firmware's own values for the
+// same token numbers, which the board checks at end of DXE.
+#include "Kit/BoardTokenSpace.h"
 #include "Kit/ConfigTokenDatabase.h"
 #include "Kit/DriverTokens.h"
 #include "PlatformDxe.h"
 #include "SerialLog.h"
 
+#include <BoardFacts.h>
+#include <Protocol/Pcd.h>
+
 namespace {
 
 UINTN DriverReads;
-UINTN FirmwareReads;
-UINTN FirmwareReadsFromBoard; // must stay 0: the board answers the driver only
+UINTN OtherReads;       // of the package's token space by any other module
+PCD_PROTOCOL *Firmware; // the firmware's own numbered table, found at the board's start
 
 // Runs at the reader's priority level: port output and counting only.
-void OnTokenRead(const ConfigTokenRead &Read) {
-  if (!IsDriverAddress(Read.ReturnAddress)) {
-    FirmwareReads++;
-    FirmwareReadsFromBoard += Read.FromBoard ? 1 : 0;
-    return;
+UINT64 OnTokenRead(UINTN Token, UINTN Size, UINT64 Stored, UINTN ReturnAddress) {
+  switch (ShippedModuleAt(ReturnAddress)) {
+  case ShippedModule::Bridge:
+    // The bridge reads the token space only inside the driver's own reads.
+    DriverReads++;
+    Log("pcd: BoardServicesDxe read token %lu (%u-bit): 0x%lx", Token,
+        static_cast<UINT32>(Size * 8), Stored);
+    return Stored;
+  case ShippedModule::RegisterAccess:
+    if (Token == Facts::Token::PcieConfigBase) {
+      // The driver is given a base two functions low (Kit/LpcAcpi.h); its
+      // register access maps the configuration space itself.
+      Log("pcd: BoardRegisterAccessDxe read token %lu (%u-bit): 0x%lx", Token,
+          static_cast<UINT32>(Size * 8), PlatformEcamBase);
+      return PlatformEcamBase;
+    }
+    return Stored;
+  default:
+    OtherReads++;
+    return Stored;
   }
-  DriverReads++;
-  Log("pcd: BoardServicesDxe read token %lu (%u-bit): 0x%lx%s", Read.Token, Read.Width * 8u,
-      Read.Value, Read.FromBoard ? "" : " -- not the board's: the firmware answered");
 }
 
-// The firmware's database, enumerated through two members that the board's
-// table passes on unchanged (positions 7 and 29 of the table).
+// The firmware's database, enumerated through two members of its numbered
+// table (positions 7 and 29).
 using PcdGetSize = UINTN(EFIAPI *)(UINTN TokenNumber);
 using PcdGetNextToken = EFI_STATUS(EFIAPI *)(const EFI_GUID *TokenSpace, UINTN *TokenNumber);
 constexpr UINTN FirstOther = __builtin_offsetof(PCD_PROTOCOL, Others) / sizeof(VOID *);
 constexpr UINTN GetSizeSlot = 7 - FirstOther;
 constexpr UINTN GetNextTokenSlot = 29 - FirstOther;
 
-// Token numbers the firmware uses too, read the way its own modules read
-// them: through the table that now stands in the firmware's place.
+UINT64 ReadAt(PCD_PROTOCOL *Table, UINTN Token, UINTN Size) {
+  return Size == 1 ? Table->Get8(Token) : Size == 4 ? Table->Get32(Token) : Table->Get64(Token);
+}
+
+} // namespace
+
+EFI_STATUS InstallBoardTokens() {
+  SetBoardTokens(*PlatformConfig, PlatformEcamBase);
+  (void)PlatformBootServices->LocateProtocol(&Facts::Guid::Pcd, nullptr,
+                                             reinterpret_cast<VOID **>(&Firmware));
+  const EFI_STATUS Status = BoardTokenSpaceInstall(PlatformBootServices, OnTokenRead);
+  if (EFI_ERROR(Status)) {
+    Log("pcd: the firmware's token database could not be wrapped: 0x%lx", Status);
+  } else {
+    Log("pcd: the firmware's token database is wrapped: the board answers the package's token "
+        "space, which the PCD bridge reads for BoardServicesDxe");
+  }
+  return Status;
+}
+
+// Token numbers the firmware uses too, read the way its own modules read them
+// now: through the numbered table that stands in the firmware's place (the
+// bridge's, once it started), against the firmware's own.
 void ShowSharedTokens() {
-  PCD_PROTOCOL *Table = ConfigTokenInterface();
-  const auto GetSize = reinterpret_cast<PcdGetSize>(Table->Others[GetSizeSlot]);
-  const auto GetNextToken = reinterpret_cast<PcdGetNextToken>(Table->Others[GetNextTokenSlot]);
+  PCD_PROTOCOL *Now = nullptr;
+  if (Firmware == nullptr || EFI_ERROR(PlatformBootServices->LocateProtocol(
+                                 &Facts::Guid::Pcd, nullptr, reinterpret_cast<VOID **>(&Now)))) {
+    return;
+  }
+  const auto GetSize = reinterpret_cast<PcdGetSize>(Firmware->Others[GetSizeSlot]);
+  const auto GetNextToken = reinterpret_cast<PcdGetNextToken>(Firmware->Others[GetNextTokenSlot]);
   if (GetSize == nullptr || GetNextToken == nullptr) {
     return;
   }
+  Log("pcd: the numbered table is %s", Now == Firmware ? "the firmware's" : "the PCD bridge's");
   UINTN Token = 0; // 0 asks for the first
   for (UINTN Guard = 0; Guard < 4096; Guard++) {
     if (EFI_ERROR(GetNextToken(nullptr, &Token)) || Token == 0) {
@@ -54,41 +98,20 @@ void ShowSharedTokens() {
     }
     const UINTN Size = GetSize(Token);
     if (Size != 1 && Size != 4 && Size != 8) {
-      Log("pcd: the firmware's database holds token %lu too (%lu bytes, a width the board does "
-          "not answer)",
+      Log("pcd: the firmware's database holds token %lu too (%lu bytes, a width the driver does "
+          "not read)",
           Token, Size);
       continue;
     }
-    const UINTN Before = FirmwareReadsFromBoard;
-    const UINT64 Value = Size == 1   ? Table->Get8(Token)
-                         : Size == 4 ? Table->Get32(Token)
-                                     : Table->Get64(Token);
+    const UINT64 Seen = ReadAt(Now, Token, Size);
     Log("pcd: the firmware's database holds token %lu too (%lu bytes): its own modules read 0x%lx "
         "from %s",
-        Token, Size, Value,
-        FirmwareReadsFromBoard == Before ? "the firmware's database" : "THE BOARD");
+        Token, Size, Seen,
+        Seen == ReadAt(Firmware, Token, Size) ? "the firmware's database" : "THE BRIDGE");
   }
-}
-
-} // namespace
-
-EFI_STATUS InstallBoardTokens() {
-  SetBoardTokens(*PlatformConfig, PlatformEcamBase);
-  ConfigTokenFilterCallers(IsDriverAddress);
-  ConfigTokenObserve(OnTokenRead);
-  const EFI_STATUS Status = ConfigTokensInstall(PlatformBootServices);
-  if (EFI_ERROR(Status)) {
-    Log("pcd: the firmware's token database could not be wrapped: 0x%lx", Status);
-  } else {
-    Log("pcd: the firmware's token database is wrapped: the board answers BoardServicesDxe only");
-    ShowSharedTokens();
-  }
-  return Status;
 }
 
 void ReportTokenReads() {
   Log("pcd: %lu reads by BoardServicesDxe, answered by the board", DriverReads);
-  Log("pcd: %lu reads by the firmware's own modules through the board's table: %lu answered by "
-      "the firmware's database, %lu by the board",
-      FirmwareReads, FirmwareReads - FirmwareReadsFromBoard, FirmwareReadsFromBoard);
+  Log("pcd: %lu reads of the package's token space by other modules", OtherReads);
 }

@@ -4,15 +4,16 @@
 come up at end of DXE, the driver answers them and entry 4, and the firmware goes on through its
 own boot manager. The variant-set boot reaches the shell here; the variant-clear checks run on
 that configuration's Linux boot (test_linux.py)."""
+import os
 import re
 import unittest
 
 from boardcase import SHELL_COMMANDS, BoardBootCase
 from boardsmbios import BOARD_SMBIOS
-from boardfacts import Board, Module, Setup, Token
+from boardfacts import Board, Module, NamedPcd, Setup, Token
 from prediction import PredictsTheDriver
 from test_image_protection import PROTECTED, DriverPageChecks
-from testkit import (DRIVER_GUID as BOARD_SERVICES_FILE, DRIVER_NAME,
+from testkit import (SOURCE_DIR, DRIVER_GUID as BOARD_SERVICES_FILE, DRIVER_NAME,
                      PLATFORM_GUID as PLATFORM_FILE, dxe_file_names)
 
 ECAM = 0xB0000000
@@ -52,6 +53,9 @@ def hidden_items(column, variant_flag):
     return absent + [variant]
 
 
+TOKEN_READ = re.compile(r"pcd: BoardServicesDxe read token (\d+) \(\d+-bit\): (0x[0-9a-f]+)")
+
+
 class FirmwareChecks:
     """What every boot of board.fd must show in the board's lines, up to ready-to-boot, whether
     it goes on to the shell or into Linux (test_linux.py): LAN_PORT, HIDDEN, SMBIOS_CALLS and
@@ -66,7 +70,10 @@ class FirmwareChecks:
             r"platform: BoardPlatformDxe started by the dispatcher",
             r"platform: configuration space at 0xb0000000 \(q35 host bridge PCIEXBAR\)",
             r"pcd: the firmware's token database is wrapped: .*",
-            r"platform: register-access protocol installed: 0x0",
+            r"pcd: BoardRegisterAccessDxe read token 107 \(64-bit\): 0xb0000000",
+            r"platform: register-access protocol installed by BoardRegisterAccessDxe, the board in "
+            r"front: 0x0",
+            r"dispatch: BoardServicesPcdBridgeDxe loaded by the dispatcher at 0x[0-9a-f]+",
             r"dispatch: BoardServicesDxe loaded by the dispatcher at 0x[0-9a-f]+, "
             r"0x[0-9a-f]+ bytes",
             r"acpi: before its start: base 0x0601, decode on",
@@ -88,6 +95,7 @@ class FirmwareChecks:
             r"pcd: the firmware's database holds token \d+ too \([148] bytes\): .*", line)]
 
     def test_board_values_reach_the_driver_only(self):
+        self.assertIn("pcd: the numbered table is the PCD bridge's", self.board)
         reads = [line for line in self.lines("pcd")
                  if line.startswith("pcd: BoardServicesDxe read")]
         self.assertGreater(len(reads), 30)
@@ -174,7 +182,10 @@ class FirmwareChecks:
             r"platform: configuration space at .*",
             r"smbios: the firmware's table \(SMBIOS \d+\.\d+\) holds \d+ structures: .*",
             "smbios: the board's structures added to it: " + " ".join(BOARD_SMBIOS),
-            r"platform: register-access protocol installed: 0x0",
+            r"pcd: BoardRegisterAccessDxe read token 107 \(64-bit\): 0xb0000000",
+            r"platform: register-access protocol installed by BoardRegisterAccessDxe, the board in "
+            r"front: 0x0",
+            r"dispatch: BoardServicesPcdBridgeDxe loaded by the dispatcher at 0x[0-9a-f]+",
         ])
         first = re.fullmatch(r"smbios: the firmware's table \(SMBIOS [\d.]+\) holds (\d+) "
                              r"structures: ([0-9a-f ]+)", self.board[self.index(
@@ -215,13 +226,8 @@ class FullBoardChecks(FirmwareChecks):
             self.assertIn(name, images)
 
     def test_the_board_sums_up_the_boot_at_the_shell(self):
-        # The firmware's modules got no value from the board, more than the shared numbers.
-        shared = self.shared_numbers()
-        summary = self.board[self.index(r"pcd: \d+ reads by the firmware's own modules .*")]
-        firmware, by_board = re.search(
-            r"(\d+) answered by the firmware's database, (\d+) by the board", summary).groups()
-        self.assertGreater(int(firmware), len(shared))
-        self.assertEqual(by_board, "0")
+        # No module but the bridge and the register-access module read the board's values.
+        self.assertIn("pcd: 0 reads of the package's token space by other modules", self.board)
         self.assertIn(f"setup: {len(self.HIDDEN)} hide request(s) in all", self.board)
         firmware_table = re.fullmatch(
             r"smbios: the firmware's table \(SMBIOS [\d.]+\) holds \d+ structures: ([0-9a-f ]+)",
@@ -264,6 +270,30 @@ class VariantSetBoot(FullBoardChecks, DriverPageChecks, PredictsTheDriver, Board
     def test_default_configuration_without_an_item(self):
         self.assertIn("platform: no opt/board/config item: configuration 'variant-set' "
                       + summary("variant-set"), self.board)
+
+    def test_the_guides_dsc_excerpt_is_what_the_driver_read(self):
+        # The integrator's guide sets every named PCD to this configuration's values.
+        with open(os.path.join(SOURCE_DIR, "BoardServicesPkg", "README.md"),
+                  encoding="utf-8") as f:
+            guide = f.read()
+        excerpt = re.findall(rf"^      {NamedPcd.TokenSpaceName}\.(\w+) *\|(\w+)$", guide, re.M)
+        numbers = dict(zip(NamedPcd.Names, NamedPcd.Numbers)) | {
+            f"{NamedPcd.SetupRowPrefix}{r.Item}": r.Token for r in Setup.Rows}
+        excerpt = {numbers[name]: int(value, 0) for name, value in excerpt}
+        # Every value the board holds for the driver (the token file it writes for board-check),
+        # and every value the driver read.
+        held = {int(m[1]): int(m[2], 16) for m in
+                map(re.compile(r"tokens: (\d+) = (0x[0-9a-f]+)").fullmatch, self.board) if m}
+        # The configuration base is the register-access module's: the driver's own read of it
+        # is given two functions lower (Kit/LpcAcpi.h).
+        self.assertIn(f"pcd: BoardRegisterAccessDxe read token {Token.PcieConfigBase} (64-bit): "
+                      f"{excerpt[Token.PcieConfigBase]:#x}", self.board)
+        self.assertEqual(held.pop(Token.PcieConfigBase), excerpt.pop(Token.PcieConfigBase) - 0x2000)
+        self.assertEqual(excerpt, held)
+        read = {int(m[1]): int(m[2], 16) for m in map(TOKEN_READ.fullmatch, self.board) if m}
+        self.assertGreater(len(read), 28)
+        read.pop(Token.PcieConfigBase)
+        self.assertEqual({t: excerpt[t] for t in read}, read)
 
 
 class VariantClearChecks(FirmwareChecks):

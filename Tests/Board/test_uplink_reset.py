@@ -30,7 +30,8 @@ class UplinkResetBoot(PredictsTheDriver, BoardBootCase):
         self.assertLinesInOrder([
             r"platform: configuration 'uplink-gen2' from opt/board/config .*",
             r"platform: uplink 17:00\.0 link status answered as 0x12 by the board",
-            r"platform: register-access protocol installed: 0x0",
+            r"platform: register-access protocol installed by BoardRegisterAccessDxe, the board in "
+            r"front: 0x0",
             r"dispatch: BoardServicesDxe published the board services protocol",
             r"boot: end of DXE: .*",
             rf'setup: hide form "{Setup.Form}" item {Setup.VariantSetItem}',

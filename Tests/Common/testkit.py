@@ -27,6 +27,7 @@ DRIVER_NAME = Module.DriverName
 DRIVER_VERSION = Module.DriverVersion
 DRIVER_GUID = Module.DriverFile
 PLATFORM_GUID = Module.PlatformFile
+PLATFORM_NAME = Module.PlatformName
 PCD_PROTOCOL = Guid.Pcd
 REGISTER_ACCESS_PROTOCOL = Guid.RegisterAccess
 # The board's platform driver adds its structures to the firmware's SMBIOS table.
@@ -35,11 +36,23 @@ BOARD_SERVICES_PROTOCOL = Guid.BoardServices
 # The tree's licence and its holder, as every file of ours names them.
 LICENCE = "BSD-2-Clause-Patent"
 LICENCE_HOLDER = "2026-2027 BoardServicesDxe developers"
-# The platform modules shipped beside the driver: build folder, name, file GUID, needed protocols.
-PLATFORM_MODULES = [("Platform/SmbiosEdit", Module.SmbiosEditName, Module.SmbiosEditFile,
-                     [Guid.FirmwareSmbios]),
-                    ("Platform/CleanupTrigger", Module.CleanupTriggerName,
-                     Module.CleanupTriggerFile, [])]
+# The platform modules shipped beside the driver: name, file GUID, needed protocols. The build
+# writes each one's image in Platform/ and its other files in Modules/<name>/.
+PLATFORM_MODULES = [(Module.SmbiosEditName, Module.SmbiosEditFile, [Guid.FirmwareSmbios]),
+                    (Module.CleanupTriggerName, Module.CleanupTriggerFile, [])]
+
+
+def module_output(name: str, ext: str) -> str:
+    """Where the build writes a module's file, relative to the build folder: the driver's at the
+    top, a shipped platform module's image in Platform/ and its other files in Modules/<name>/,
+    the board's platform driver's in Board/PlatformDxe/ (its .ffs at the top)."""
+    if name == DRIVER_NAME or (name == PLATFORM_NAME and ext == ".ffs"):
+        return f"{name}{ext}"
+    if name == PLATFORM_NAME:
+        return f"Board/PlatformDxe/{name}{ext}"
+    if ext in (".efi", ".debug", ".map"):
+        return f"Platform/{name}{ext}"
+    return f"Modules/{name}/{name}{ext}"
 
 
 def read(path: str) -> bytes:

@@ -37,9 +37,19 @@ def depex(protocols):
     return code + bytes([DEPEX_END])
 
 
+def depex_order(opcode, file_guid):
+    """BEFORE (0x00) or AFTER (0x01) a file, the sole opcode, then END."""
+    return bytes([opcode]) + uuid.UUID(file_guid).bytes_le + bytes([DEPEX_END])
+
+
+DEPEX_BEFORE, DEPEX_AFTER = 0x00, 0x01
+
+
 def driver_file(file_guid, name, protocols, image):
-    """DXE_DEPEX, PE32 and USER_INTERFACE sections, data checksum on, State 0x07."""
-    body = _pad4(_section(EFI_SECTION_DXE_DEPEX, depex(protocols)))
+    """DXE_DEPEX, PE32 and USER_INTERFACE sections, data checksum on, State 0x07. protocols is the
+    list the expression ANDs, or the raw expression's bytes."""
+    expression = protocols if isinstance(protocols, bytes) else depex(protocols)
+    body = _pad4(_section(EFI_SECTION_DXE_DEPEX, expression))
     body = _pad4(body + _section(EFI_SECTION_PE32, image))
     body += _section(EFI_SECTION_USER_INTERFACE, (name + "\0").encode("utf-16-le"))
     size = 24 + len(body)

@@ -11,9 +11,8 @@ import subprocess
 import tarfile
 import unittest
 
-from boardfacts import Setup
-from testkit import (DRIVER_NAME, DRIVER_VERSION, PLATFORM_MODULES, SOURCE_DIR, built, read,
-                     scratch)
+from boardfacts import Module, Setup
+from testkit import DRIVER_NAME, DRIVER_VERSION, SOURCE_DIR, built, read, scratch
 
 RELEASE = f"{DRIVER_NAME}-{DRIVER_VERSION}"
 ARCHIVE = f"{RELEASE}.tar.gz"
@@ -24,13 +23,26 @@ PACKAGE_SOURCES = ["BoardServicesPkg.dec", "Include/Protocol/BoardCleanupTrigger
                    "Include/Protocol/BoardRegisterAccess.h", "Include/Protocol/BoardServices.h",
                    "Include/Protocol/BoardSetupItemHide.h", "Include/Protocol/BoardSmbiosEdit.h",
                    "README.md"]
-# The build's outputs, by their path in the release: the driver's, then the platform modules'
-# (their images in their rooms' build folders), each module in a folder of the package, each
-# .ffs beside the package.
-SHIPPED = [("", DRIVER_NAME)] + [(folder, name) for folder, name, _, _ in PLATFORM_MODULES]
-BINARIES = {f"{PACKAGE}/{name}/{name}{ext}": os.path.join(folder, f"{name}{ext}")
-            for folder, name in SHIPPED for ext in (".depex", ".efi", ".inf", ".uni", "Extra.uni")} | {
-                f"{name}.ffs": f"{name}.ffs" for _, name in SHIPPED}
+# The modules the release ships: the driver, and the platform-side modules built beside it.
+MODULES = [DRIVER_NAME, Module.BridgeName, Module.RegisterAccessName, Module.SmbiosEditName,
+           Module.CleanupTriggerName]
+
+
+def output(module, ext):
+    """Where the build writes a module's file: the driver's at the top, the shipped platform-side
+    modules' images in Platform/ and their other files in Modules/<name>/."""
+    if module == DRIVER_NAME:
+        return f"{module}{ext}"
+    if ext in (".efi", ".debug", ".map"):
+        return f"Platform/{module}{ext}"
+    return f"Modules/{module}/{module}{ext}"
+
+
+# The build's outputs, by their path in the release: each module's binaries and the UNI files its
+# INF names, in its folder of the package; each .ffs beside the package.
+BINARIES = {f"{PACKAGE}/{m}/{m}{ext}": output(m, ext)
+            for m in MODULES for ext in (".depex", ".efi", ".inf", ".uni", "Extra.uni")} | {
+                f"{m}.ffs": output(m, ".ffs") for m in MODULES}
 # The tree's licence, at the top of both archives.
 LICENSE = "LICENSE"
 # Made from the DEC as the release is written.
@@ -42,11 +54,12 @@ COPYRIGHT = "Copyright (c) 2026 - 2027, BoardServicesDxe developers. All rights 
 SPDX_LINE = "SPDX-" "License-Identifier: BSD-2-Clause-Patent"  # split: not this file's own line
 HEADER_OPENINGS = {".h": "/** @file", ".dec": "## @file", ".inf": "## @file",
                    ".uni": "// /** @file"}
-FOLDERS = ["", f"/{PACKAGE}", *sorted(f"/{PACKAGE}/{name}" for _, name in SHIPPED),
-           f"/{PACKAGE}/Include", f"/{PACKAGE}/Include/Protocol"]
+FOLDERS = ["", f"/{PACKAGE}"] + [f"/{PACKAGE}/{m}" for m in sorted(MODULES)] + [
+    f"/{PACKAGE}/Include", f"/{PACKAGE}/Include/Protocol"]
 SYMBOLS = f"{RELEASE}-symbols"
 SYMBOLS_ARCHIVE = f"{SYMBOLS}.tar.gz"
-SYMBOL_FILES = [f"{DRIVER_NAME}.debug", f"{DRIVER_NAME}.map", LICENSE, "SHA256SUMS"]
+SYMBOL_FILES = sorted([f"{m}{ext}" for m in MODULES for ext in (".debug", ".map")] + [LICENSE]) + [
+    "SHA256SUMS"]
 GZIP_FNAME = 0x08
 
 
@@ -153,7 +166,7 @@ class ReleaseTest(unittest.TestCase):
         self.assertEqual(sorted(listed), shipped)
         # The FDF's INF lines and the DSC's component lines, as a workspace holding the package
         # names the INFs (the driver's first), and the headers the consumer's code includes.
-        infs = [f"{PACKAGE}/{name}/{name}.inf" for _, name in SHIPPED]
+        infs = [f"{PACKAGE}/{m}/{m}.inf" for m in MODULES]
         for found in (re.findall(r"^    INF (\S+)$", self.readme(), re.M),
                       re.findall(rf"^    ({PACKAGE}/\S+\.inf)$", self.readme(), re.M)):
             self.assertEqual(found[0], infs[0])
@@ -189,9 +202,12 @@ class SymbolsArchiveTest(unittest.TestCase):
         members, files = unpack(archive, SYMBOLS)
         self.assertEqual([m.name for m in members],
                          [SYMBOLS] + [f"{SYMBOLS}/{name}" for name in SYMBOL_FILES])
-        for name in SYMBOL_FILES[:2]:
-            self.assertEqual(files[name], built(name), name)
-        self.assertEqual(files[LICENSE], read(os.path.join(SOURCE_DIR, LICENSE)))
+        for name in SYMBOL_FILES[:-1]:
+            if name == LICENSE:
+                self.assertEqual(files[name], read(os.path.join(SOURCE_DIR, LICENSE)))
+                continue
+            stem, ext = os.path.splitext(name)
+            self.assertEqual(files[name], built(output(stem, ext)), name)
         self.assertEqual(files["SHA256SUMS"].decode().splitlines(),
                          [f"{hashlib.sha256(files[n]).hexdigest()}  {n}"
                           for n in SYMBOL_FILES[:-1]])

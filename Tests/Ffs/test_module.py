@@ -9,21 +9,21 @@ import shutil
 import unittest
 
 from testkit import (BOARD_BUILT, DRIVER_GUID, DRIVER_NAME, DRIVER_VERSION, PCD_PROTOCOL,
-                     PLATFORM_GUID, PLATFORM_MODULES, PLATFORM_PROTOCOLS,
-                     REGISTER_ACCESS_PROTOCOL, SOURCE_DIR, built, built_path, ffspack, scratch)
+                     PLATFORM_GUID, PLATFORM_MODULES, PLATFORM_NAME, PLATFORM_PROTOCOLS,
+                     REGISTER_ACCESS_PROTOCOL, SOURCE_DIR, built, built_path, ffspack,
+                     module_output, scratch)
 from boardfacts import Module
 import edk2form
 from test_bundle import ARCHIVE, PACKAGE, RELEASE, unpack
 
 PROTOCOLS = [PCD_PROTOCOL, REGISTER_ACCESS_PROTOCOL]
 DESCRIPTION = "Driver/BoardServicesDxe.json"
-# The modules whose INF and .depex the build writes beside their .efi: folder in the build tree,
-# name, file GUID, version, needed protocols. The board's platform driver is built with the board.
-MODULES = [("", DRIVER_NAME, DRIVER_GUID, DRIVER_VERSION, PROTOCOLS)] + [
-    (folder, name, guid, DRIVER_VERSION, needs) for folder, name, guid, needs in PLATFORM_MODULES]
+# The modules whose INF, .depex and .ffs the build writes (module_output says where): name, file
+# GUID, version, needed protocols. The board's platform driver is built with the board.
+MODULES = [(DRIVER_NAME, DRIVER_GUID, DRIVER_VERSION, PROTOCOLS)] + [
+    (name, guid, DRIVER_VERSION, needs) for name, guid, needs in PLATFORM_MODULES]
 if BOARD_BUILT:
-    MODULES.append(("Board/PlatformDxe", "BoardPlatformDxe", PLATFORM_GUID, "1.0",
-                    PLATFORM_PROTOCOLS))
+    MODULES.append((PLATFORM_NAME, PLATFORM_GUID, "1.0", PLATFORM_PROTOCOLS))
 # What each shipped module's INF lists beyond the binaries, as an EDK2 build reads it: the
 # packages, and each protocol and GUID with its usage comment.
 PACKAGES = ["MdePkg/MdePkg.dec", f"{PACKAGE}/{PACKAGE}.dec"]
@@ -82,22 +82,22 @@ def table_rows(markdown):
 
 class MadeFilesTest(unittest.TestCase):
     def test_depex_is_the_expression_and_the_ffs_section_body(self):
-        for folder, name, _, _, protocols in MODULES:
+        for name, _, _, protocols in MODULES:
             with self.subTest(name):
-                depex = built(os.path.join(folder, f"{name}.depex"))
+                depex = built(module_output(name, ".depex"))
                 self.assertEqual(depex, edk2form.depex(protocols))
                 # PUSH GUID, AND between, END; needing nothing is TRUE END.
                 self.assertEqual(len(depex), 18 * len(protocols) if protocols else 2)
-                ffs = built(f"{name}.ffs")
+                ffs = built(module_output(name, ".ffs"))
                 size = int.from_bytes(ffs[24:27], "little")  # the first section, after the header
                 self.assertEqual(ffs[27], edk2form.EFI_SECTION_DXE_DEPEX)
                 self.assertEqual(ffs[28:24 + size], depex)
-                built(os.path.join(folder, f"{name}.efi"))  # the INF names it beside them
+                built(module_output(name, ".efi"))
 
     def test_inf_is_a_binary_module_of_the_driver(self):
-        for folder, name, guid, version, _ in MODULES:
+        for name, guid, version, _ in MODULES:
             with self.subTest(name):
-                sections = read_inf(built(os.path.join(folder, f"{name}.inf")).decode("ascii"))
+                sections = read_inf(built(module_output(name, ".inf")).decode("ascii"))
                 self.assertEqual(list(sections)[:2], ["Defines", "Binaries.X64"])
                 defines = {}
                 for entry in sections["Defines"]:
@@ -116,14 +116,14 @@ class MadeFilesTest(unittest.TestCase):
                 if name not in INF_INTERFACES:
                     self.assertEqual(list(sections), ["Defines", "Binaries.X64", EXTRA_FILES])
                 for uni in (f"{name}.uni", f"{name}Extra.uni"):  # the files it names, beside it
-                    built(os.path.join(folder, uni))
+                    built(os.path.join(os.path.dirname(module_output(name, ".inf")), uni))
 
     def test_shipped_infs_list_the_packages_and_the_guids_with_their_usage(self):
-        for folder, name, _, _, _ in MODULES:
+        for name, _, _, _ in MODULES:
             if name not in INF_INTERFACES:
                 continue  # the board's own, never shipped
             with self.subTest(name):
-                text = built(os.path.join(folder, f"{name}.inf")).decode("ascii")
+                text = built(module_output(name, ".inf")).decode("ascii")
                 text = text.replace("\r\n", "\n")
                 sections = read_inf(text)
                 interface = INF_INTERFACES[name]
@@ -295,8 +295,8 @@ class PackageErrorsTest(unittest.TestCase):
                     with open(bad_table, "w", encoding="utf-8") as f:
                         f.write(table_text)
                     out = os.path.join(tmp, "out.tar.gz")
-                    run = ffspack("bundle", "--module", os.path.join(SOURCE_DIR, DESCRIPTION),
-                                  "--package", package, "--setup-table", bad_table, "-o", out,
+                    run = ffspack("bundle", "--package", package, "--setup-table", bad_table,
+                                  "-o", out, "--module", os.path.join(SOURCE_DIR, DESCRIPTION),
                                   *(built_path(f"{DRIVER_NAME}{e}")
                                     for e in (".efi", ".ffs", ".depex", ".inf")))
                     self.assertEqual(run.returncode, 1, run.stderr)

@@ -4,12 +4,12 @@
 """Packs driver images into firmware files and volumes, and adds files to a flash image.
 
   ffspack.py file --guid G --name N (--depex G ... | --depex-true) --image X.efi -o X.ffs
-  ffspack.py file --module X.json --image X.efi -o X.ffs
+  ffspack.py file --module X.json [--after FILE_GUID] --image X.efi -o X.ffs
   ffspack.py depex --module X.json -o X.depex
-  ffspack.py inf --module X.json -o X.inf
-  ffspack.py bundle --module X.json [--module Y.json ...] --package PKG --setup-table T.h \
-                    -o X-VERSION.tar.gz X.efi X.ffs X.depex X.inf [Y.efi Y.ffs Y.depex Y.inf ...]
-  ffspack.py symbols --module X.json -o X-VERSION-symbols.tar.gz X.debug X.map
+  ffspack.py inf --module X.json [--setup-table T.h] -o X.inf
+  ffspack.py bundle --package PKG --setup-table T.h -o X-VERSION.tar.gz \
+                    --module X.json X.efi X.ffs X.depex X.inf [--module Y.json Y.efi ...]
+  ffspack.py symbols -o X-VERSION-symbols.tar.gz --module X.json X.debug X.map [--module ...]
   ffspack.py fv -o X.fv A.ffs [B.ffs ...]
   ffspack.py board --base CODE.fd -o board.fd A.ffs [B.ffs ...]
   ffspack.py layout CODE.fd
@@ -46,6 +46,9 @@ def cmd_file(args: argparse.Namespace) -> None:
         m = module.load(args.module)
         name, guid, kind, expression = (m.name, m.file_guid, module.file_type(m),
                                         module.dependency_expression(m))
+        if args.after:
+            # A flash that must start the module right after another file packs it so.
+            expression = depex.encode_after(args.after)
     else:
         if not (args.guid and args.name and (args.depex or args.depex_true)):
             raise ValueError("give --module, or --guid, --name and --depex or --depex-true")
@@ -65,40 +68,44 @@ def cmd_depex(args: argparse.Namespace) -> None:
 
 def cmd_inf(args: argparse.Namespace) -> None:
     m = module.load(args.module)
-    write(args.output, inf.shipped(m))
+    write(args.output, inf.shipped(m, args.setup_table))
     for name, data in inf.uni_files(m).items():
         write(os.path.join(os.path.dirname(args.output), name), data)
 
 
-def cmd_bundle(args: argparse.Namespace) -> None:
-    # The first module is the driver, whose description fills the package's templates; every
-    # module's binaries go into a folder of the package named after it, its .ffs beside it.
-    m, *others = [module.load(p) for p in args.module]
-    files = {os.path.basename(p): read(p) for p in args.files}
-    want = [f"{x.name}{ext}" for x in (m, *others) for ext in (".efi", ".ffs", ".depex", ".inf")]
-    if sorted(files) != sorted(want):
-        raise ValueError(f"a release holds {', '.join(want)}; given {', '.join(sorted(files))}")
-    ffs = {f"{x.name}.ffs": files.pop(f"{x.name}.ffs") for x in (m, *others)}
+def module_files(given: list[list[str]], exts: tuple[str, ...], what: str):
+    """[(Module, {file name: bytes})] of each --module DESC FILES...: exactly one file of each
+    extension, named after the module."""
+    found = []
+    for description, *paths in given:
+        m = module.load(description)
+        files = {os.path.basename(p): read(p) for p in paths}
+        want = [f"{m.name}{ext}" for ext in exts]
+        if sorted(files) != sorted(want):
+            raise ValueError(f"{what} holds {', '.join(want)} for {m.name}; "
+                             f"given {', '.join(sorted(files)) or 'nothing'}")
+        found.append((m, files))
+    if len({m.name for m, _ in found}) != len(found):
+        raise ValueError(f"{what}: a module given twice")
+    return found
 
-    def own(x):  # a module's binaries and the UNI files its INF names
-        return {n: data for n, data in files.items() if n.rsplit(".", 1)[0] == x.name} | \
-            inf.uni_files(x)
-    release = integration.package_files(m, args.package, args.setup_table, own(m))
-    package = os.path.basename(os.path.normpath(args.package))
-    for x in others:
-        release.update({f"{package}/{x.name}/{n}": data for n, data in own(x).items()})
+
+def cmd_bundle(args: argparse.Namespace) -> None:
+    modules = module_files(args.module, (".efi", ".ffs", ".depex", ".inf"), "a release")
+    ffs = {f"{m.name}.ffs": files.pop(f"{m.name}.ffs") for m, files in modules}
+    # Each module's folder holds its binaries and the UNI files its INF names.
+    release = integration.package_files([(m, files | inf.uni_files(m)) for m, files in modules],
+                                        args.package, args.setup_table)
     release.update(ffs)
-    write(args.output, bundle.build(f"{m.name}-{m.version}", release))
+    first = modules[0][0]  # the release is named after the first module, the driver
+    write(args.output, bundle.build(f"{first.name}-{first.version}", release))
 
 
 def cmd_symbols(args: argparse.Namespace) -> None:
-    m = module.load(args.module)
-    files = {os.path.basename(p): read(p) for p in args.files}
-    want = [f"{m.name}{ext}" for ext in (".debug", ".map")]
-    if sorted(files) != sorted(want):
-        raise ValueError(f"a symbols archive holds {', '.join(want)}; "
-                         f"given {', '.join(sorted(files))}")
-    write(args.output, bundle.build(f"{m.name}-{m.version}-symbols", files))
+    modules = module_files(args.module, (".debug", ".map"), "a symbols archive")
+    files = {n: data for _, f in modules for n, data in f.items()}
+    first = modules[0][0]
+    write(args.output, bundle.build(f"{first.name}-{first.version}-symbols", files))
 
 
 def cmd_fv(args: argparse.Namespace) -> None:
@@ -129,6 +136,8 @@ def parse_args(argv: list[str] | None) -> argparse.Namespace:
     deps.add_argument("--depex", action="append", metavar="GUID",
                       help="a protocol the driver needs; several are ANDed")
     deps.add_argument("--depex-true", action="store_true", help="the driver needs nothing")
+    f.add_argument("--after", metavar="FILE_GUID",
+                   help="with --module: dispatch it right after this file instead")
     f.add_argument("--image", required=True)
     f.add_argument("-o", "--output", required=True)
     f.set_defaults(run=cmd_file)
@@ -137,21 +146,27 @@ def parse_args(argv: list[str] | None) -> argparse.Namespace:
                                 "the UNI files it names")]:
         c = sub.add_parser(command, help=what + " of a module description")
         c.add_argument("--module", required=True)
+        if command == "inf":
+            c.add_argument("--setup-table",
+                           help="the driver's setup-item table, for a module that reads the "
+                           "named PCDs")
         c.add_argument("-o", "--output", required=True)
         c.set_defaults(run=run)
-    r = sub.add_parser("bundle", help="write a module's reproducible release archive")
-    r.add_argument("--module", required=True, action="append",
-                   help="a module description: the driver's first, then each other module's")
+    r = sub.add_parser("bundle", help="write the modules' reproducible release archive")
+    r.add_argument("--module", required=True, action="append", nargs="+",
+                   metavar=("DESC", "FILES"),
+                   help="a module description and its .efi, .ffs, .depex and .inf; repeat for "
+                   "each module, the driver first")
     r.add_argument("--package", required=True,
-                   help="the EDK2 package folder the module's binaries go into")
+                   help="the EDK2 package folder the modules' binaries go into")
     r.add_argument("--setup-table", required=True, help="the driver's setup-item table")
     r.add_argument("-o", "--output", required=True)
-    r.add_argument("files", nargs="+", help="each module's .efi, .ffs, .depex and .inf")
     r.set_defaults(run=cmd_bundle)
-    y = sub.add_parser("symbols", help="write the archive of a module's symbol file and map")
-    y.add_argument("--module", required=True)
+    y = sub.add_parser("symbols", help="write the archive of the modules' symbol files and maps")
+    y.add_argument("--module", required=True, action="append", nargs="+",
+                   metavar=("DESC", "FILES"),
+                   help="a module description and its .debug and .map; repeat for each module")
     y.add_argument("-o", "--output", required=True)
-    y.add_argument("files", nargs="+", help="the module's .debug and .map")
     y.set_defaults(run=cmd_symbols)
     v = sub.add_parser("fv", help="wrap firmware files in a volume")
     v.add_argument("-o", "--output", required=True)

@@ -1,27 +1,5 @@
 // SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
 // SPDX-License-Identifier: BSD-2-Clause-Patent
-// Loaded-image protocol: where an image came from and where it sits in memory.
+// Loaded-image protocol: the shipped modules' own definition (Include/Protocol).
 #pragma once
-#include <Uefi/UefiTables.h>
-
-inline constexpr EFI_GUID LoadedImageProtocolGuid = {
-    0x5B1B31A1, 0x9562, 0x11D2, {0x8E, 0x3F, 0x00, 0xA0, 0xC9, 0x69, 0x72, 0x3B}};
-
-struct EFI_LOADED_IMAGE_PROTOCOL {
-  UINT32 Revision;
-  EFI_HANDLE ParentHandle;
-  EFI_SYSTEM_TABLE *SystemTable;
-  EFI_HANDLE DeviceHandle;
-  EFI_DEVICE_PATH_PROTOCOL *FilePath;
-  VOID *Reserved;
-  UINT32 LoadOptionsSize;
-  VOID *LoadOptions;
-  VOID *ImageBase;
-  UINT64 ImageSize;
-  EFI_MEMORY_TYPE ImageCodeType;
-  EFI_MEMORY_TYPE ImageDataType;
-  VOID *Unload;
-};
-static_assert(__builtin_offsetof(EFI_LOADED_IMAGE_PROTOCOL, DeviceHandle) == 24);
-static_assert(__builtin_offsetof(EFI_LOADED_IMAGE_PROTOCOL, ImageBase) == 64);
-static_assert(__builtin_offsetof(EFI_LOADED_IMAGE_PROTOCOL, ImageSize) == 72);
+#include <Protocol/LoadedImage.h>

@@ -6,7 +6,7 @@
 #include "Check.h"
 #include "Firmware.h"
 #include "Kit/BoardSetupItemRecorder.h"
-#include "Kit/ConfigTokenDatabase.h"
+#include "Kit/BoardTokenSpace.h"
 #include "Kit/DriverTokens.h"
 #include "Kit/FirmwareSmbiosTable.h"
 #include "Kit/RegisterAccessPlatform.h"
@@ -15,6 +15,8 @@
 #include <BoardFacts.h>
 #include <IndustryStandard/Smbios.h>
 #include <SmbiosEdit/SmbiosEdit.h>
+
+#include "PcdBridge.h" // the shipped bridge's own sources, built into this application
 
 namespace {
 constexpr ResourceLocatorColumn InFirmware = ResourceLocatorsOf(&Facts::Setup::Row::InFirmware);
@@ -70,12 +72,32 @@ const BoardSmbiosHandles &BoardFillSmbiosTable() {
   return Added;
 }
 
+namespace {
+void (*TokenReadObserver)(UINTN Token);
+
+// The package's token space answers from the units' values; a unit may watch which it reads.
+UINT64 AnswerAndObserve(UINTN Token, UINTN, UINT64 Stored, UINTN) {
+  if (TokenReadObserver != nullptr) {
+    TokenReadObserver(Token);
+  }
+  return Stored;
+}
+} // namespace
+
+void BoardObserveTokenReads(void (*Observer)(UINTN Token)) { TokenReadObserver = Observer; }
+
 bool BoardSetupPlatform() {
   bool Ok = Check(TestEcamBase != 0, "configuration space at 0x%llx (ACPI MCFG)", TestEcamBase);
   BoardDefaultTokens();
   BoardSetupItemRecorderInit(TestBootServices);
-  Ok = CheckEq(ConfigTokensInstall(TestBootServices), EFI_SUCCESS,
-               "board token database stands in for the firmware's") &&
+  // The units' token values reach the driver as the emulated board's do: the
+  // package's token space in front of the firmware's PI PCD protocol, read by
+  // the shipped bridge for the driver's image.
+  Ok = CheckEq(BoardTokenSpaceInstall(TestBootServices, AnswerAndObserve), EFI_SUCCESS,
+               "the package's token space answered from the units' values") &&
+       Ok;
+  Ok = CheckEq(PcdBridgeInstall(TestBootServices), EFI_SUCCESS,
+               "the PCD bridge answers the driver's numbered reads") &&
        Ok;
   Ok = CheckEq(RegisterAccessInstall(TestBootServices, TestEcamBase), EFI_SUCCESS,
                "register-access protocol installed") &&
@@ -100,6 +122,5 @@ bool BoardSetupPlatform() {
 }
 
 void BoardTeardownPlatform() {
-  RemoveAdded();
-  (void)CheckEq(ConfigTokensRestore(), EFI_SUCCESS, "firmware's token database restored");
+  RemoveAdded(); // the bridge stays: it answers the driver's image alone
 }

@@ -33,4 +33,6 @@ const BoardSmbiosHandles &BoardFillSmbiosTable();
 // Installs the configuration-token database, the register-access protocol and the SMBIOS
 // editing protocol over the firmware's table. Prints a check for each; returns false if any failed.
 bool BoardSetupPlatform();
+// Observer sees each token of the package's space read (nullptr: none).
+void BoardObserveTokenReads(void (*Observer)(UINTN Token));
 void BoardTeardownPlatform();

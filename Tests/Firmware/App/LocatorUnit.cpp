@@ -26,9 +26,9 @@ constexpr UINT8 FirstBus = 0x20; // byte k of a bus set holds bus 0x20 + k: noth
 
 UINTN BusSetReads;
 
-void CountBusSetReads(const ConfigTokenRead &Read) {
+void CountBusSetReads(UINTN Read) {
   for (UINTN Token : Facts::Token::LanBusSets) {
-    BusSetReads += Read.Token == Token ? 1 : 0;
+    BusSetReads += Read == Token ? 1 : 0;
   }
 }
 
@@ -99,11 +99,11 @@ void UnitLocatorLayout() {
       ConfigTokenSet(Facts::Token::LanBusSets[C.Selector - 1], 8, Set);
     }
     BusSetReads = 0;
-    ConfigTokenObserve(CountBusSetReads);
+    BoardObserveTokenReads(CountBusSetReads);
     RegisterAccessResetStatistics();
     LanBuffers Buffers;
     const EFI_STATUS Status = CallLanEntry(Buffers);
-    ConfigTokenObserve(nullptr);
+    BoardObserveTokenReads(nullptr);
     if (!CheckEq(Status, EFI_SUCCESS, "locator 0x%08x: entry 4 returns", Locator)) {
       continue;
     }

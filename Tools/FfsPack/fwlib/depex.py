@@ -5,6 +5,8 @@ from __future__ import annotations
 
 from . import guid
 
+BEFORE = 0x00
+AFTER = 0x01
 PUSH = 0x02
 AND = 0x03
 TRUE = 0x06
@@ -22,3 +24,14 @@ def encode(protocols: list[str]) -> bytes:
             out.append(AND)
     out.append(END)
     return bytes(out)
+
+
+def encode_before(file_guid: str) -> bytes:
+    """Dispatched right before the file named, wherever either stands in the volume: the DXE core
+    takes BEFORE only as the sole opcode."""
+    return bytes([BEFORE]) + guid.to_bytes(file_guid) + bytes([END])
+
+
+def encode_after(file_guid: str) -> bytes:
+    """Dispatched right after the file named (the sole opcode, as BEFORE)."""
+    return bytes([AFTER]) + guid.to_bytes(file_guid) + bytes([END])

@@ -6,6 +6,7 @@ from __future__ import annotations
 
 from . import edk2text, uni
 from . import module as modules
+from . import pcds as named
 from .module import Module
 
 INF_VERSION = "0x00010005"
@@ -22,7 +23,23 @@ def uni_files(module: Module) -> dict[str, bytes]:
     return {name: edk2text.shipped(name, text.encode()) for name, text in texts.items()}
 
 
-def text(module: Module) -> str:
+def module_pcds(module: Module, setup_table: str | None) -> list:
+    """The named PCDs module lists, in the DEC's order; ValueError for a name the DEC lacks."""
+    if not module.pcds:
+        return []
+    if setup_table is None:
+        raise ValueError(f"{module.name} reads named PCDs: give the driver's setup table")
+    every = named.every(setup_table)
+    if module.pcds == "all":
+        return every
+    known = {p.name: p for p in every}
+    unknown = [n for n in module.pcds if n not in known]
+    if unknown:
+        raise ValueError(f"{module.name}: pcds {unknown} are not the package's")
+    return [p for p in every if p.name in module.pcds]
+
+
+def text(module: Module, setup_table: str | None = None) -> str:
     """The INF's LF text; shipped() gives the bytes a package holds."""
     efi, depex = file_names(module)
     module_uni, extra_uni = uni_files(module)
@@ -43,10 +60,13 @@ def text(module: Module) -> str:
             lines += ["", f"[{section}]"]
             lines += [f"  {e.name.ljust(width)}  " + " ".join(f"## {u}" for u in e.usage)
                       for e in entries]
+    pcds = module_pcds(module, setup_table)
+    if pcds:
+        lines += ["", "[PcdEx]"] + named.inf_lines(pcds)
     lines += ["", uni.EXTRA_SECTION, f"  {extra_uni}"]
     return "\n".join(lines + [""])
 
 
-def shipped(module: Module) -> bytes:
+def shipped(module: Module, setup_table: str | None = None) -> bytes:
     """The INF as a package holds it."""
-    return edk2text.shipped(f"{module.name}.inf", text(module).encode())
+    return edk2text.shipped(f"{module.name}.inf", text(module, setup_table).encode())

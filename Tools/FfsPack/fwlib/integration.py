@@ -11,7 +11,7 @@ import re
 
 from . import edk2text
 from . import module as modules
-from . import setuprows, uni
+from . import pcds, setuprows, uni
 
 # The package's files that are templates; every other file is shipped as it is.
 TEMPLATES = (".dec", ".md")
@@ -20,6 +20,8 @@ _PLACEHOLDER = re.compile(r"@([A-Z_]+)@")
 
 def expression_text(module: modules.Module) -> str:
     """The dependency expression as the dispatcher reads it, one opcode after another."""
+    if module.before is not None:
+        return f"BEFORE {{{module.before.guid}}} END"
     if not module.depends_on:
         return "TRUE END"
     words = []
@@ -42,7 +44,17 @@ def values(module: modules.Module, setup_table: str) -> dict[str, str]:
         "DEPEX": expression_text(module),
         "DEPEX_SIZE": str(len(modules.dependency_expression(module))),
         "SETUP_ROWS": setuprows.markdown(setuprows.read(setup_table)),
+        "TOKEN_SPACE_GUID": _dec_guid(pcds.TOKEN_SPACE_GUID),
+        "DYNAMICEX_PCDS": pcds.dec_section(pcds.every(setup_table)),
+        "PCD_ROWS": pcds.markdown(pcds.every(setup_table)),
     }
+
+
+def _dec_guid(text: str) -> str:
+    """A GUID as a DEC writes it: { 0x..., 0x..., 0x..., { 0x.., ... } }."""
+    h = text.replace("-", "")
+    tail = ", ".join(f"0x{h[i:i + 2]}" for i in range(16, 32, 2))
+    return f"{{ 0x{h[0:8]}, 0x{h[8:12]}, 0x{h[12:16]}, {{ {tail} }} }}"
 
 
 def fill(template: str, known: dict[str, str], path: str) -> str:
@@ -56,13 +68,14 @@ def fill(template: str, known: dict[str, str], path: str) -> str:
     return _PLACEHOLDER.sub(lambda m: known[m[1]], template)
 
 
-def package_files(module: modules.Module, package: str, setup_table: str,
-                  binaries: dict[str, bytes]) -> dict[str, bytes]:
+def package_files(shipped_modules: list[tuple[modules.Module, dict[str, bytes]]], package: str,
+                  setup_table: str) -> dict[str, bytes]:
     """{path: bytes} of the package folder (paths start with its name): its sources, the
-    templates filled in, the DEC's UNI files, all in EDK2's form, and the module's files (already
-    in the form they ship in) in the subfolder named after the module."""
+    templates filled in from the first module (the driver), the DEC's UNI files, all in EDK2's
+    form, and each module's files (already in the form they ship in) in the subfolder named
+    after it."""
     name = os.path.basename(os.path.normpath(package))
-    known = values(module, setup_table)
+    known = values(shipped_modules[0][0], setup_table)
     files = {}
     for folder, subfolders, names in os.walk(package):
         subfolders.sort()
@@ -72,6 +85,10 @@ def package_files(module: modules.Module, package: str, setup_table: str,
             with open(path, "rb") as f:
                 data = f.read()
             shipped = edk2text.shipped(path, data)  # refused by the source's own lines
+            if n.endswith(".dec"):
+                # The PCDs written by hand are refused by the source's own lines too; the
+                # generated ones follow the same rules by construction.
+                uni.package_files(data.decode("utf-8"), path)
             if n.endswith(TEMPLATES):
                 data = fill(data.decode("utf-8"), known, path).encode("utf-8")
                 shipped = edk2text.shipped(path, data)
@@ -79,6 +96,7 @@ def package_files(module: modules.Module, package: str, setup_table: str,
                 for uni_name, text in uni.package_files(data.decode("utf-8"), path).items():
                     files[f"{name}/{uni_name}"] = edk2text.shipped(uni_name, text.encode())
             files[f"{name}/{relative}"] = shipped
-    for n, data in binaries.items():
-        files[f"{name}/{module.name}/{n}"] = data
+    for module, binaries in shipped_modules:
+        for n, data in binaries.items():
+            files[f"{name}/{module.name}/{n}"] = data
     return files

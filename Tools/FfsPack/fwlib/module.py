@@ -17,7 +17,11 @@ A module that ships in an EDK2 package also says what its binary INF lists, each
 
 A usage is EDK2's usage word, optionally followed by what the GUID is when it is not a protocol.
 The abstract and the description head the INF and fill its UNI file; without them the INF says
-what the module is from its name and type.
+what the module is from its name and type. Two more optional keys:
+
+  "before": {"module": "Y", "file_guid": "8-4-4-4-12"}   dispatched right before Y's file, which
+                                                         takes the place of depends_on (empty)
+  "pcds": ["PcdX", ...] or "all"                          the package's named PCDs it reads
 """
 from __future__ import annotations
 
@@ -29,14 +33,14 @@ from . import depex, ffsfile, guid
 
 FILE_TYPES = {"DXE_DRIVER": ffsfile.DRIVER}
 KEYS = {"name", "type", "file_guid", "version", "depends_on"}
-OPTIONAL_KEYS = {"packages", "protocols", "guids", "abstract", "description"}
+OPTIONAL_KEYS = {"packages", "protocols", "guids", "abstract", "description", "before", "pcds"}
 # EDK2's usage words, and the kinds a GUID that is not a protocol may be.
 USAGES = {"CONSUMES", "SOMETIMES_CONSUMES", "PRODUCES", "SOMETIMES_PRODUCES", "NOTIFY",
           "UNDEFINED"}
 GUID_KINDS = {"Event", "GUID", "Variable", "SystemTable"}
 
 Module = namedtuple("Module", "name type file_guid version depends_on packages protocols guids "
-                    "abstract description", defaults=((), (), (), "", ""))
+                    "abstract description before pcds", defaults=((), (), (), "", "", None, ()))
 Dependency = namedtuple("Dependency", "protocol guid")
 Listed = namedtuple("Listed", "name usage")  # a C name in an INF section, and its usage tags
 
@@ -89,9 +93,20 @@ def parse(text: str, source: str = "module description") -> Module:
         if not isinstance(value, str) or "\n" in value:
             raise ValueError(f"{source}: {key} is not one line of text")
         texts.append(value)
+    before = raw.get("before")
+    if before is not None:
+        if not isinstance(before, dict) or set(before) != {"module", "file_guid"} or deps:
+            raise ValueError(f"{source}: before: expected a module and its file_guid, and an "
+                             "empty depends_on (BEFORE is the sole opcode)")
+        before = Dependency(before["module"], _guid(before["file_guid"], f"{source}: before"))
+    pcds = raw.get("pcds", [])
+    if pcds != "all" and not (isinstance(pcds, list) and all(
+            isinstance(p, str) and re.fullmatch(r"Pcd[A-Za-z0-9]+", p) for p in pcds)):
+        raise ValueError(f"{source}: pcds: expected \"all\" or a list of PcdName")
     return Module(name, kind, _guid(raw["file_guid"], f"{source}: file_guid"), version,
                   tuple(deps), tuple(packages), _listed(raw, "protocols", source, False),
-                  _listed(raw, "guids", source, True), *texts)
+                  _listed(raw, "guids", source, True), *texts, before,
+                  pcds if pcds == "all" else tuple(pcds))
 
 
 def _listed(raw, key, source, kinds):
@@ -136,4 +151,6 @@ def description(module: Module) -> str:
 
 def dependency_expression(module: Module) -> bytes:
     """The raw expression: the body of the DXE_DEPEX section and the whole .depex file."""
+    if module.before is not None:
+        return depex.encode_before(module.before.guid)
     return depex.encode([d.guid for d in module.depends_on])
