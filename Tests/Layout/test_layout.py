@@ -9,7 +9,7 @@ import subprocess
 import sys
 import unittest
 
-from testkit import BUILD_DIR, BOARD_BUILT, SOURCE_DIR, scratch
+from testkit import BUILD_DIR, BOARD_BUILT, SOURCE_DIR, scratch, source
 
 DOCUMENTS = ("README.md", "HACKING.md", "Board/README.md", "BoardServicesPkg/README.md")
 # A path under the repository's Tests/ (the build tree's build/Tests/ is another folder).
@@ -58,6 +58,32 @@ class Scripts(unittest.TestCase):
                 self.assertEqual(done.returncode, 2, done.stderr)
                 self.assertIn(f"unexpected argument '{named}'", done.stderr)
                 self.assertEqual(os.listdir(cwd), [], "something was written in the caller's folder")
+
+
+class CodeMap(unittest.TestCase):
+    """doc/code-map.md names files and the functions in them; a rename or a move that leaves it
+    behind fails here, naming the line."""
+    PATH = re.compile(r"`([A-Za-z][\w.-]*(?:/[\w.-]+)+)`")
+    # `File`: `Name`, or `File` (`Name`): a function or type the file must hold.
+    NAMED = re.compile(r"`([\w./-]+\.(?:cpp|h|py))`(?:: | \()`(?:\w+::)?(\w+)")
+
+    ROOMS = set(os.listdir(SOURCE_DIR)) - {"build"}
+
+    def test_every_path_and_name_it_gives_exists(self):
+        text = source("doc/code-map.md")
+        for n, line in enumerate(text.split("\n"), 1):
+            for path in self.PATH.findall(line):
+                if path.split("/")[0] not in self.ROOMS:
+                    continue  # a build output, or a name that is not a path (a fw_cfg item)
+                with self.subTest(line=n, path=path):
+                    self.assertTrue(os.path.exists(os.path.join(SOURCE_DIR, path)),
+                                    f"doc/code-map.md:{n}: no {path} in the tree")
+            for path, name in self.NAMED.findall(line):
+                full = os.path.join(SOURCE_DIR, path)
+                if os.path.isfile(full):
+                    with self.subTest(line=n, name=name):
+                        self.assertTrue(re.search(rf"\b{name}\b", source(path)),
+                                        f"doc/code-map.md:{n}: {path} holds no {name}")
 
 
 class Documents(unittest.TestCase):
