@@ -3,9 +3,10 @@
 // pe-fold LINKED IMAGE SYMBOLS
 // The post-link step. LINKED is the linker's output with DWARF (base 0,
 // /debug:dwarf); IMAGE is what the firmware loads: the DWARF split off, the
-// CodeView record naming SYMBOLS' file name, and the relocations folded into
-// spare bytes of a read-only section when they fit. SYMBOLS is the symbol
-// file: the same loaded sections, byte for byte, with the DWARF.
+// CodeView record naming SYMBOLS' file name (its section a file unit longer
+// when the record needs it), and the relocations folded into spare bytes of a
+// read-only section when they fit. SYMBOLS is the symbol file: the same loaded
+// sections, byte for byte, with the DWARF.
 #include "PeFold.h"
 
 #include <cstdio>
