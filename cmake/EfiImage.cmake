@@ -24,8 +24,9 @@ set(EFI_CXX_FLAGS
 # explicit /opt:ref /opt:icf keep the code what it is without /debug, which
 # otherwise turns them off. The post-link step (pe-fold, from Tools/) then
 # writes, beside the image, its symbol file <name>.debug, which the image's
-# CodeView entry names, and folds the relocations into the code section's
-# spare file bytes when they fit. <name>.map sits beside them.
+# CodeView entry names (growing the code section by a file unit when the
+# record needs it), and folds the relocations into the code section's spare
+# file bytes when they fit. <name>.map sits beside them.
 function(add_efi_image TARGET)
   cmake_parse_arguments(EFI "" "SUBSYSTEM;ENTRY;OUTPUT" "SOURCES;INCLUDES;DEPENDS;LINK_OPTIONS"
                         ${ARGN})

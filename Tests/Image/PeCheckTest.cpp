@@ -128,6 +128,29 @@ const Breakage Breakages[] = {
     // The firmware reads the record at its address, a file-based tool at its offset.
     {"RecordOffsetAstray", "file offset",
      [](auto &B, const Layout &L) { Put32(B, DebugEntry(B, L) + 24, CodeViewRecord(B, L) - 8); }},
+    // The layout: what a tool that grows a section must keep.
+    {"SizeOfCodeStale", "SizeOfCode",
+     [](auto &B, const Layout &L) { Put32(B, L.Optional + 4, Get32(B, L.Optional + 4) + 512); }},
+    {"InitializedDataStale", "SizeOfInitializedData",
+     [](auto &B, const Layout &L) { Put32(B, L.Optional + 8, Get32(B, L.Optional + 8) + 512); }},
+    {"SizeOfImageShort", "SizeOfImage",
+     [](auto &B, const Layout &L) { Put32(B, L.Optional + 56, Get32(B, L.Sections + 40 + 12)); }},
+    {"CodePastTheFileEnd", "runs past the file",
+     [](auto &B, const Layout &L) {
+       const uint32_t Longer = Get32(B, L.Sections + 16) + 512;
+       Put32(B, L.Sections + 16, Longer);
+       Put32(B, L.Optional + 4, Longer);
+     }},
+    {"CodeOffTheFileAlignment", "not a multiple of the file alignment",
+     [](auto &B, const Layout &L) {
+       const uint32_t Shorter = Get32(B, L.Sections + 16) - 16;
+       Put32(B, L.Sections + 16, Shorter);
+       Put32(B, L.Optional + 4, Shorter);
+     }},
+    {"DataOverTheCode", "overlaps what comes before it in memory",
+     [](auto &B, const Layout &L) {
+       Put32(B, L.Sections + 40 + 12, Get32(B, L.Sections + 12) + Get32(B, L.Sections + 8) - 4);
+     }},
 };
 
 // Failure messages name the case, not the record's bytes.

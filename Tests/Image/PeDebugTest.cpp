@@ -167,8 +167,15 @@ TEST(Symbols, DriverGuid_IsMadeFromItsLinkedImage) {
   EXPECT_EQ(0, std::memcmp(Shipped.CodeView.Guid, FromLink, 16));
 }
 
-// The record may grow to the last spare byte of its section's file data, and no further.
-TEST(Symbols, NameUpToTheSectionsLastSpareByte_IsWrittenOneMoreIsNot) {
+uint32_t AlignUp(uint32_t Value, uint32_t Alignment) {
+  return (Value + Alignment - 1) / Alignment * Alignment;
+}
+
+// The record may grow to the last spare byte of its section's file data and
+// leave the file as it is; a byte more grows the section by a file unit, and
+// the data after it moves down the file and loads as before. Into the next
+// section's memory it may not grow.
+TEST(Symbols, RecordPastTheSpareBytes_GrowsItsSectionUpToTheNextSectionsMemory) {
   std::vector<uint8_t> Stripped;
   std::string Why;
   ASSERT_TRUE(StripDebugSections(Load(BOARD_SERVICES_LINKED_EFI), Stripped, Why)) << Why;
@@ -179,24 +186,58 @@ TEST(Symbols, NameUpToTheSectionsLastSpareByte_IsWrittenOneMoreIsNot) {
         return Cv.Rva >= S.VirtualAddress && Cv.Rva < S.VirtualAddress + S.VirtualSize;
       });
   ASSERT_NE(Holder, Image.Sections.end());
-  const uint32_t Next = Holder + 1 != Image.Sections.end()
-                            ? (Holder + 1)->VirtualAddress
-                            : Holder->VirtualAddress + Image.SectionAlignment;
-  const uint32_t Room =
-      std::min(Holder->RawSize, Next - Holder->VirtualAddress) - (Cv.Rva - Holder->VirtualAddress);
-  ASSERT_GT(Room, RsdsHeader + 1 + 6);
-  const size_t Longest = Room - RsdsHeader - 1;
+  const size_t Index = static_cast<size_t>(Holder - Image.Sections.begin());
+  ASSERT_LT(Index + 1, Image.Sections.size());
+  // The driver's relocations, still in their own section: the file data that moves.
+  const PeSection &Follower = Image.Sections.back();
+  ASSERT_NE(Follower.RawSize, 0u);
+  const uint32_t Offset = Cv.Rva - Holder->VirtualAddress;
+  const uint32_t FileRoom = Holder->RawSize - Offset;
+  const uint32_t MemoryRoom = (Holder + 1)->VirtualAddress - Cv.Rva;
+  ASSERT_GT(FileRoom, RsdsHeader + 1 + 6);
+  ASSERT_GT(MemoryRoom, FileRoom + Image.FileAlignment);
+  std::vector<uint8_t> Loaded;
+  ASSERT_TRUE(MapPeImage(Stripped, Image, 0x7E3F1000, Loaded, Why)) << Why;
+
   const uint8_t Guid[16] = {1};
-  for (const size_t Length : {Longest, Longest + 1}) {
-    SCOPED_TRACE(Length);
+  for (const uint32_t Room : {FileRoom, FileRoom + 1, MemoryRoom, MemoryRoom + 1}) {
+    SCOPED_TRACE(Room);
     std::vector<uint8_t> Bytes = Stripped;
-    const std::string Name = std::string(Length - 6, 'n') + ".debug";
-    EXPECT_EQ(WriteCodeView(Bytes, Name, Guid, Why), Length == Longest) << Why;
-    if (Length == Longest) {
-      const PeImage Written = Parse(Bytes);
-      EXPECT_EQ(Written.CodeView.Path, Name);
-      EXPECT_EQ(Written.CodeView.Size, Room);
+    const std::string Name = std::string(Room - RsdsHeader - 1 - 6, 'n') + ".debug";
+    std::string Note;
+    const bool Fits = Room <= MemoryRoom;
+    ASSERT_EQ(WriteCodeView(Bytes, Name, Guid, Why, &Note), Fits) << Why;
+    if (!Fits) {
+      EXPECT_NE(Why.find("no room"), std::string::npos) << Why;
+      EXPECT_EQ(Bytes, Stripped);
+      continue;
     }
+    const uint32_t Grown = AlignUp(Offset + Room, Image.FileAlignment) - Holder->RawSize;
+    EXPECT_EQ(Grown == 0, Room == FileRoom);
+    EXPECT_EQ(Note.empty(), Grown == 0) << Note;
+    const PeImage Written = Parse(Bytes);
+    EXPECT_EQ(Written.CodeView.Path, Name);
+    EXPECT_EQ(Written.CodeView.Size, Room);
+    EXPECT_EQ(Written.Sections[Index].RawSize, Holder->RawSize + Grown);
+    EXPECT_EQ(Written.Sections.back().RawOffset, Follower.RawOffset + Grown);
+    EXPECT_EQ(Bytes.size(), Stripped.size() + Grown);
+    EXPECT_EQ(Written.SizeOfImage, Image.SizeOfImage);
+    const std::vector<std::string> Problems = CheckPeImage(Written, 11, Name);
+    EXPECT_TRUE(Problems.empty()) << Problems.front();
+
+    // Loaded and relocated, only the record and the entry giving its size differ.
+    std::vector<uint8_t> Memory;
+    ASSERT_TRUE(MapPeImage(Bytes, Written, 0x7E3F1000, Memory, Why)) << Why;
+    ASSERT_EQ(Memory.size(), Loaded.size());
+    std::vector<uint8_t> Expected = Loaded;
+    const PeDirectory Entry = Image.Directories[PeDirDebug];
+    for (std::vector<uint8_t> *M : {&Memory, &Expected}) {
+      std::memset(M->data() + Cv.Rva, 0, Room);
+      std::memset(M->data() + Entry.Rva, 0, Entry.Size);
+    }
+    // The headers changed; the sections' memory did not.
+    EXPECT_TRUE(std::equal(Memory.begin() + Image.SizeOfHeaders, Memory.end(),
+                           Expected.begin() + Image.SizeOfHeaders));
   }
 }
 
@@ -243,7 +284,7 @@ TEST_P(CodeViewRefusal, ImageIsLeftAsItWas) {
   ASSERT_TRUE(StripDebugSections(Load(BOARD_SERVICES_LINKED_EFI), Bytes, Why)) << Why;
   GetParam().Apply(Bytes, Parse(Bytes));
   const std::vector<uint8_t> Before = Bytes;
-  // A name longer than the code section's spare file bytes.
+  // A name longer than the room before the next section's memory.
   const std::string SymbolFile =
       GetParam().SymbolFile ? GetParam().SymbolFile : std::string(4096, 'n') + ".debug";
   const uint8_t Guid[16] = {};

@@ -34,6 +34,44 @@ uint64_t SectionHeader(const PeImage &Image, size_t Index) {
   return Image.SectionTableOffset + PeSectionHeaderSize * Index;
 }
 
+// Gives section Index Extra more zero bytes of file data: the sections whose data
+// follows, the COFF symbols and the debug data there move down the file with
+// them, and the header's sum of code or initialised data grows.
+void GrowFileData(std::vector<uint8_t> &Bytes, const PeImage &Image, size_t Index, uint32_t Extra) {
+  const PeSection &S = Image.Sections[Index];
+  const uint32_t End = S.RawOffset + S.RawSize;
+  const auto Move = [&](uint64_t At) {
+    if (Get32(Bytes, At) >= End) {
+      Put32(Bytes, At, Get32(Bytes, At) + Extra);
+    }
+  };
+  for (size_t I = 0; I < Image.Sections.size(); I++) {
+    if (I != Index && Image.Sections[I].RawSize != 0) {
+      Move(SectionHeader(Image, I) + PeSecRawOffset);
+    }
+  }
+  if (Image.SymbolTableOffset != 0) {
+    Move(Image.CoffOffset + PeCoffSymbolTable);
+  }
+  const PeDirectory Debug =
+      PeDirDebug < Image.Directories.size() ? Image.Directories[PeDirDebug] : PeDirectory{};
+  uint64_t Table = 0;
+  if (Debug.Size != 0 && PeFileOffset(Image, Debug.Rva, Debug.Size, Table)) {
+    for (uint64_t Entry = Table; Entry + PeDebugEntrySize <= Table + Debug.Size;
+         Entry += PeDebugEntrySize) {
+      Move(Entry + PeDebugDataOffset);
+    }
+  }
+  Put32(Bytes, SectionHeader(Image, Index) + PeSecRawSize, S.RawSize + Extra);
+  if ((S.Characteristics & PeSectionCode) != 0) {
+    Put32(Bytes, Image.OptionalOffset + PeOptSizeOfCode, Image.SizeOfCode + Extra);
+  }
+  if ((S.Characteristics & PeSectionInitializedData) != 0) {
+    Put32(Bytes, Image.OptionalOffset + PeOptInitializedData, Image.SizeOfInitializedData + Extra);
+  }
+  Bytes.insert(Bytes.begin() + End, Extra, 0);
+}
+
 } // namespace
 
 bool StripDebugSections(const std::vector<uint8_t> &Linked, std::vector<uint8_t> &Image,
@@ -138,7 +176,7 @@ void SymbolGuid(const std::vector<uint8_t> &Linked, uint8_t Guid[16]) {
 }
 
 bool WriteCodeView(std::vector<uint8_t> &Image, const std::string &SymbolFile,
-                   const uint8_t Guid[16], std::string &Why) {
+                   const uint8_t Guid[16], std::string &Why, std::string *Note) {
   PeImage In;
   if (!ParsePeImage(Image, In, Why)) {
     return false;
@@ -162,9 +200,20 @@ bool WriteCodeView(std::vector<uint8_t> &Image, const std::string &SymbolFile,
     const uint32_t Next = I + 1 < In.Sections.size()
                               ? In.Sections[I + 1].VirtualAddress
                               : AlignUp(S.VirtualAddress + S.VirtualSize, In.SectionAlignment);
-    if (End > S.RawSize || S.VirtualAddress + End > Next) {
-      Why = "no room in section " + S.Name + " for a " + std::to_string(Size) + "-byte record";
+    // Past the section's file data the section grows by file units; past its
+    // memory it cannot, since moving what follows would change the code.
+    if (S.VirtualAddress + End > Next) {
+      Why = "no room in section " + S.Name + " for a " + std::to_string(Size) +
+            "-byte record before the next section's memory";
       return false;
+    }
+    if (End > S.RawSize) {
+      const uint32_t Extra = AlignUp(End, In.FileAlignment) - S.RawSize;
+      GrowFileData(Image, In, I, Extra);
+      if (Note != nullptr) {
+        *Note = "section " + S.Name + " grows by " + std::to_string(Extra) + " bytes for the " +
+                std::to_string(Size) + "-byte record";
+      }
     }
     uint8_t *Record = Image.data() + Cv.FileOffset;
     std::memset(Record, 0, Size);
@@ -193,14 +242,20 @@ bool MakeSymbolFile(const std::vector<uint8_t> &Linked, const std::vector<uint8_
     const auto Twin = std::find_if(To.Sections.begin(), To.Sections.end(), [&](const PeSection &T) {
       return T.Name == S.Name && T.VirtualAddress == S.VirtualAddress;
     });
-    if (Twin == To.Sections.end() || Twin->RawSize != S.RawSize) {
+    if (Twin == To.Sections.end() || Twin->RawSize > S.RawSize) {
       Why = "section " + S.Name + " is not where the linked image has it";
       return false;
     }
-    std::memcpy(Symbols.data() + Twin->RawOffset, Image.data() + S.RawOffset, S.RawSize);
-    Put32(Symbols,
-          SectionHeader(To, static_cast<size_t>(Twin - To.Sections.begin())) + PeSecVirtualSize,
-          S.VirtualSize);
+    const size_t Index = static_cast<size_t>(Twin - To.Sections.begin());
+    if (Twin->RawSize < S.RawSize) {
+      GrowFileData(Symbols, To, Index, S.RawSize - Twin->RawSize);
+      if (!ParsePeImage(Symbols, To, Why)) {
+        return false;
+      }
+    }
+    std::memcpy(Symbols.data() + To.Sections[Index].RawOffset, Image.data() + S.RawOffset,
+                S.RawSize);
+    Put32(Symbols, SectionHeader(To, Index) + PeSecVirtualSize, S.VirtualSize);
   }
   if (From.Directories.size() != To.Directories.size()) {
     Why = "the images have different data directories";

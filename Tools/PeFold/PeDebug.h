@@ -24,13 +24,16 @@ void SymbolGuid(const std::vector<uint8_t> &Linked, uint8_t Guid[16]);
 
 // Fills the CodeView record the linker reserved: RSDS, Guid, age 1 and the
 // symbol file's name. The record grows over the spare file bytes of its
-// section, so it has to end that section. False, with Why set, when there is
-// no such record or no room.
+// section, so it has to end that section; when they are too few, the section's
+// file data grows by file units (Note, if given, then says so), as far as the
+// next section's memory. False, with Why set, when there is no such record or
+// no room before that memory.
 bool WriteCodeView(std::vector<uint8_t> &Image, const std::string &SymbolFile,
-                   const uint8_t Guid[16], std::string &Why);
+                   const uint8_t Guid[16], std::string &Why, std::string *Note = nullptr);
 
 // The symbol file: the linked image, DWARF and all, with the loaded sections'
-// bytes and sizes and the data directories of the finished Image. Its debug
+// bytes and sizes (a section Image grew grows here too, and the DWARF moves
+// down the file) and the data directories of the finished Image. Its debug
 // entry therefore gives the record's file offset in Image, not in this file.
 bool MakeSymbolFile(const std::vector<uint8_t> &Linked, const std::vector<uint8_t> &Image,
                     std::vector<uint8_t> &Symbols, std::string &Why);

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: BSD-2-Clause-Patent
 #include "PeFold.h"
 
+#include "PeDebug.h"
 #include "PeImage.h"
 
 #include <algorithm>
@@ -90,4 +91,27 @@ FoldResult FoldRelocations(std::vector<uint8_t> &Bytes, std::string &Why) {
   }
   Why = "no read-only section has " + std::to_string(Dir.Size) + " spare bytes";
   return FoldResult::DoesNotFit;
+}
+
+bool FoldLinkedImage(const std::vector<uint8_t> &Linked, const std::string &SymbolFile,
+                     std::vector<uint8_t> &Image, std::vector<uint8_t> &Symbols,
+                     std::vector<std::string> &Notes, std::string &Why) {
+  uint8_t Guid[16];
+  SymbolGuid(Linked, Guid);
+  std::string Note;
+  if (!StripDebugSections(Linked, Image, Why) ||
+      !WriteCodeView(Image, SymbolFile, Guid, Why, &Note)) {
+    return false;
+  }
+  if (!Note.empty()) {
+    Notes.push_back(Note);
+  }
+  const FoldResult Result = FoldRelocations(Image, Why);
+  if (Result == FoldResult::Refused) {
+    return false;
+  }
+  if (Result == FoldResult::DoesNotFit) {
+    Notes.push_back("relocations kept in their own section: " + Why);
+  }
+  return MakeSymbolFile(Linked, Image, Symbols, Why);
 }

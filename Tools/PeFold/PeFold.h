@@ -17,3 +17,11 @@ enum class FoldResult { Folded, DoesNotFit, NothingToFold, Refused };
 // relocations: the linker wrote no section and no directory for them), and
 // Refused (an image of another shape), with Why set.
 FoldResult FoldRelocations(std::vector<uint8_t> &Bytes, std::string &Why);
+
+// The whole post-link step, as pe-fold runs it: the DWARF split off, the
+// CodeView record filled with SymbolFile's name, the relocations folded when
+// they fit, and the symbol file made. Notes gets a line for each way the image
+// differs from the usual shape (a section grown, relocations kept).
+bool FoldLinkedImage(const std::vector<uint8_t> &Linked, const std::string &SymbolFile,
+                     std::vector<uint8_t> &Image, std::vector<uint8_t> &Symbols,
+                     std::vector<std::string> &Notes, std::string &Why);

@@ -3,11 +3,11 @@
 // pe-fold LINKED IMAGE SYMBOLS
 // The post-link step. LINKED is the linker's output with DWARF (base 0,
 // /debug:dwarf); IMAGE is what the firmware loads: the DWARF split off, the
-// CodeView record naming SYMBOLS' file name, and the relocations folded into
-// spare bytes of a read-only section when they fit (an image that needs none
-// stays as it is). SYMBOLS is the symbol
-// file: the same loaded sections, byte for byte, with the DWARF.
-#include "PeDebug.h"
+// CodeView record naming SYMBOLS' file name (its section a file unit longer
+// when the record needs it), and the relocations folded into spare bytes of a
+// read-only section when they fit (an image that needs none stays as it is).
+// SYMBOLS is the symbol file: the same loaded
+// sections, byte for byte, with the DWARF.
 #include "PeFold.h"
 
 #include <cstdio>
@@ -37,24 +37,14 @@ int main(int Argc, char **Argv) {
   const std::string SymbolFile = SymbolPath.substr(SymbolPath.find_last_of('/') + 1);
   std::vector<uint8_t> Image;
   std::vector<uint8_t> Symbols;
-  uint8_t Guid[16];
-  SymbolGuid(Linked, Guid);
+  std::vector<std::string> Notes;
   std::string Why;
-  if (!StripDebugSections(Linked, Image, Why) || !WriteCodeView(Image, SymbolFile, Guid, Why)) {
+  if (!FoldLinkedImage(Linked, SymbolFile, Image, Symbols, Notes, Why)) {
     std::fprintf(stderr, "%s: %s\n", Argv[1], Why.c_str());
     return 1;
   }
-  const FoldResult Result = FoldRelocations(Image, Why);
-  if (Result == FoldResult::Refused) {
-    std::fprintf(stderr, "%s: %s\n", Argv[1], Why.c_str());
-    return 1;
-  }
-  if (Result == FoldResult::DoesNotFit) {
-    std::printf("%s: relocations kept in their own section: %s\n", Argv[1], Why.c_str());
-  }
-  if (!MakeSymbolFile(Linked, Image, Symbols, Why)) {
-    std::fprintf(stderr, "%s: %s\n", Argv[1], Why.c_str());
-    return 1;
+  for (const std::string &Note : Notes) {
+    std::printf("%s: %s\n", Argv[1], Note.c_str());
   }
   return Write(Argv[2], Image) && Write(Argv[3], Symbols) ? 0 : 1;
 }

@@ -118,6 +118,7 @@ bool ParsePeImage(const std::vector<uint8_t> &Bytes, PeImage &Image, std::string
   if (!Read(Bytes, Opt + 16, Image.EntryPoint) || !Read(Bytes, Opt + 32, Image.SectionAlignment) ||
       !Read(Bytes, Opt + 36, Image.FileAlignment) ||
       !Read(Bytes, Opt + PeOptSizeOfImage, Image.SizeOfImage) ||
+      !Read(Bytes, Opt + PeOptSizeOfCode, Image.SizeOfCode) ||
       !Read(Bytes, Opt + PeOptInitializedData, Image.SizeOfInitializedData) ||
       !Read(Bytes, Opt + PeOptSizeOfHeaders, Image.SizeOfHeaders) ||
       !Read(Bytes, Opt + PeOptImageBase, Image.ImageBase) ||
@@ -149,7 +150,7 @@ bool ParsePeImage(const std::vector<uint8_t> &Bytes, PeImage &Image, std::string
     S.Name = LongName(Bytes, Image, Name);
     Read(Bytes, At + PeSecVirtualSize, S.VirtualSize);
     Read(Bytes, At + 12, S.VirtualAddress);
-    Read(Bytes, At + 16, S.RawSize);
+    Read(Bytes, At + PeSecRawSize, S.RawSize);
     Read(Bytes, At + PeSecRawOffset, S.RawOffset);
     Read(Bytes, At + 36, S.Characteristics);
     Image.Sections.push_back(S);
@@ -254,6 +255,43 @@ std::vector<std::string> CheckPeImage(const PeImage &Image, uint16_t ExpectedSub
     if ((S.Characteristics & PeSectionWrite) && (S.Characteristics & PeSectionExecute)) {
       Problems.push_back("section " + S.Name + " is writable and executable");
     }
+  }
+  // The layout a loader relies on, which a tool that grows a section must keep:
+  // file data and memory in section order without overlap, the header's sums.
+  uint64_t FileEnd = Image.SizeOfHeaders;
+  uint64_t MemoryEnd = Image.SizeOfHeaders;
+  uint64_t Code = 0;
+  uint64_t Initialized = 0;
+  for (const PeSection &S : Image.Sections) {
+    if (S.RawSize != 0 &&
+        (S.RawOffset < FileEnd || uint64_t{S.RawOffset} + S.RawSize > Image.FileSize)) {
+      Problems.push_back("section " + S.Name +
+                         "'s file data overlaps the data before it or runs past the file");
+    }
+    if (Image.FileAlignment != 0 && S.RawSize % Image.FileAlignment != 0) {
+      Problems.push_back("section " + S.Name +
+                         "'s file size is not a multiple of the file alignment");
+    }
+    FileEnd = S.RawSize != 0 ? uint64_t{S.RawOffset} + S.RawSize : FileEnd;
+    if (S.VirtualAddress < MemoryEnd) {
+      Problems.push_back("section " + S.Name + " overlaps what comes before it in memory");
+    }
+    MemoryEnd = uint64_t{S.VirtualAddress} + (S.VirtualSize != 0 ? S.VirtualSize : S.RawSize);
+    Code += (S.Characteristics & PeSectionCode) != 0 ? S.RawSize : 0;
+    Initialized += (S.Characteristics & PeSectionInitializedData) != 0 ? S.RawSize : 0;
+  }
+  if (Image.SizeOfImage < MemoryEnd ||
+      (Image.SectionAlignment != 0 && Image.SizeOfImage % Image.SectionAlignment != 0)) {
+    Problems.push_back("SizeOfImage " + std::to_string(Image.SizeOfImage) +
+                       " does not end the last section on a section-alignment boundary");
+  }
+  if (Image.SizeOfCode != Code) {
+    Problems.push_back("SizeOfCode " + std::to_string(Image.SizeOfCode) + ", the code sections' " +
+                       "file data " + std::to_string(Code));
+  }
+  if (Image.SizeOfInitializedData != Initialized) {
+    Problems.push_back("SizeOfInitializedData " + std::to_string(Image.SizeOfInitializedData) +
+                       ", the initialised sections' file data " + std::to_string(Initialized));
   }
   // A base at or above 1 MiB makes the DXE core try that address first, and
   // log an error when it is taken, before it relocates the image.

@@ -47,6 +47,7 @@ struct PeImage {
   uint32_t EntryPoint = 0;
   uint32_t SizeOfHeaders = 0;
   uint32_t SizeOfImage = 0;
+  uint32_t SizeOfCode = 0;
   uint32_t SizeOfInitializedData = 0;
   uint32_t TimeDateStamp = 0;
   uint32_t SymbolTableOffset = 0; // COFF symbols, then the string table of long section names
@@ -71,12 +72,14 @@ inline constexpr uint32_t PeSectionWrite = 0x80000000;
 inline constexpr uint64_t PeCoffSectionCount = 2; // in the COFF header
 inline constexpr uint64_t PeCoffSymbolTable = 8;
 inline constexpr uint64_t PeCoffSymbolCount = 12;
-inline constexpr uint64_t PeOptInitializedData = 8; // in the optional header
+inline constexpr uint64_t PeOptSizeOfCode = 4; // in the optional header
+inline constexpr uint64_t PeOptInitializedData = 8;
 inline constexpr uint64_t PeOptImageBase = 24;
 inline constexpr uint64_t PeOptSizeOfImage = 56;
 inline constexpr uint64_t PeOptSizeOfHeaders = 60;
 inline constexpr uint64_t PeOptDirectories = 112;
 inline constexpr uint64_t PeSecVirtualSize = 8; // in a section header
+inline constexpr uint64_t PeSecRawSize = 16;
 inline constexpr uint64_t PeSecRawOffset = 20;
 inline constexpr uint64_t PeSectionHeaderSize = 40;
 
