@@ -26,6 +26,7 @@ using MacAddress = std::array<UINT8, 6>;
 struct BeforeRun {
   std::string Path;
   bool CleanupRuns = false;
+  bool SmbiosShown = true; // false: the system showed no SMBIOS table before the flash
   std::vector<std::pair<UINT8, UINT16>>
       Deletes;                             // type, instance: what the driver reads and deletes
   std::vector<SmbiosStructure> Structures; // of the types it deletes from
@@ -53,11 +54,13 @@ struct InterfaceOutcome {
   std::optional<MacAddress> Predicted, Address;
   std::optional<UINT8> AssignType;
   std::optional<bool> Matches; // compared only with a permanent address and a prediction
+  bool Gone = false;           // the function itself is not there
 };
 
 struct AfterFlashCheck {
   std::string BeforePath;
   bool CleanupRuns = false;
+  bool SmbiosCompared = true; // false: no table before the flash to compare with
   std::string SmbiosVersion;
   std::vector<SmbiosOutcome> Deleted, Kept; // as predicted, each with whether it holds
   std::vector<SmbiosStructure> Unexpected;  // there now, not before

@@ -177,15 +177,16 @@ def tree(prefix, files):
     return {f"{prefix}/{path}": content for path, content in files.items()}
 
 
-def before_run(board, entry_point=entry_point_3, structures=TABLE):
+def before_run(board, entry_point=entry_point_3, structures=TABLE, read_memory=True):
     """The report of board-check --live on board (its LAN addresses planted) with the SMBIOS
-    table of structures, and its status."""
+    table of structures (None: no table), with --read-device-memory or without, and its
+    status."""
+    smbios = smbios_files(structures, entry_point=entry_point) if structures is not None else {}
     files = {"board.tokens": board.token_text(),
-             **tree("sys", {**pci_files(board, MACS),
-                            **smbios_files(structures, entry_point=entry_point)})}
+             **tree("sys", {**pci_files(board, MACS), **smbios})}
     status, out, err, _ = run_board_check(
-        ["--tokens", "@board.tokens", "--live", "--sysfs-root", "@sys", "--read-device-memory",
-         "--json"], files)
+        ["--tokens", "@board.tokens", "--live", "--sysfs-root", "@sys",
+         *(["--read-device-memory"] if read_memory else []), "--json"], files)
     if status == 2:
         raise AssertionError(f"the run before the flash was refused: {err}")
     return out, status

@@ -17,9 +17,10 @@ ACPI_AFTER = ((ACPI_BASE, 2, Acpi.DefaultIoBase | 1), (ACPI_CONTROL, 1, 0x21 | A
 
 def after_flash(before, board, structures, interfaces=(), *options, schema=True):
     """board-check --after-flash before on board as it boots with the driver: the SMBIOS table
-    holding structures, the interfaces ((location, name, mac, assign type)) bound."""
-    files = {"before.json": before, **tree("sys", {**pci_files(board),
-                                                   **smbios_files(structures)})}
+    holding structures (None: no table), the interfaces ((location, name, mac, assign type))
+    bound."""
+    smbios = smbios_files(structures) if structures is not None else {}
+    files = {"before.json": before, **tree("sys", {**pci_files(board), **smbios})}
     for interface in interfaces:
         files.update(tree("sys", interface_files(*interface)))
     return run_board_check(["--after-flash", "@before.json", "--sysfs-root", "@sys", *options],
@@ -88,9 +89,16 @@ class AfterTheFlash(unittest.TestCase):
         clear.tokens[VARIANT_FLAG] = 0
         cls.clear = before_run(clear)[0]
         cls.f6 = before_run(clear, structures=F6)[0]
+        cls.bare = before_run(Board(), structures=None)[0]
+        cls.unread = before_run(Board(), read_memory=False)[0]
+        no_acpi = Board()
+        no_acpi.functions.pop("pmc")
+        cls.no_acpi = before_run(no_acpi)[0]
 
-    # (case, before: "set", "clear", "twins" or "f6", the table after, interfaces, change to the
-    #  board after, warnings expected, notes expected, a line of the text report)
+    # (case, before: "set", "clear", "twins", "f6", "bare" (no SMBIOS table), "unread" (no
+    #  --read-device-memory) or "no_acpi" (no ACPI function), the table after (None: none),
+    #  interfaces, change to the board after, warnings expected, notes expected, a line of the
+    #  text report)
     CASES = (
         ("variant set, as predicted", "set", without(TABLE, DELETED), BOTH, None, (), (),
          'type 9 instance 1, handle 0x0009 "SLOT1": gone, as predicted'),
@@ -138,6 +146,19 @@ class AfterTheFlash(unittest.TestCase):
          '03:00.1: "eth1\\u000aresult: as predicted, exit 0" 02:a0:c9:00:00:02 (permanent)'),
         ("no interface bound to function 1", "set", without(TABLE, DELETED), BOTH[:1], None, (),
          ("lan-no-interface",), "03:00.1: no network interface bound"),
+        ("function 1 gone", "set", without(TABLE, DELETED), BOTH[:1],
+         lambda b: b.functions.pop("lan1"), ("lan-function-gone",), (), "03:00.1: GONE"),
+        ("no SMBIOS table before or now: the rest compared", "bare", None, BOTH, None, (),
+         ("smbios-not-compared",), "not compared: the system showed no table before the flash"),
+        ("no SMBIOS table before, one now", "bare", TABLE, BOTH[1:], None, (),
+         ("smbios-not-compared", "lan-no-interface"),
+         '03:00.1: "eth1" 02:a0:c9:00:00:02 (permanent): the driver\'s address'),
+        ("a report made without --read-device-memory", "unread", without(TABLE, DELETED), BOTH,
+         None, (), ("lan-address-not-predicted",) * 2,
+         '03:00.0: "eth0" 02:a0:c9:00:00:01 (permanent): not compared'),
+        ("a report made without an ACPI function", "no_acpi", without(TABLE, DELETED), BOTH,
+         lambda b: b.functions.pop("pmc"), (), ("acpi-not-recorded",),
+         '03:00.1: "eth1" 02:a0:c9:00:00:02 (permanent): the driver\'s address'),
         ("ACPI decode left off", "set", without(TABLE, DELETED), BOTH,
          lambda b: b.functions["pmc"].set(ACPI_CONTROL, 1, 0x21), ("acpi-decode-differs",), (),
          "now       base 0x0501, control 0x21 (decode off): DIFFERENT"),
@@ -186,9 +207,11 @@ class AfterTheFlash(unittest.TestCase):
                                                 "control": 0x21 | ACPI_DECODE})
         self.assertTrue(check["acpi"]["as_predicted"])
         self.assertEqual(check["lan"], [
-            {"function": "03:00.0", "interface": None, "predicted": "02:a0:c9:00:00:01",
-             "address": None, "addr_assign_type": None, "matches": None},
-            {"function": "03:00.1", "interface": "eth1", "predicted": "02:a0:c9:00:00:02",
+            {"function": "03:00.0", "present": True, "interface": None,
+             "predicted": "02:a0:c9:00:00:01", "address": None, "addr_assign_type": None,
+             "matches": None},
+            {"function": "03:00.1", "present": True, "interface": "eth1",
+             "predicted": "02:a0:c9:00:00:02",
              "address": "02:a0:c9:00:00:02", "addr_assign_type": 0, "matches": True}])
         status, text, _, _ = after_flash(self.set, flashed(Board()), TABLE, BOTH[1:])
         self.assertEqual(status, 1)
@@ -230,12 +253,15 @@ class ReportsItWrites(unittest.TestCase):
                 self.assertEqual([s["instance"] for s in smbios["deleted"]], [1])
 
 
-    def test_a_report_nested_as_deep_as_the_limit_is_read(self):
+    def test_a_report_nested_as_deep_as_the_limit_is_read_then_held_to_the_schema(self):
         report = json.loads(before_run(Board())[0])
         report["x"] = json.loads("[" * 32 + "]" * 32)  # the root at depth 0: its deepest, 32
         status, _, err, _ = after_flash(json.dumps(report), flashed(Board()),
                                         without(TABLE, DELETED), BOTH)
-        self.assertEqual(status, 0, err)
+        # Read to its end (one deeper is refused as nesting), then refused for the member only.
+        self.assertEqual(status, 2, err)
+        self.assertIn('`the document`: expected no member "x": the members here are `schema`',
+                      err)
 
 
 if __name__ == "__main__":

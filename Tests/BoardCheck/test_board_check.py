@@ -590,7 +590,8 @@ class BadInput(unittest.TestCase):
              {"board.tokens": good_tokens.replace("96 = 0x1200E0", "96 = 0x1001200E0")}, None,
              "board.tokens", line_of(good_tokens, "96 ="), "too wide for token 96"),
             ("token given twice", {"board.tokens": good_tokens + "PcdBoardVariantFlag = 0\n"},
-             None, "board.tokens", last, "token 131 given again (first at line"),
+             None, "board.tokens", last,
+             f"token 131 given again (first at line {line_of(good_tokens, '131 =')})"),
             ("not a number", {"board.tokens": named.replace("0x1\n", "0x1g\n")}, None,
              "board.tokens", 1, "`0x1g` is not a decimal or 0x-hex number"),
             ("no `=`", {"board.tokens": good_tokens + "131 0\n"}, None, "board.tokens", last,
@@ -788,8 +789,7 @@ class BadInput(unittest.TestCase):
                  ("\\u0000",), "expected no NUL character inside a string"),
                 ("a byte spelled as the report never does",
                  set_member(("os", "smbios", "structures", 0, "strings", 0), "caf\\xC3\\xA9"),
-                 ("caf",), "`os.smbios.structures[0].strings[0]`: expected a string as the report "
-                 "writes one"))) + (
+                 ("caf",), "expected a string as board-check writes one"))) + (
             ("after: an interface address of 5 bytes", bad_address,
              after + ["--sysfs-root", "@sys"],
              "sys/bus/pci/devices/0000:03:00.0/net/eth0/address", 1,

@@ -174,7 +174,7 @@ class HostileSystemFiles(unittest.TestCase):
             ("a net folder closed", "after", {LAN1 + "net": Locked()}, (), True, LAN1 + "net",
              "cannot be listed: Permission denied (expected a function's network interfaces)"),
             ("a function folder closed", "after", {LAN1.rstrip("/"): Locked()}, (), True,
-             LAN1 + "net", "cannot be listed: Permission denied"),
+             LAN1 + "config", "cannot be read: Permission denied"),
             ("an address as a pipe", "after", {LAN0 + "net/eth0/address": Fifo()}, (), False,
              LAN0 + "net/eth0/address", "a pipe: expected an interface's address as a regular "
              "file"),
