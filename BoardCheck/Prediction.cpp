@@ -11,6 +11,9 @@
 namespace BoardCheck {
 namespace {
 
+// Functions of other domains the note names; it counts the rest.
+constexpr size_t OtherDomainsNamed = 16;
+
 std::vector<Step> StepsOf(const BoardPlatform &Platform, Phase Which) {
   std::vector<Step> Out;
   for (const Step &S : Platform.Steps) {
@@ -383,9 +386,14 @@ Prediction Predict(const BoardPlatform &Platform, const DriverRun &Run) {
                        std::nullopt});
   }
   if (!Platform.Space.OtherDomains.empty()) {
+    // The first few name where to look; a server's thousands would make the note unreadable.
+    const std::vector<std::string> &Other = Platform.Space.OtherDomains;
     std::string Names;
-    for (const std::string &Name : Platform.Space.OtherDomains) {
-      Names += (Names.empty() ? "" : ", ") + Name;
+    for (size_t I = 0; I < Other.size() && I < OtherDomainsNamed; I++) {
+      Names += (Names.empty() ? "" : ", ") + Other[I];
+    }
+    if (Other.size() > OtherDomainsNamed) {
+      Names += TextFormat(" and %zu more", Other.size() - OtherDomainsNamed);
     }
     P.Notes.push_back({"functions-outside-domain-0",
                        "functions outside domain 0, which the driver does not reach, are left "

@@ -7,6 +7,7 @@ network interfaces bound to functions; the hostile files a system could show in 
 (pipes, links, folders that cannot be listed); and the SMBIOS entry points and tables as the
 kernel exports them, with the binary dump dmidecode reads of each."""
 import os
+import socket
 
 from board import Sparse, run_board_check
 from boardfacts import Lan, Smbios
@@ -110,6 +111,20 @@ class Fifo:
 
     def make(self, path):
         os.mkfifo(path)
+
+
+class Socket:
+    """A Unix socket, bound and left without a listener."""
+
+    def make(self, path):
+        # Bound by its name in its own folder: a socket's address is at most 107 bytes.
+        here = os.getcwd()
+        os.chdir(os.path.dirname(path))
+        try:
+            with socket.socket(socket.AF_UNIX) as s:
+                s.bind(os.path.basename(path))
+        finally:
+            os.chdir(here)
 
 
 class Link:

@@ -160,8 +160,16 @@ class OrdinaryBoard(unittest.TestCase):
         p, status = self.board.predict(dump_text=vmd)
         self.assertEqual(status, 0)
         notes = {n["code"]: n["message"] for n in p["notes"]}
+        # The first 16 named, in the dump's order, the rest counted: one line still.
         names = notes["functions-outside-domain-0"].split(": ", 1)[1].split(", ")
-        self.assertEqual(names, [f"10000:e0:{d:02x}.{f}" for d in range(20) for f in range(2)])
+        every = [f"10000:e0:{d:02x}.{f}" for d in range(20) for f in range(2)]
+        self.assertEqual(names, every[:15] + [every[15] + " and 24 more"])
+        # Sixteen are all named.
+        p, status = self.board.predict(dump_text=text + "".join(
+            "\n" + Function(0xE0, d, f, 0x467F8086, class_code=SATA).text(0x10000)
+            for d in range(8) for f in range(2)))
+        notes = {n["code"]: n["message"] for n in p["notes"]}
+        self.assertTrue(notes["functions-outside-domain-0"].endswith(", 10000:e0:07.1"), notes)
 
     def test_reads_lspci_output_as_lspci_dash_f_reads_it(self):
         """Two forms of real lspci output libpci's dump reader passes over: pciutils' own test

@@ -13,7 +13,7 @@ import unittest
 
 from board import CONFIG_BASE, ECAM, WORK, Board, Folder, Sparse, run_board_check
 from boardfacts import Lan
-from sysfs import (DELETED, MACS, SLOTS, TABLE, Fifo, Link, Locked, before_run, dmidecode_dump,
+from sysfs import (DELETED, MACS, SLOTS, TABLE, Fifo, Link, Locked, Socket, before_run, dmidecode_dump,
                    entry_point_2, entry_point_21, entry_point_3, entry_point_legacy,
                    interface_files, mcfg, pci_files, smbios_files, structure, tree)
 from test_after_flash import BOTH, flashed, without
@@ -114,6 +114,12 @@ class HostileSystemFiles(unittest.TestCase):
             ("a config file linked to /dev/zero", "live", {LAN0 + "config": Link("/dev/zero")},
              (), False, LAN0 + "config", "a symbolic link: expected a function's configuration "
              "space"),
+            ("a config file as a socket", "live", {LAN0 + "config": Socket()}, (), False,
+             LAN0 + "config", "a socket: expected a function's configuration space as a "
+             "regular file"),
+            ("a function folder linked in a loop", "live",
+             {LAN0.rstrip("/"): Link("0000:03:00.0")}, (), False, LAN0 + "config",
+             "a loop of symbolic links on its path: expected a function's configuration space"),
             ("a config file one byte past 4096", "live", {LAN0 + "config": bytes(4097)}, (),
              False, LAN0 + "config", "larger than 4096 bytes, the limit for a function's "
              "configuration space"),
@@ -138,7 +144,13 @@ class HostileSystemFiles(unittest.TestCase):
              LAN0 + "resource0", "a pipe: expected a function's memory resource as a regular "
              "file"),
             ("--pci-ids as a pipe", "live", {"names": Fifo()}, ("--pci-ids", "@names"), False,
-             "names", "not a regular file: expected a pci.ids name list"),
+             "names", "a pipe: expected a pci.ids name list as a regular file"),
+            ("--pci-ids as a socket", "live", {"names": Socket()}, ("--pci-ids", "@names"),
+             False, "names", "a socket: expected a pci.ids name list as a regular file"),
+            # libpci stops on the line it cannot parse: that file and line are the refusal's.
+            ("--pci-ids libpci cannot parse", "live", {"names": "8086  Intel\n\tbad\n"},
+             ("--pci-ids", "@names"), False, ("names", 2),
+             "expected a line of a pci.ids name list as libpci reads it (libpci: Parse error)"),
             ("the entry point linked to /dev/zero", "live", {ENTRY: Link("/dev/zero")}, (), False,
              ENTRY, "a symbolic link: expected an SMBIOS entry point as a regular file"),
             ("the DMI table as a pipe", "live", {DMI: Fifo()}, (), False, DMI,
