@@ -186,11 +186,11 @@ void CheckInterfaces(const BeforeRun &Before, AfterFlashCheck &C) {
     if (!Present(F.At)) {
       C.Interfaces.push_back({F.At, "", F.Address, std::nullopt, std::nullopt, std::nullopt});
       C.Interfaces.back().Gone = true;
-      C.Warnings.push_back(
-          {"lan-function-gone",
-           ToString(F.At) + ", a LAN function before the flash, is gone: its address is not "
-                            "compared",
-           F.At});
+      C.Warnings.push_back({"lan-function-gone",
+                            ToString(F.At) +
+                                ", a LAN function before the flash, is gone: its address is not "
+                                "compared",
+                            F.At});
       continue;
     }
     const std::string Net = PciDevicePath(F.At) + "/net";

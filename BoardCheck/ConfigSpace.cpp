@@ -66,8 +66,8 @@ bool NameListError(Scan &Result, const char *File) {
     return false;
   }
   Result.NameList = File;
-  Result.NameLine = static_cast<unsigned>(std::strtoul(Result.Error.c_str() + Found + At.size(),
-                                                       nullptr, 10));
+  Result.NameLine =
+      static_cast<unsigned>(std::strtoul(Result.Error.c_str() + Found + At.size(), nullptr, 10));
   Result.Error = Result.Error.substr(0, Found);
   return true;
 }
@@ -232,7 +232,12 @@ UINT64 Le(const std::vector<UINT8> &B, size_t At, int Bytes) {
   return Value;
 }
 
-std::optional<UINT64> ReadMcfgBase(std::string *Note) {
+struct McfgSegment {
+  UINT64 Base;
+  UINT8 FirstBus, LastBus;
+};
+
+std::optional<McfgSegment> ReadMcfgBase(std::string *Note) {
   const std::string Path = SysfsPath("firmware/acpi/tables/MCFG");
   const auto Read = ReadSysfsFile(Path, McfgLimit, "the MCFG table");
   if (!Read) {
@@ -249,7 +254,7 @@ std::optional<UINT64> ReadMcfgBase(std::string *Note) {
   }
   for (size_t At = McfgHeader; At < Table.size(); At += McfgEntry) {
     if (Le(Table, At + 8, 2) == 0) {
-      return Le(Table, At, 8);
+      return McfgSegment{Le(Table, At, 8), Table[At + 10], Table[At + 11]};
     }
   }
   *Note = "not known: the MCFG table has no segment 0";
@@ -385,7 +390,11 @@ ConfigSpace ConfigSpace::Live() {
   if (Space.Functions.empty()) {
     Reject(Devices, 0, "no function of segment 0 on this machine");
   }
-  Space.EcamBase = ReadMcfgBase(&Space.EcamNote);
+  if (const auto Segment = ReadMcfgBase(&Space.EcamNote)) {
+    Space.EcamBase = Segment->Base;
+    Space.FirstBus = Segment->FirstBus;
+    Space.LastBus = Segment->LastBus;
+  }
   return Space;
 }
 

@@ -231,6 +231,10 @@ int main(int Argc, char **Argv) {
         O.Live ? BoardCheck::ConfigSpace::Live() : BoardCheck::ConfigSpace::FromDump(O.Dump);
     const BoardCheck::TokenFile Tokens = BoardCheck::TokenFile::Load(O.Tokens);
     if (O.EcamBase) {
+      if (Space.EcamBase != O.EcamBase) { // the MCFG's buses are those of its own base
+        Space.FirstBus = 0;
+        Space.LastBus = 0xFF;
+      }
       Space.EcamBase = O.EcamBase;
     }
     // Unchecked, the driver's own base stands for the board's.

@@ -94,8 +94,10 @@ void PredictStartup(const BoardPlatform &Platform, Prediction &P) {
     P.Warnings.push_back(
         {"token-107-off-space",
          TextFormat("token 107 (0x%llX) does not point at the configuration space: the ACPI "
-                    "control register would be read at 0x%llX, outside the space at 0x%llX",
-                    P.Startup.ConfigBase, Control->Address, P.WindowBase),
+                    "control register would be read at 0x%llX, outside the space at 0x%llX "
+                    "(buses %02x-%02x)",
+                    P.Startup.ConfigBase, Control->Address, P.WindowBase, Platform.Space.FirstBus,
+                    Platform.Space.LastBus),
          std::nullopt});
   } else if (Platform.Space.Find(Control->At) == nullptr) {
     P.Warnings.push_back({"acpi-function-absent",

@@ -63,9 +63,9 @@ bool Equal(const JsonValue &A, const JsonValue &B) {
 
 // A value of the schema as the document shows it: `8`, `"start-up"`.
 std::string Shown(const JsonValue &V) {
-  return V.What == JsonValue::Kind::String ? Quote(V.Text)
+  return V.What == JsonValue::Kind::String   ? Quote(V.Text)
          : V.What == JsonValue::Kind::Number ? std::to_string(V.Number)
-                                            : KindName(V.What);
+                                             : KindName(V.What);
 }
 
 const JsonValue &Definition(const std::string &Reference) {
@@ -82,13 +82,12 @@ const JsonValue &Definition(const std::string &Reference) {
 
 bool OfType(const JsonValue &V, const std::string &Type) {
   using K = JsonValue::Kind;
-  return (Type == "integer" || Type == "number")
-             ? V.What == K::Number
-             : (Type == "string" && V.What == K::String) ||
-                   (Type == "boolean" && V.What == K::Bool) ||
-                   (Type == "null" && V.What == K::Null) ||
-                   (Type == "object" && V.What == K::Object) ||
-                   (Type == "array" && V.What == K::Array);
+  return (Type == "integer" || Type == "number") ? V.What == K::Number
+                                                 : (Type == "string" && V.What == K::String) ||
+                                                       (Type == "boolean" && V.What == K::Bool) ||
+                                                       (Type == "null" && V.What == K::Null) ||
+                                                       (Type == "object" && V.What == K::Object) ||
+                                                       (Type == "array" && V.What == K::Array);
 }
 
 // What a schema stands for, said for a person: "a location" for a reference, else its type.
@@ -146,8 +145,8 @@ private:
         Names += (Names.empty() ? "" : " or ") + T.Text;
       }
       return Any ? std::nullopt
-                 : std::optional(Fail(V, Where,
-                                      "expected " + Names + ", found " + KindName(V.What)));
+                 : std::optional(
+                       Fail(V, Where, "expected " + Names + ", found " + KindName(V.What)));
     }
     if (Key == "const" || Key == "enum") {
       const std::vector<JsonValue> Allowed = Key == "const" ? std::vector<JsonValue>{K} : K.Items;
@@ -158,8 +157,9 @@ private:
         }
         Names += (Names.empty() ? "`" : "`, `") + Shown(A);
       }
-      return Fail(V, Where, "expected " + std::string(Allowed.size() > 1 ? "one of " : "") +
-                                Names + "`, found " + Shown(V));
+      return Fail(V, Where,
+                  "expected " + std::string(Allowed.size() > 1 ? "one of " : "") + Names +
+                      "`, found " + Shown(V));
     }
     if (Key == "minimum" || Key == "maximum") {
       const bool Below = Key == "minimum";
@@ -173,8 +173,7 @@ private:
     if (Key == "pattern") {
       // The schema's pattern is on the text the document holds: the bytes as written.
       if (V.What == Kind::String && !std::regex_search(Escaped(V.Text), Pattern(K.Text))) {
-        return Fail(V, Where,
-                    "expected text of the form `" + K.Text + "`, found " + Quote(V.Text));
+        return Fail(V, Where, "expected text of the form `" + K.Text + "`, found " + Quote(V.Text));
       }
       return std::nullopt;
     }
@@ -201,13 +200,12 @@ private:
       for (size_t I = 0; V.What == Kind::Object && !K.Flag && I < V.Keys.size(); I++) {
         if (Named == nullptr || Named->Find(V.Keys[I]) == nullptr) {
           std::string Names;
-          for (const std::string &Name : Named != nullptr ? Named->Keys
-                                                          : std::vector<std::string>{}) {
+          for (const std::string &Name :
+               Named != nullptr ? Named->Keys : std::vector<std::string>{}) {
             Names += (Names.empty() ? "`" : ", `") + Name + "`";
           }
           return Fail(V.Items[I], Where,
-                      "expected no member " + Quote(V.Keys[I]) + ": the members here are " +
-                          Names);
+                      "expected no member " + Quote(V.Keys[I]) + ": the members here are " + Names);
         }
       }
       return std::nullopt;
@@ -285,7 +283,8 @@ private:
 
 void CheckSchema(const std::string &File, const JsonValue &Document, const std::string &Name) {
   if (auto F = Checker().Check(Document, Definition("#/$defs/" + Name), "")) {
-    Reject(File, F->At->Line, "`" + (F->Where.empty() ? "the document" : F->Where) + "`: " + F->What);
+    Reject(File, F->At->Line,
+           "`" + (F->Where.empty() ? "the document" : F->Where) + "`: " + F->What);
   }
 }
 

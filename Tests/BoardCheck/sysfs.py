@@ -98,9 +98,10 @@ def dmidecode_dump(point, table):
     return bytes(point[:0x20]).ljust(0x20, b"\0") + table
 
 
-def mcfg(base, segment=0):
-    """An MCFG table of one entry: base for buses 0-255 of segment."""
-    body = base.to_bytes(8, "little") + segment.to_bytes(2, "little") + b"\0\xff" + bytes(4)
+def mcfg(base, segment=0, last_bus=0xFF):
+    """An MCFG table of one entry: base for buses 0 to last_bus of segment."""
+    body = (base.to_bytes(8, "little") + segment.to_bytes(2, "little") + bytes([0, last_bus])
+            + bytes(4))
     table = bytearray(b"MCFG" + (44 + len(body)).to_bytes(4, "little") + bytes(36) + body)
     table[9] = -sum(table) & 0xFF
     return bytes(table)

@@ -13,8 +13,8 @@ import unittest
 
 from board import CONFIG_BASE, ECAM, WORK, Board, Folder, Sparse, run_board_check
 from boardfacts import Lan
-from sysfs import (DELETED, MACS, SLOTS, TABLE, Fifo, Link, Locked, Socket, before_run, dmidecode_dump,
-                   entry_point_2, entry_point_21, entry_point_3, entry_point_legacy,
+from sysfs import (DELETED, MACS, SLOTS, TABLE, Fifo, Link, Locked, Socket, before_run,
+                   dmidecode_dump, entry_point_2, entry_point_21, entry_point_3, entry_point_legacy,
                    interface_files, mcfg, pci_files, smbios_files, structure, tree)
 from test_after_flash import BOTH, flashed, without
 
@@ -234,6 +234,16 @@ class HostileSystemFiles(unittest.TestCase):
              {DEVICES + "0001:00:00.0/config": Fifo(), DEVICES + "10000:e0:17.0/config": Fifo()},
              None, 0, (), ("functions-outside-domain-0",),
              lambda r: "0001:00:00.0, 10000:e0:17.0" in r["notes"][0]["message"]),
+            # The MCFG maps buses 00-1f: token 107 on the last of them, then on the one past it.
+            ("token 107 on the MCFG's last bus, where no function is", "live",
+             {MCFG: mcfg(ECAM, last_bus=0x1F)},
+             lambda b: b.tokens.update({CONFIG_BASE: ECAM + (0x1F << 20)}), 1,
+             ("acpi-function-absent",), (), lambda r: r["warnings"][0]["function"] == "1f:1f.2"),
+            ("token 107 one bus past the MCFG's last", "live", {MCFG: mcfg(ECAM, last_bus=0x1F)},
+             lambda b: b.tokens.update({CONFIG_BASE: ECAM + (0x20 << 20)}), 1,
+             ("token-107-off-space",), (),
+             lambda r: "outside the space at 0xE0000000 (buses 00-1f)" in r["warnings"][0][
+                 "message"]),
             ("no MCFG table", "live", {MCFG: Gone()}, None, 0, (), (),
              lambda r: r["input"]["ecam_base"] is None),
             ("addr_assign_type 1, random", "after", {LAN0 + "net/eth0/addr_assign_type": b"1\n"},

@@ -55,8 +55,7 @@ bool Same(const JsonValue &A, const JsonValue &B) {
 
 bool Same(const BoardCheck::BeforeRun &A, const BoardCheck::BeforeRun &B) {
   bool Equal = A.CleanupRuns == B.CleanupRuns && A.SmbiosShown == B.SmbiosShown &&
-               A.Deletes == B.Deletes &&
-               A.Structures.size() == B.Structures.size() &&
+               A.Deletes == B.Deletes && A.Structures.size() == B.Structures.size() &&
                A.Functions.size() == B.Functions.size() && A.Acpi.has_value() == B.Acpi.has_value();
   for (size_t I = 0; Equal && I < A.Structures.size(); I++) {
     const auto &X = A.Structures[I], &Y = B.Structures[I];
