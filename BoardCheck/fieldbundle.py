@@ -29,11 +29,11 @@ LOADER = "ld-linux-x86-64.so.2"
 BUILD_ID = ".note.gnu.build-id"
 LAUNCHER = f"""#!/bin/sh
 # board-check on the libraries and the pci.ids beside it, through the loader beside it. The check
-# after the flash names no function, and takes no --pci-ids.
+# after the flash names no function, and takes no --pci-ids; a --pci-ids of the user's is the one.
 case $0 in */*) here=${{0%/*}} ;; *) here=. ;; esac
 for arg; do
   case $arg in
-    --after-flash)
+    --after-flash|--pci-ids)
       exec "$here/lib/{LOADER}" --library-path "$here/lib" --argv0 "$0" "$here/bin/board-check" \\
         "$@" ;;
   esac
