@@ -264,5 +264,94 @@ class ReportsItWrites(unittest.TestCase):
                       err)
 
 
+def changed(report, path, value=None, drop=False):
+    """A copy of report with the member at path (keys and indexes) set to value, or dropped."""
+    copy = json.loads(json.dumps(report))
+    *parents, last = path
+    target = copy
+    for key in parents:
+        target = target[key]
+    if drop:
+        del target[last]
+    else:
+        target[last] = value
+    return copy
+
+
+class ReaderAndSchema(unittest.TestCase):
+    """The report --after-flash reads and the schema board-check ships, fed the same documents:
+    a rule of one member is both's; a rule between members, or of a report the check cannot use,
+    is the reader's alone, since a schema cannot say it."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.report = json.loads(before_run(Board())[0])
+
+    def test_refuse_the_same_documents(self):
+        r = self.report
+        structure = ("os", "smbios", "structures", 0)
+        record = ("lan", "functions", 0, "record")
+        top = 2 ** 64 - 1
+        # (case, document, the schema allows it, the reader takes it)
+        rows = (
+            ("as written", r, True, True),
+            ("a member the report has not", changed(r, ("x",), 1), False, False),
+            ("a structure member misspelt beside the right one", changed(r, (*structure,
+             "handel"), 9), False, False),
+            ("a structure member misspelt instead", changed(changed(r, (*structure, "handel"),
+             9), (*structure, "handle"), drop=True), False, False),
+            ("a member name with a backslash", changed(r, (*structure, "han\\dle"), 9), False,
+             False),
+            ("a LAN function's member misspelt", changed(r, ("lan", "functions", 1, "presnt"),
+             True), False, False),
+            ("a member the check does not use, gone", changed(r, ("setup_items",), drop=True),
+             False, False),
+            ("a member the check does not use, as text", changed(r, ("uplink", "speed_code"),
+             "1"), False, False),
+            ("a number of 64 bits", changed(r, ("uplink", "link_status"), top), True, True),
+            ("a number past 64 bits", changed(r, ("uplink", "link_status"), top + 1), False,
+             False),
+            ("a record byte of 255", changed(r, (*record, 6), 255), True, True),
+            ("a record byte of 256", changed(r, (*record, 6), 256), False, False),
+            ("a presence byte of 1", changed(r, (*record, 0), 1), True, True),
+            ("a presence byte of 2", changed(r, (*record, 0), 2), False, False),
+            ("a read of instance 255", changed(r, ("smbios_cleanup", "reads", 1, "instance"),
+             255), True, True),
+            ("a read of instance 256", changed(r, ("smbios_cleanup", "reads", 1, "instance"),
+             256), False, False),
+            ("a structure of type 1", changed(changed(r, (*structure, "type"), 1),
+             (*structure, "formatted"), "01" + r["os"]["smbios"]["structures"][0][
+                 "formatted"][2:]), False, False),
+            ("a location in upper case", changed(r, ("lan", "bridge", "at"), "01:1C.0"), False,
+             False),
+            ("a finding code the tool has not", changed(r, ("notes",), [
+                {"code": "made-up", "message": "", "function": None}]), False, False),
+            ("exit 3", changed(r, ("exit",), 3), False, False),
+            ("no SMBIOS table", changed(r, ("os", "smbios"), None), True, True),
+            # The reader's alone: between members, or a report it cannot compare with.
+            ("exit 2: the run was incomplete", changed(r, ("exit",), 2), True, False),
+            ("made from a dump (no `os`)", changed(r, ("os",), drop=True), True, False),
+            ("the first structure counted as instance 2", changed(r, (*structure, "instance"),
+             2), True, False),
+            ("a formatted area of another handle", changed(r, (*structure, "formatted"),
+             "090b0a00" + r["os"]["smbios"]["structures"][0]["formatted"][8:]), True, False),
+            ("the cleanup runs with nothing read", changed(r, ("smbios_cleanup", "reads"), []),
+             True, False),
+            ("a control register not 4 past the base", changed(r, ("os", "acpi",
+             "control_register"), 72), True, False),
+            ("a LAN function twice", changed(r, ("lan", "functions", 1, "function", "at"),
+             "03:00.0"), True, False),
+        )
+        validator = board_module.schema_validator()
+        for case, document, allowed, taken in rows:
+            with self.subTest(case):
+                self.assertEqual(validator.is_valid(document), allowed)
+                status, _, err, paths = after_flash(json.dumps(document, indent=1),
+                                                    flashed(Board()), without(TABLE, DELETED),
+                                                    BOTH)
+                refused = status == 2 and f"board-check: {paths['before.json']}:" in err
+                self.assertEqual(not refused, taken, err)
+
+
 if __name__ == "__main__":
     unittest.main()
