@@ -55,12 +55,19 @@ def after_files(before, changes=None, table=without(TABLE, DELETED), interfaces=
 
 def apply(files, changes):
     """files with each change in place of what was at its path (and under it, but for a folder
-    that is only closed)."""
-    for path, content in changes.items():
-        if not isinstance(content, Locked):
-            files = {name: c for name, c in files.items()
-                     if name != path and not name.startswith(path.rstrip("/") + "/")}
-        if not isinstance(content, Gone):
+    that is only closed). A path is looked up by its folders, so that tens of thousands of
+    changes take no longer than their count."""
+    latest = {path.rstrip("/"): i for i, (path, content) in enumerate(changes.items())
+              if not isinstance(content, Locked)}
+
+    def replaced(name, since):
+        """Whether a change after the one numbered since (-1: the files themselves) takes the
+        place of name or of a folder above it."""
+        parts = name.rstrip("/").split("/")
+        return any(latest.get("/".join(parts[:k]), -1) > since for k in range(1, len(parts) + 1))
+    files = {name: c for name, c in files.items() if not replaced(name, -1)}
+    for i, (path, content) in enumerate(changes.items()):
+        if not isinstance(content, Gone) and not replaced(path, i):
             files[path] = content
     # Locked folders last: their files are written before they close.
     return dict(sorted(files.items(), key=lambda item: isinstance(item[1], Locked)))
@@ -77,6 +84,17 @@ def with_handle(s, handle):
 def counted(count_change):
     """A 2.x entry point whose count is off by count_change."""
     return lambda length, count: entry_point_2(length, count + count_change)
+
+
+def other_domain(count):
+    """count entries named as functions of domain 1, which board-check lists but never opens
+    (files: a folder takes ten times as long to remove)."""
+    return {f"{DEVICES}0001:{n >> 8:02x}:{n >> 3 & 0x1F:02x}.{n & 7}": b""
+            for n in range(count)}
+
+
+# The most entries a folder may list: as many as a domain has functions.
+FOLDER_LIMIT = 65536
 
 
 class HostileSystemFiles(unittest.TestCase):
@@ -134,6 +152,10 @@ class HostileSystemFiles(unittest.TestCase):
             ("a function folder of another name", "live", {DEVICES + "0000:03:00": Folder()}, (),
              False, DEVICES + "0000:03:00", "expected a PCI function's folder named "
              "`DDDD:BB:DD.F`, found `0000:03:00`"),
+            ("the functions' folder one entry past its limit", "live",
+             other_domain(FOLDER_LIMIT + 1 - len(Board().functions)), (), False,
+             DEVICES.rstrip("/"), f"more than {FOLDER_LIMIT} entries, the limit for the folder "
+             "of PCI functions"),
             ("the functions' folder closed", "live", {DEVICES: Locked()}, (), True,
              DEVICES.rstrip("/"), "cannot be listed: Permission denied (expected the folder of "
              "PCI functions)"),
@@ -244,6 +266,10 @@ class HostileSystemFiles(unittest.TestCase):
              ("token-107-off-space",), (),
              lambda r: "outside the space at 0xE0000000 (buses 00-1f)" in r["warnings"][0][
                  "message"]),
+            ("the functions' folder at its limit", "live",
+             other_domain(FOLDER_LIMIT - len(Board().functions)), None, 0, (),
+             ("functions-outside-domain-0",), lambda r: r["notes"][0]["message"].endswith(
+                 f", 0001:00:01.7 and {FOLDER_LIMIT - len(Board().functions) - 16} more")),
             ("no MCFG table", "live", {MCFG: Gone()}, None, 0, (), (),
              lambda r: r["input"]["ecam_base"] is None),
             ("addr_assign_type 1, random", "after", {LAN0 + "net/eth0/addr_assign_type": b"1\n"},
