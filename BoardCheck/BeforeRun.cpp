@@ -181,7 +181,6 @@ BeforeRun LoadBeforeRun(const std::string &Path) {
       Record.Refuse("expected " + std::to_string(LanRecordSize) +
                     " bytes: presence, then the address");
     }
-    Record.Item(0).Number(1); // the presence byte
     MacAddress Mac;
     for (size_t J = 0; J < 6; J++) {
       Mac[J] = static_cast<UINT8>(Record.Item(J + 1).Number(0xFF));

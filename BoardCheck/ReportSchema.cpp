@@ -37,7 +37,7 @@ const char *KindName(JsonValue::Kind Kind) {
   case JsonValue::Kind::Bool:
     return "a boolean";
   case JsonValue::Kind::Number:
-    return "an integer";
+    return "a number";
   case JsonValue::Kind::String:
     return "a string";
   case JsonValue::Kind::Array:
@@ -98,7 +98,11 @@ std::string Describe(const JsonValue &S) {
   }
   if (const JsonValue *Type = S.Find("type")) {
     if (Type->What == JsonValue::Kind::String) {
-      return Type->Text == "null" ? "null" : (Type->Text == "integer" ? "an " : "a ") + Type->Text;
+      // A report's numbers are all integers: "a number", as the reader says it.
+      return Type->Text == "null"                                ? "null"
+             : Type->Text == "integer" || Type->Text == "number" ? "a number"
+             : Type->Text == "array" || Type->Text == "object"   ? "an " + Type->Text
+                                                                 : "a " + Type->Text;
     }
   }
   return "a value of another form";
@@ -142,7 +146,8 @@ private:
       std::string Names;
       for (const JsonValue &T : K.What == Kind::Array ? K.Items : std::vector<JsonValue>{K}) {
         Any = Any || OfType(V, T.Text);
-        Names += (Names.empty() ? "" : " or ") + T.Text;
+        Names += (Names.empty() ? "" : " or ") +
+                 Describe(JsonValue{Kind::Object, 0, false, 0, {}, {T}, {"type"}});
       }
       return Any ? std::nullopt
                  : std::optional(
@@ -165,8 +170,8 @@ private:
       const bool Below = Key == "minimum";
       if (V.What == Kind::Number && (Below ? V.Number < K.Number : V.Number > K.Number)) {
         return Fail(V, Where,
-                    TextFormat("expected %s %llu, found %llu", Below ? "at least" : "at most",
-                               K.Number, V.Number));
+                    TextFormat("expected a number of %s %llu, found %llu",
+                               Below ? "at least" : "at most", K.Number, V.Number));
       }
       return std::nullopt;
     }
