@@ -335,6 +335,15 @@ class ReaderAndSchema(unittest.TestCase):
              2), True, False),
             ("a formatted area of another handle", changed(r, (*structure, "formatted"),
              "090b0a00" + r["os"]["smbios"]["structures"][0]["formatted"][8:]), True, False),
+            ("a formatted area one byte longer than its length byte", changed(
+                r, (*structure, "formatted"), r["os"]["smbios"]["structures"][0]["formatted"]
+                + "00"), True, False),
+            ("two structures of one handle", changed(changed(
+                r, ("os", "smbios", "structures", 1, "handle"), 9),
+                ("os", "smbios", "structures", 1, "formatted"), "090d0900" + r["os"]["smbios"][
+                    "structures"][1]["formatted"][8:]), True, False),
+            ("the same structure read twice", changed(r, ("smbios_cleanup", "reads", 1),
+             r["smbios_cleanup"]["reads"][0]), True, False),
             ("the cleanup runs with nothing read", changed(r, ("smbios_cleanup", "reads"), []),
              True, False),
             ("a control register not 4 past the base", changed(r, ("os", "acpi",
