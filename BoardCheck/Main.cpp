@@ -18,6 +18,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <iostream>
 #include <optional>
@@ -280,6 +281,10 @@ int main(int Argc, char **Argv) {
     if (O.Json) {
       BoardCheck::PrintJsonError(Error, std::cout);
     }
+    return Delivered(2);
+  } catch (const std::exception &Error) {
+    // Nothing was predicted or compared: a gate must not read this as a warning, or a pass.
+    std::cerr << "board-check: stopped: " << Error.what() << "\n";
     return Delivered(2);
   }
 }
