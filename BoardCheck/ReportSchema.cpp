@@ -20,6 +20,18 @@ extern const char SchemaText[]; // board-check.schema.json, built in (SchemaText
 
 namespace {
 
+// The longest text a pattern is tried on.
+constexpr size_t PatternTextLimit = 4096;
+
+// Characters of UTF-8 text, as JSON Schema counts a string's length: bytes that begin one.
+size_t Characters(const std::string &Text) {
+  size_t Count = 0;
+  for (const char C : Text) {
+    Count += (static_cast<unsigned char>(C) & 0xC0) != 0x80 ? 1 : 0;
+  }
+  return Count;
+}
+
 struct Failure {
   const JsonValue *At;
   std::string Where, What;
@@ -175,7 +187,23 @@ private:
       }
       return std::nullopt;
     }
+    if (Key == "maxLength") {
+      const size_t Length = Characters(Escaped(V.Text));
+      if (V.What == Kind::String && Length > K.Number) {
+        return Fail(
+            V, Where,
+            TextFormat("expected text of at most %llu characters, found %zu", K.Number, Length));
+      }
+      return std::nullopt;
+    }
     if (Key == "pattern") {
+      // std::regex recurses once a character or so: a text past what any pattern here can match
+      // would exhaust the stack. The schema bounds every patterned text first (maxLength).
+      if (V.What == Kind::String && V.Text.size() > PatternTextLimit) {
+        return Fail(V, Where,
+                    TextFormat("expected text of the form `%s`, found %zu bytes of text",
+                               K.Text.c_str(), V.Text.size()));
+      }
       // The schema's pattern is on the text the document holds: the bytes as written.
       if (V.What == Kind::String && !std::regex_search(Escaped(V.Text), Pattern(K.Text))) {
         return Fail(V, Where, "expected text of the form `" + K.Text + "`, found " + Quote(V.Text));

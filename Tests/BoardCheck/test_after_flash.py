@@ -326,6 +326,8 @@ class ReaderAndSchema(unittest.TestCase):
              False),
             ("a finding code the tool has not", changed(r, ("notes",), [
                 {"code": "made-up", "message": "", "function": None}]), False, False),
+            ("a finding code of 400,001 characters", changed(r, ("notes",), [
+                {"code": "a-" * 200000 + "a", "message": "", "function": None}]), False, False),
             ("exit 3", changed(r, ("exit",), 3), False, False),
             ("no SMBIOS table", changed(r, ("os", "smbios"), None), True, True),
             # The reader's alone: between members, or a report it cannot compare with.
