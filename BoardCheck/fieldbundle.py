@@ -47,6 +47,7 @@ README = """board-check {version} for x86-64 Linux, with everything it needs but
   man ./board-check.1                  the manual: options, input, exit status, finding codes
 
 board-check             the launcher: bin/board-check on lib/'s loader and libraries, pci.ids
+                        (unless --pci-ids names another)
 bin/board-check         the tool
 lib/                    the dynamic loader and the shared libraries it loads, Debian's
 board-check.1           its manual page

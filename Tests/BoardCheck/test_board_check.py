@@ -211,9 +211,18 @@ class OrdinaryBoard(unittest.TestCase):
         self.assertEqual(status, 2, err)
         self.assertIn(f"{paths['d']}:{line_of(mixed, 'WARNING')}: expected row 0x00 of 00:01.0",
                       err)
-        # Without it, the board as ever, the diagnostics passed over wherever they stand.
+        # Without it, the board as ever, the diagnostics passed over wherever they stand; lspci
+        # reads the same functions from it.
         shown = "".join(line for line in mixed.splitlines(keepends=True)
                         if not line.startswith(("00:01.0 ", "WARNING: ")))
+        with tempfile.NamedTemporaryFile("w", dir=WORK, suffix=".dump") as f:
+            f.write(shown)
+            f.flush()
+            listed = subprocess.run([lspci, "-F", f.name, "-n"], capture_output=True, text=True,
+                                    check=True).stdout
+        self.assertEqual([line.split()[0] for line in listed.splitlines()],
+                         sorted(f"{b:02x}:{d:02x}.{fn}" for b, d, fn in
+                                (function.location for function in self.board.functions.values())))
         diagnostic = mixed.splitlines()[0] + "\n"
         amid = shown.replace("\n10: ", "\n" + diagnostic + "10: ", 1)
         for form, dump_text in (("first", shown), ("among the rows", amid)):
