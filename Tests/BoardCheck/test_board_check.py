@@ -220,9 +220,9 @@ class OrdinaryBoard(unittest.TestCase):
             f.flush()
             listed = subprocess.run([lspci, "-F", f.name, "-n"], capture_output=True, text=True,
                                     check=True).stdout
+        locations = (function.location for function in self.board.functions.values())
         self.assertEqual([line.split()[0] for line in listed.splitlines()],
-                         sorted(f"{b:02x}:{d:02x}.{fn}" for b, d, fn in
-                                (function.location for function in self.board.functions.values())))
+                         sorted(f"{b:02x}:{d:02x}.{fn}" for b, d, fn in locations))
         diagnostic = mixed.splitlines()[0] + "\n"
         amid = shown.replace("\n10: ", "\n" + diagnostic + "10: ", 1)
         for form, dump_text in (("first", shown), ("among the rows", amid)):
