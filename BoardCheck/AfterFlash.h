@@ -39,8 +39,8 @@ struct BeforeRun {
 };
 
 // Throws BadInput naming the file, line and member: not a report of this
-// schema, incomplete (exit 2), not made with --live, a member missing or
-// malformed.
+// schema, incomplete (exit 2), not made with --live, a member missing,
+// malformed or one the schema does not name, members that disagree.
 BeforeRun LoadBeforeRun(const std::string &Path);
 
 struct SmbiosOutcome {
@@ -73,8 +73,9 @@ struct AfterFlashCheck {
   int ExitStatus() const { return Warnings.empty() ? 0 : 1; }
 };
 
-// Throws BadInput: the system shows no SMBIOS table, or a malformed one; an
-// interface's address or assignment type that is not as the kernel writes it.
+// Throws BadInput: the system shows no SMBIOS table where it showed one before
+// the flash, or a malformed one; an interface's address or assignment type
+// that is not as the kernel writes it.
 AfterFlashCheck CheckAfterFlash(const BeforeRun &Before);
 
 std::string MacText(const MacAddress &Mac);
