@@ -173,8 +173,9 @@ class OrdinaryBoard(unittest.TestCase):
 
     def test_reads_lspci_output_as_lspci_dash_f_reads_it(self):
         """Two forms of real lspci output libpci's dump reader passes over: pciutils' own test
-        file whose decoded lines are indented with blanks, and what this machine's lspci writes
-        with 2>&1 when libpci cannot read a function (its `pcilib: ` lines come first)."""
+        file whose decoded lines are indented with blanks (lspci/cap-rcec: pciutils' tests/cap-rcec
+        as of its commit e12bd01e, GPL-2.0-or-later), and what this machine's lspci writes with
+        2>&1 when libpci cannot read a function (its `pcilib: ` lines come first)."""
         lspci = shutil.which("lspci") or shutil.which("lspci", path="/usr/bin:/usr/sbin")
         self.assertTrue(lspci, "lspci is missing: scripts/install-deps.sh installs pciutils")
         with open(os.path.join(HERE, "lspci", "cap-rcec"), encoding="ascii") as f:
