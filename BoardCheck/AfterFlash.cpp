@@ -12,6 +12,8 @@
 
 #include <Library/AcpiDecode.h>
 
+#include <unistd.h>
+
 #include <deque>
 #include <set>
 #include <unordered_map>
@@ -73,6 +75,14 @@ std::vector<UINT8> Required(const std::string &Path, size_t Limit, const char *W
 }
 
 void CheckSmbios(const BeforeRun &Before, AfterFlashCheck &C) {
+  C.SmbiosCompared = Before.SmbiosShown;
+  if (!Before.SmbiosShown) {
+    C.Notes.push_back({"smbios-not-compared",
+                       "the system showed no SMBIOS table before the flash: its structures are "
+                       "not compared",
+                       std::nullopt});
+    return;
+  }
   const auto Now = ReadSmbiosTable(DeletedTypes());
   if (!Now) {
     Reject(SysfsPath("firmware/dmi/tables/smbios_entry_point"), 0,
@@ -167,8 +177,27 @@ void CheckAcpi(const BeforeRun &Before, AfterFlashCheck &C) {
   }
 }
 
+// Whether the function is there: its folder holds a config file whatever its driver.
+bool Present(PciLocation At) {
+  const auto Config = OpenSysfsFile(PciDevicePath(At) + "/config", "a function's config file");
+  if (Config) {
+    close(Config->Fd);
+  }
+  return Config.has_value();
+}
+
 void CheckInterfaces(const BeforeRun &Before, AfterFlashCheck &C) {
   for (const BeforeRun::LanFunction &F : Before.Functions) {
+    if (!Present(F.At)) {
+      C.Interfaces.push_back({F.At, "", F.Address, std::nullopt, std::nullopt, std::nullopt});
+      C.Interfaces.back().Gone = true;
+      C.Warnings.push_back({"lan-function-gone",
+                            ToString(F.At) +
+                                ", a LAN function before the flash, is gone: its address is not "
+                                "compared",
+                            F.At});
+      continue;
+    }
     const std::string Net = PciDevicePath(F.At) + "/net";
     const std::vector<std::string> Names = ListSysfsFolder(Net, "a function's network interfaces")
                                                .value_or(std::vector<std::string>{});

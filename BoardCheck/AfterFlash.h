@@ -28,6 +28,7 @@ using MacAddress = std::array<UINT8, 6>;
 struct BeforeRun {
   std::string Path;
   bool CleanupRuns = false;
+  bool SmbiosShown = true; // false: the system showed no SMBIOS table before the flash
   std::vector<std::pair<UINT8, UINT16>>
       Deletes;                             // type, instance: what the driver reads and deletes
   std::vector<SmbiosStructure> Structures; // of the types it deletes from
@@ -40,8 +41,8 @@ struct BeforeRun {
 };
 
 // Throws BadInput naming the file, line and member: not a report of this
-// schema, incomplete (exit 2), not made with --live, a member missing or
-// malformed.
+// schema, incomplete (exit 2), not made with --live, a member missing,
+// malformed or one the schema does not name, members that disagree.
 BeforeRun LoadBeforeRun(const std::string &Path);
 
 struct SmbiosOutcome {
@@ -55,11 +56,13 @@ struct InterfaceOutcome {
   std::optional<MacAddress> Predicted, Address;
   std::optional<UINT8> AssignType;
   std::optional<bool> Matches; // compared only with a permanent address and a prediction
+  bool Gone = false;           // the function itself is not there
 };
 
 struct AfterFlashCheck {
   std::string BeforePath;
   bool CleanupRuns = false;
+  bool SmbiosCompared = true; // false: no table before the flash to compare with
   std::string SmbiosVersion;
   std::vector<SmbiosOutcome> Deleted, Kept; // as predicted, each with whether it holds
   std::vector<SmbiosStructure> Unexpected;  // there now, not before
@@ -72,8 +75,9 @@ struct AfterFlashCheck {
   int ExitStatus() const { return Warnings.empty() ? 0 : 1; }
 };
 
-// Throws BadInput: the system shows no SMBIOS table, or a malformed one; an
-// interface's address or assignment type that is not as the kernel writes it.
+// Throws BadInput: the system shows no SMBIOS table where it showed one before
+// the flash, or a malformed one; an interface's address or assignment type
+// that is not as the kernel writes it.
 AfterFlashCheck CheckAfterFlash(const BeforeRun &Before);
 
 std::string MacText(const MacAddress &Mac);

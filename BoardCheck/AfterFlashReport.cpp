@@ -40,9 +40,14 @@ std::string Outcome(const SmbiosOutcome &O, const char *Holds) {
 void PrintAfterFlashText(const AfterFlashCheck &C, std::ostream &Out) {
   Out << "board-check after the flash: predicted by " << Quote(C.BeforePath)
       << "; the system under " << Quote(SysfsRoot()) << "\n\n";
-  Out << "SMBIOS " << C.SmbiosVersion << " (the clean-up "
-      << (C.CleanupRuns ? "runs: the first type 9 and type 40 structures deleted" : "does not run")
-      << ")\n";
+  if (!C.SmbiosCompared) {
+    Out << "SMBIOS\n  not compared: the system showed no table before the flash\n";
+  } else {
+    Out << "SMBIOS " << C.SmbiosVersion << " (the clean-up "
+        << (C.CleanupRuns ? "runs: the first type 9 and type 40 structures deleted"
+                          : "does not run")
+        << ")\n";
+  }
   for (const SmbiosOutcome &O : C.Deleted) {
     Out << "  " << Line(O.Structure) << (O.Expected ? ": gone, as predicted\n" : ": STILL THERE\n");
   }
@@ -52,7 +57,7 @@ void PrintAfterFlashText(const AfterFlashCheck &C, std::ostream &Out) {
   for (const SmbiosStructure &S : C.Unexpected) {
     Out << "  " << Line(S) << ": NEW\n";
   }
-  if (C.Deleted.empty() && C.Kept.empty() && C.Unexpected.empty()) {
+  if (C.SmbiosCompared && C.Deleted.empty() && C.Kept.empty() && C.Unexpected.empty()) {
     Out << "  no structure of type 9 or 40, before or now\n";
   }
   if (C.Acpi) {
@@ -64,6 +69,10 @@ void PrintAfterFlashText(const AfterFlashCheck &C, std::ostream &Out) {
   Out << "\nLAN functions\n";
   for (const InterfaceOutcome &I : C.Interfaces) {
     Out << "  " << ToString(I.At);
+    if (I.Gone) {
+      Out << ": GONE\n";
+      continue;
+    }
     if (I.Name.empty()) {
       Out << ": no network interface bound\n";
       continue;
@@ -113,6 +122,7 @@ void PrintAfterFlashJson(const AfterFlashCheck &C, std::ostream &Out) {
   const std::string Lan = JsonArray(C.Interfaces, [](const InterfaceOutcome &I) {
     return JsonObject()
         .Text("function", ToString(I.At))
+        .Bool("present", !I.Gone)
         .Add("interface", I.Name.empty() ? "null" : Quote(I.Name))
         .Add("predicted", OptionalMac(I.Predicted))
         .Add("address", OptionalMac(I.Address))
@@ -125,7 +135,7 @@ void PrintAfterFlashJson(const AfterFlashCheck &C, std::ostream &Out) {
       .Add("after_flash", JsonObject()
                               .Text("before", C.BeforePath)
                               .Text("sysfs", SysfsRoot())
-                              .Add("smbios", Smbios.Str())
+                              .Add("smbios", C.SmbiosCompared ? Smbios.Str() : "null")
                               .Add("acpi", Acpi)
                               .Add("lan", Lan)
                               .Str())

@@ -10,6 +10,7 @@
 #include "BadInput.h"
 #include "JsonRead.h"
 #include "JsonText.h"
+#include "ReportSchema.h"
 #include "TextFormat.h"
 
 #include <PackageProtocols.h>
@@ -75,12 +76,7 @@ SmbiosStructure Structure(const JsonPath &P) {
   }
   const JsonPath Strings = P.Member("strings");
   for (size_t I = 0; I < Strings.Array().size(); I++) {
-    const std::optional<std::string> Bytes = Unescaped(Strings.Item(I).String());
-    if (!Bytes) {
-      Strings.Item(I).Refuse("expected a string as the report writes one (`\\\\` for a "
-                             "backslash, `\\xNN` for a byte that is not UTF-8)");
-    }
-    S.Strings.push_back(*Bytes);
+    S.Strings.push_back(Strings.Item(I).String());
   }
   return S;
 }
@@ -116,13 +112,12 @@ BeforeRun LoadBeforeRun(const std::string &Path) {
 
   const JsonPath Os = Root.Member("os");
   const JsonPath Smbios = Os.Member("smbios");
-  if (Smbios.IsNull()) {
-    Smbios.Refuse("the system showed no SMBIOS table before the flash: nothing to compare");
-  }
-  const JsonPath Structures = Smbios.Member("structures");
+  B.SmbiosShown = !Smbios.IsNull();
   std::map<UINT8, UINT64> Count; // structures of each type so far
   std::set<UINT16> Handles;
-  for (size_t I = 0; I < Structures.Array().size(); I++) {
+  const std::vector<JsonValue> None;
+  const JsonPath Structures = B.SmbiosShown ? Smbios.Member("structures") : Smbios;
+  for (size_t I = 0; I < (B.SmbiosShown ? Structures.Array() : None).size(); I++) {
     const JsonPath Item = Structures.Item(I);
     B.Structures.push_back(Structure(Item));
     const SmbiosStructure &S = B.Structures.back();
@@ -188,7 +183,6 @@ BeforeRun LoadBeforeRun(const std::string &Path) {
       Record.Refuse("expected " + std::to_string(BOARD_SERVICES_LAN_RECORD_SIZE) +
                     " bytes: presence, then the address");
     }
-    Record.Item(0).Number(1); // the presence byte
     MacAddress Mac;
     for (size_t J = 0; J < 6; J++) {
       Mac[J] = static_cast<UINT8>(Record.Item(J + 1).Number(0xFF));
@@ -202,6 +196,10 @@ BeforeRun LoadBeforeRun(const std::string &Path) {
       B.Functions.push_back({At, Read ? std::optional<MacAddress>(Mac) : std::nullopt});
     }
   }
+  // What the members say one by one, each as the schema has it; the rules above are those
+  // between members, which a schema cannot say, and those a report it may hold but the check
+  // cannot use breaks.
+  CheckSchema(Path, Document, "report");
   return B;
 }
 

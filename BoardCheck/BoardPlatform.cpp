@@ -47,6 +47,10 @@ bool BoardPlatform::Decode(UINTN Address, PciLocation *At, UINT16 *Register) con
     return false;
   }
   const UINT64 Offset = Address - WindowBase;
+  // The firmware maps only the buses its MCFG names: past them there is no configuration space.
+  if ((Offset >> 20) < Space.FirstBus || (Offset >> 20) > Space.LastBus) {
+    return false;
+  }
   *At = {static_cast<UINT8>(Offset >> 20), static_cast<UINT8>((Offset >> 15) & 0x1F),
          static_cast<UINT8>((Offset >> 12) & 0x7)};
   *Register = static_cast<UINT16>(Offset & 0xFFF);

@@ -22,6 +22,7 @@ extern "C" {
 #include <csetjmp>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -53,8 +54,30 @@ struct Function {
 
 struct Scan {
   std::string Error; // libpci's message when it gave up
+  // When what it gave up on was the name list: that file, and the line libpci names.
+  std::string NameList;
+  unsigned NameLine = 0;
   std::vector<Function> Functions;
 };
+
+// libpci's words on a name list it cannot parse: "WHAT at FILE, line N".
+bool NameListError(Scan &Result, const char *File) {
+  const std::string At = std::string(" at ") + (File != nullptr ? File : "") + ", line ";
+  const size_t Found = Result.Error.find(At);
+  if (File == nullptr || Found == std::string::npos) {
+    return false;
+  }
+  Result.NameList = File;
+  Result.NameLine =
+      static_cast<unsigned>(std::strtoul(Result.Error.c_str() + Found + At.size(), nullptr, 10));
+  Result.Error = Result.Error.substr(0, Found);
+  return true;
+}
+
+[[noreturn]] void RefuseNameList(const Scan &Read) {
+  Reject(Read.NameList, Read.NameLine,
+         "expected a line of a pci.ids name list as libpci reads it (libpci: " + Read.Error + ")");
+}
 
 int ReadableLength(pci_dev *Device) {
   static UINT8 Scratch[4096];
@@ -71,13 +94,15 @@ int ReadableLength(pci_dev *Device) {
 void CheckNameList(const std::string &Path) {
   const int Fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (Fd < 0) {
-    Reject(Path, 0, std::string("cannot be read: ") + std::strerror(errno));
+    Reject(Path, 0, CannotOpen(Path, errno, "a pci.ids name list"));
   }
   struct stat Info {};
-  const bool Regular = fstat(Fd, &Info) == 0 && S_ISREG(Info.st_mode);
+  const bool Known = fstat(Fd, &Info) == 0;
   close(Fd);
-  if (!Regular) {
-    Reject(Path, 0, "not a regular file: expected a pci.ids name list");
+  if (!Known || !S_ISREG(Info.st_mode)) {
+    Reject(Path, 0,
+           std::string(Known ? FileKind(Info.st_mode) : "not a regular file") +
+               ": expected a pci.ids name list as a regular file");
   }
 }
 
@@ -96,6 +121,14 @@ Scan RunLibpci(const std::string &DumpPath) {
   if (setjmp(Jump) != 0) {
     ErrorJump = nullptr;
     Result.Error = ErrorText;
+    while (!Result.Error.empty() && Result.Error.back() == '\n') {
+      Result.Error.pop_back();
+    }
+    // libpci raises a name list's error once the file is closed and its state whole again:
+    // that one it can clean up after.
+    if (NameListError(Result, Access->id_file_name)) {
+      pci_cleanup(Access);
+    }
     Result.Functions.clear();
     return Result; // libpci's state is unusable after an error: left as it is
   }
@@ -105,6 +138,9 @@ Scan RunLibpci(const std::string &DumpPath) {
   }
   pci_init(Access);
   pci_scan_bus(Access);
+  // Here, where no object of ours is alive for libpci's error to jump over: the lookups below
+  // would load it.
+  pci_load_name_list(Access);
   // libpci lists the functions last-read first.
   for (pci_dev *Device = Access->devices; Device != nullptr; Device = Device->next) {
     Function F{{static_cast<UINT8>(Device->bus), static_cast<UINT8>(Device->dev),
@@ -198,7 +234,12 @@ UINT64 Le(const std::vector<UINT8> &B, size_t At, int Bytes) {
   return Value;
 }
 
-std::optional<UINT64> ReadMcfgBase(std::string *Note) {
+struct McfgSegment {
+  UINT64 Base;
+  UINT8 FirstBus, LastBus;
+};
+
+std::optional<McfgSegment> ReadMcfgBase(std::string *Note) {
   const std::string Path = SysfsPath("firmware/acpi/tables/MCFG");
   const auto Read = ReadSysfsFile(Path, McfgLimit, "the MCFG table");
   if (!Read) {
@@ -215,7 +256,7 @@ std::optional<UINT64> ReadMcfgBase(std::string *Note) {
   }
   for (size_t At = McfgHeader; At < Table.size(); At += McfgEntry) {
     if (Le(Table, At + 8, 2) == 0) {
-      return Le(Table, At, 8);
+      return McfgSegment{Le(Table, At, 8), Table[At + 10], Table[At + 11]};
     }
   }
   *Note = "not known: the MCFG table has no segment 0";
@@ -307,6 +348,9 @@ ConfigSpace ConfigSpace::FromDump(const std::string &Path) {
     Checked = {};
     Read = RunLibpci(Memory.ProcPath());
   }
+  if (!Read.NameList.empty()) {
+    RefuseNameList(Read);
+  }
   if (!Read.Error.empty()) {
     Reject(Path, 0, "libpci could not read the checked dump: " + Read.Error);
   }
@@ -330,6 +374,9 @@ ConfigSpace ConfigSpace::Live() {
     Checked = {};
     Read = RunLibpci(Memory.ProcPath());
   }
+  if (!Read.NameList.empty()) {
+    RefuseNameList(Read);
+  }
   if (!Read.Error.empty()) {
     Reject(Devices, 0, "libpci could not read the checked functions: " + Read.Error);
   }
@@ -339,7 +386,11 @@ ConfigSpace ConfigSpace::Live() {
   if (Space.Functions.empty()) {
     Reject(Devices, 0, "no function of segment 0 on this machine");
   }
-  Space.EcamBase = ReadMcfgBase(&Space.EcamNote);
+  if (const auto Segment = ReadMcfgBase(&Space.EcamNote)) {
+    Space.EcamBase = Segment->Base;
+    Space.FirstBus = Segment->FirstBus;
+    Space.LastBus = Segment->LastBus;
+  }
   return Space;
 }
 

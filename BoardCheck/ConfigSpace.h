@@ -44,6 +44,8 @@ public:
   std::string Source;             // how the space was read, for the report
   std::optional<UINT64> EcamBase; // from the machine's MCFG table, when live
   std::string EcamNote;           // why EcamBase is unknown
+  // The buses the MCFG maps at EcamBase (segment 0's entry); a dump's space has them all.
+  UINT8 FirstBus = 0, LastBus = 0xFF;
   UINTN FunctionCount() const { return Functions.size(); }
   // Functions outside domain 0 ("0001:00:1f.2"), which the driver cannot reach.
   std::vector<std::string> OtherDomains;

@@ -39,6 +39,12 @@ unsigned HexRun(const std::string &Text, size_t At, size_t *Digits) {
 
 bool Blank(const std::string &Line) { return Line.find_first_not_of(" \t") == std::string::npos; }
 
+// What libpci says on standard error, which `lspci 2>&1` mixes among the rows.
+bool Diagnostic(const std::string &Line) { return Line.rfind("pcilib: ", 0) == 0; }
+
+// `lspci -v`'s decoded lines: indented with a tab, or with blanks as some copies have them.
+bool Decoded(const std::string &Line) { return Line[0] == '\t' || Line[0] == ' '; }
+
 // A row is an offset, a colon and a space; anything else that starts with
 // hex digits and a colon is taken for a function header.
 bool LooksLikeRow(const std::string &Line) {
@@ -59,8 +65,8 @@ public:
     while (In.Next(&Line)) {
       if (Blank(Line)) {
         Close("a blank line");
-      } else if (Line[0] == '\t' && Open && Functions.back().Bytes.empty()) {
-        continue; // `lspci -v`'s decoded lines, between a header and its rows
+      } else if (Diagnostic(Line) || (Decoded(Line) && Open && Functions.back().Bytes.empty())) {
+        continue; // libpci passes over both
       } else if (LooksLikeRow(Line)) {
         Row(Line);
       } else {

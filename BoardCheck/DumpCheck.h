@@ -7,8 +7,9 @@
 // description), each followed by rows of a 2- or 3-digit offset and 16 hex
 // bytes, contiguous from 00, ending after 0x40, 0x100 or 0x1000 bytes; blank
 // lines between functions; CR LF line ends too. Between a header and its
-// first row, lines that begin with a tab (what `lspci -v`, `-vv`, `-vvv`
-// decode) are passed over, as libpci passes over them.
+// first row, lines that begin with a tab or a blank (what `lspci -v`, `-vv`,
+// `-vvv` decode) are passed over, and so are libpci's own `pcilib: ` lines
+// anywhere (`lspci 2>&1`), as libpci passes over them.
 #pragma once
 #include "PciLocation.h"
 

@@ -35,6 +35,22 @@ const char *FileKind(mode_t Mode) {
   return S_ISREG(Mode) ? "a regular file" : "not a regular file";
 }
 
+std::string CannotOpen(const std::string &Path, int Error, const std::string &What) {
+  struct stat Info {};
+  if (lstat(Path.c_str(), &Info) != 0 && errno == ELOOP) {
+    return "a loop of symbolic links on its path: expected " + What;
+  }
+  if (Error == ELOOP && S_ISLNK(Info.st_mode)) {
+    return "a symbolic link: expected " + What + " as a regular file";
+  }
+  // A socket or a device the open itself refused (ENXIO, ENODEV): its kind is the reason.
+  if (Info.st_mode != 0 && !S_ISREG(Info.st_mode) && !S_ISLNK(Info.st_mode) &&
+      !S_ISDIR(Info.st_mode)) {
+    return std::string(FileKind(Info.st_mode)) + ": expected " + What + " as a regular file";
+  }
+  return std::string("cannot be read: ") + std::strerror(Error) + " (expected " + What + ")";
+}
+
 std::string SizeText(size_t Bytes) {
   if (Bytes >= (1u << 20) && Bytes % (1u << 20) == 0) {
     return std::to_string(Bytes >> 20) + " MiB";
@@ -61,7 +77,7 @@ std::string Excerpt(const std::string &Text) {
 InputFile::InputFile(const std::string &Path, InputLimits Limits) : Name(Path), Limits(Limits) {
   Fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (Fd < 0) {
-    Reject(Path, 0, std::string("cannot be read: ") + std::strerror(errno));
+    Reject(Path, 0, CannotOpen(Path, errno, Limits.What));
   }
   struct stat Info {};
   std::string Refusal;

@@ -50,6 +50,9 @@ std::string Excerpt(const std::string &Text);
 
 // What a file of this mode is, for a refusal: "a directory", "a pipe".
 const char *FileKind(mode_t Mode);
+// Why Path could not be opened (Error, from open), saying what it is where that is the reason:
+// a link, a loop of links on its path, a socket or a device; What names what was expected.
+std::string CannotOpen(const std::string &Path, int Error, const std::string &What);
 
 // "64 MiB", "1024 bytes".
 std::string SizeText(size_t Bytes);

@@ -18,7 +18,8 @@ constexpr unsigned DepthLimit = 32;
 
 class Parser {
 public:
-  Parser(const std::string &File, std::string Text) : File(File), Text(std::move(Text)) {}
+  Parser(const std::string &File, std::string Text, bool ReportStrings)
+      : File(File), Text(std::move(Text)), ReportStrings(ReportStrings) {}
 
   JsonValue Document() {
     JsonValue V = Value(0);
@@ -76,7 +77,7 @@ private:
       V.What = JsonValue::Kind::Bool;
     } else if (C == '"') {
       V.What = JsonValue::Kind::String;
-      V.Text = String();
+      V.Text = ReportString();
     } else if (C >= '0' && C <= '9') {
       V.What = JsonValue::Kind::Number;
       V.Number = Number();
@@ -104,7 +105,7 @@ private:
           if (At >= Text.size() || Text[At] != '"') {
             Fail("expected a member name in quotes");
           }
-          std::string Key = String();
+          std::string Key = ReportString();
           if (!Names.insert(Key).second) {
             Fail("member `" + Excerpt(Key) + "` given a second time");
           }
@@ -125,6 +126,23 @@ private:
            "an object)");
     }
     return V;
+  }
+
+  // A report's strings are bytes made text (JsonText.h): only that one spelling reads back,
+  // so that every string accepted is written out again exactly as it was read.
+  std::string ReportString() {
+    const size_t Start = At;
+    std::string Text = String();
+    if (!ReportStrings) {
+      return Text;
+    }
+    const std::optional<std::string> Bytes = Unescaped(Text);
+    if (!Bytes) {
+      At = Start;
+      Fail("expected a string as board-check writes one (`\\\\` for a backslash, `\\xNN` for "
+           "a byte that is not UTF-8)");
+    }
+    return *Bytes;
   }
 
   UINT64 Number() {
@@ -251,6 +269,7 @@ private:
 
   std::string File;
   std::string Text;
+  bool ReportStrings;
   size_t At = 0;
   unsigned Line = 1;
 };
@@ -290,7 +309,11 @@ JsonValue ReadJsonFile(const std::string &Path, size_t Limit) {
   while (In.Next(&Line)) {
     Text += Line + "\n";
   }
-  return Parser(Path, std::move(Text)).Document();
+  return Parser(Path, std::move(Text), true).Document();
+}
+
+JsonValue ParseJson(const std::string &Name, std::string Text) {
+  return Parser(Name, std::move(Text), false).Document();
 }
 
 void JsonPath::Refuse(const std::string &What) const {

@@ -26,8 +26,12 @@ struct JsonValue {
 };
 
 // Throws BadInput naming the file and line: not a regular file, larger than
-// Limit, not JSON as the report writes it, a key given twice.
+// Limit, not JSON as the report writes it, a key given twice. Its strings and
+// member names are the bytes the report's text stands for (JsonText.h).
 JsonValue ReadJsonFile(const std::string &Path, size_t Limit);
+
+// JSON text of our own (the schema), its strings as they are.
+JsonValue ParseJson(const std::string &Name, std::string Text);
 
 // Member access that refuses, naming the file, the value's line and its path
 // in the document ("lan.functions[1].record"), when a member is missing or of

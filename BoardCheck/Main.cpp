@@ -20,6 +20,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <iostream>
 #include <optional>
@@ -233,6 +234,10 @@ int main(int Argc, char **Argv) {
         O.Live ? BoardCheck::ConfigSpace::Live() : BoardCheck::ConfigSpace::FromDump(O.Dump);
     const BoardCheck::TokenFile Tokens = BoardCheck::TokenFile::Load(O.Tokens);
     if (O.EcamBase) {
+      if (Space.EcamBase != O.EcamBase) { // the MCFG's buses are those of its own base
+        Space.FirstBus = 0;
+        Space.LastBus = 0xFF;
+      }
       Space.EcamBase = O.EcamBase;
     }
     // Unchecked, the driver's own base stands for the board's.
@@ -278,6 +283,10 @@ int main(int Argc, char **Argv) {
     if (O.Json) {
       BoardCheck::PrintJsonError(Error, std::cout);
     }
+    return Delivered(2);
+  } catch (const std::exception &Error) {
+    // Nothing was predicted or compared: a gate must not read this as a warning, or a pass.
+    std::cerr << "board-check: stopped: " << Error.what() << "\n";
     return Delivered(2);
   }
 }

@@ -13,6 +13,9 @@
 namespace BoardCheck {
 namespace {
 
+// Functions of other domains the note names; it counts the rest.
+constexpr size_t OtherDomainsNamed = 16;
+
 std::vector<Step> StepsOf(const BoardPlatform &Platform, Phase Which) {
   std::vector<Step> Out;
   for (const Step &S : Platform.Steps) {
@@ -93,8 +96,10 @@ void PredictStartup(const BoardPlatform &Platform, Prediction &P) {
     P.Warnings.push_back(
         {"token-107-off-space",
          TextFormat("token 107 (0x%llX) does not point at the configuration space: the ACPI "
-                    "control register would be read at 0x%llX, outside the space at 0x%llX",
-                    P.Startup.ConfigBase, Control->Address, P.WindowBase),
+                    "control register would be read at 0x%llX, outside the space at 0x%llX "
+                    "(buses %02x-%02x)",
+                    P.Startup.ConfigBase, Control->Address, P.WindowBase, Platform.Space.FirstBus,
+                    Platform.Space.LastBus),
          std::nullopt});
   } else if (Platform.Space.Find(Control->At) == nullptr) {
     P.Warnings.push_back({"acpi-function-absent",
@@ -386,9 +391,14 @@ Prediction Predict(const BoardPlatform &Platform, const DriverRun &Run) {
                        std::nullopt});
   }
   if (!Platform.Space.OtherDomains.empty()) {
+    // The first few name where to look; a server's thousands would make the note unreadable.
+    const std::vector<std::string> &Other = Platform.Space.OtherDomains;
     std::string Names;
-    for (const std::string &Name : Platform.Space.OtherDomains) {
-      Names += (Names.empty() ? "" : ", ") + Name;
+    for (size_t I = 0; I < Other.size() && I < OtherDomainsNamed; I++) {
+      Names += (Names.empty() ? "" : ", ") + Other[I];
+    }
+    if (Other.size() > OtherDomainsNamed) {
+      Names += TextFormat(" and %zu more", Other.size() - OtherDomainsNamed);
     }
     P.Notes.push_back({"functions-outside-domain-0",
                        "functions outside domain 0, which the driver does not reach, are left "

@@ -25,11 +25,7 @@ std::string Root = "/sys";
 constexpr size_t FolderEntryLimit = 65536;
 
 [[noreturn]] void CannotRead(const std::string &Path, int Error, const char *What) {
-  if (Error == ELOOP) {
-    Reject(Path, 0, std::string("a symbolic link: expected ") + What + " as a regular file");
-  }
-  Reject(Path, 0,
-         std::string("cannot be read: ") + std::strerror(Error) + " (expected " + What + ")");
+  Reject(Path, 0, CannotOpen(Path, Error, What));
 }
 
 } // namespace
@@ -102,11 +98,14 @@ std::optional<std::vector<std::string>> ListSysfsFolder(const std::string &Path,
     return std::nullopt;
   }
   if (Fd < 0 && (errno == ENOTDIR || errno == ELOOP)) {
+    const int Error = errno;
     struct stat Info {};
-    const bool Link = lstat(Path.c_str(), &Info) == 0 && S_ISLNK(Info.st_mode);
+    if (lstat(Path.c_str(), &Info) != 0) {
+      Reject(Path, 0, CannotOpen(Path, Error, What));
+    }
     Reject(Path, 0,
-           std::string(Link ? "a symbolic link" : FileKind(Info.st_mode)) + ": expected " + What +
-               " as a directory");
+           std::string(S_ISLNK(Info.st_mode) ? "a symbolic link" : FileKind(Info.st_mode)) +
+               ": expected " + What + " as a directory");
   }
   if (Fd < 0) {
     Reject(Path, 0,

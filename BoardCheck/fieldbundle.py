@@ -35,11 +35,11 @@ LOADER = "ld-linux-x86-64.so.2"
 BUILD_ID = ".note.gnu.build-id"
 LAUNCHER = f"""#!/bin/sh
 # board-check on the libraries and the pci.ids beside it, through the loader beside it. The check
-# after the flash names no function, and takes no --pci-ids.
+# after the flash names no function, and takes no --pci-ids; a --pci-ids of the user's is the one.
 case $0 in */*) here=${{0%/*}} ;; *) here=. ;; esac
 for arg; do
   case $arg in
-    --after-flash)
+    --after-flash|--pci-ids)
       exec "$here/lib/{LOADER}" --library-path "$here/lib" --argv0 "$0" "$here/bin/board-check" \\
         "$@" ;;
   esac
@@ -53,6 +53,7 @@ README = """board-check {version} for x86-64 Linux, with everything it needs but
   man ./board-check.1                  the manual: options, input, exit status, finding codes
 
 board-check             the launcher: bin/board-check on lib/'s loader and libraries, pci.ids
+                        (unless --pci-ids names another)
 bin/board-check         the tool
 lib/                    the dynamic loader and the shared libraries it loads, Debian's
 board-check.1           its manual page

@@ -26,21 +26,24 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-# ctest selections by label. quick = every test that needs no boot and no fuzzing session (host
-# tests, images, board-check and its bundle and package's contents, the packer, the initramfs
-# read-back, corpus replays; the quick preset leaves those labelled thorough to the full one, the
-# planter does not); slow = the boots (qemu), the short fuzz sessions and the release checks
-# (lintian, the release built again in a fresh folder). Left out: the long sessions, the package
-# in EDK2 itself (edk2: a source download and OVMF builds, run on their own), and the
-# checks of the tree's form (a planted line need not be formatted, and the fault list's own check
-# fails on every planted fault: neither says anything of the fault). Every test sits in one of
-# these (check_tiers).
-QUICK = ["-LE", "qemu|session|long|release|format|edk2"]
+# ctest selections. quick = every test that needs no boot and no fuzzing session (host tests,
+# images, board-check and its bundle and package's contents, the packer, the initramfs read-back,
+# corpus replays, and the checks of the tree itself: its rooms, its documents; the quick preset
+# leaves those labelled thorough to the full one, the planter does not); slow = the boots (qemu),
+# the short fuzz sessions and the release checks (lintian, the release built again in a fresh
+# folder). Left out: the long sessions, the package in EDK2 itself (edk2: a source download and
+# OVMF builds, run on their own), and the two checks every planted fault fails whatever it
+# does, so that they say nothing of it: the formatting (a planted line need not be formatted) and
+# the fault list's own check (the planted text no longer reads as its record). Every test sits in
+# one of these (check_tiers).
+FAILED_BY_EVERY_PLANT = r"^(Format\.Cxx|Faults\.ListApplies)$"
+QUICK = ["-LE", "qemu|session|long|release|edk2", "-E", FAILED_BY_EVERY_PLANT]
 SLOW = ["-L", "qemu|session|release", "-LE", "long|edk2"]
-LEFT_OUT = ["-L", "long|format|edk2"]
+LEFT_OUT = (["-L", "long|edk2"], ["-R", FAILED_BY_EVERY_PLANT])
 # Tests the quick tier must run: each catches faults no other quick test sees.
 QUICK_MUST_RUN = ["BoardCheck.Dumps", "BoardCheck.SystemFiles", "BoardCheck.FieldBundle",
-                  "Image.", "FfsPack.", "Linux.Initramfs"]
+                  "BoardCheck.FindingCodes", "Image.", "FfsPack.", "Linux.Initramfs",
+                  "Layout.Rooms", "Docs."]
 
 
 class ListError(Exception):
@@ -138,7 +141,8 @@ def check_tiers(build, every_must_run=True):
     build without the board has no Linux.Initramfs)."""
     every = listed(build, [])
     quick = listed(build, QUICK)
-    unplaced = sorted(every - quick - listed(build, SLOW) - listed(build, LEFT_OUT))
+    left_out = set().union(*(listed(build, selection) for selection in LEFT_OUT))
+    unplaced = sorted(every - quick - listed(build, SLOW) - left_out)
     if unplaced:
         return f"no tier runs {', '.join(unplaced)}: give them a label of a tier"
     missing = [n for n in QUICK_MUST_RUN if not any(t.startswith(n) for t in quick)

@@ -9,6 +9,7 @@ network interfaces bound to functions; the hostile files a system could show in 
 (pipes, links, folders that cannot be listed); and the SMBIOS entry points and tables as the
 kernel exports them, with the binary dump dmidecode reads of each."""
 import os
+import socket
 
 from board import Sparse, run_board_check
 from boardfacts import Lan, Smbios
@@ -103,9 +104,10 @@ def dmidecode_dump(point, table):
     return bytes(point[:0x20]).ljust(0x20, b"\0") + table
 
 
-def mcfg(base, segment=0):
-    """An MCFG table of one entry: base for buses 0-255 of segment."""
-    body = base.to_bytes(8, "little") + segment.to_bytes(2, "little") + b"\0\xff" + bytes(4)
+def mcfg(base, segment=0, last_bus=0xFF):
+    """An MCFG table of one entry: base for buses 0 to last_bus of segment."""
+    body = (base.to_bytes(8, "little") + segment.to_bytes(2, "little") + bytes([0, last_bus])
+            + bytes(4))
     table = bytearray(b"MCFG" + (44 + len(body)).to_bytes(4, "little") + bytes(36) + body)
     table[9] = -sum(table) & 0xFF
     return bytes(table)
@@ -116,6 +118,20 @@ class Fifo:
 
     def make(self, path):
         os.mkfifo(path)
+
+
+class Socket:
+    """A Unix socket, bound and left without a listener."""
+
+    def make(self, path):
+        # Bound by its name in its own folder: a socket's address is at most 107 bytes.
+        here = os.getcwd()
+        os.chdir(os.path.dirname(path))
+        try:
+            with socket.socket(socket.AF_UNIX) as s:
+                s.bind(os.path.basename(path))
+        finally:
+            os.chdir(here)
 
 
 class Link:
@@ -183,15 +199,16 @@ def tree(prefix, files):
     return {f"{prefix}/{path}": content for path, content in files.items()}
 
 
-def before_run(board, entry_point=entry_point_3, structures=TABLE):
+def before_run(board, entry_point=entry_point_3, structures=TABLE, read_memory=True):
     """The report of board-check --live on board (its LAN addresses planted) with the SMBIOS
-    table of structures, and its status."""
+    table of structures (None: no table), with --read-device-memory or without, and its
+    status."""
+    smbios = smbios_files(structures, entry_point=entry_point) if structures is not None else {}
     files = {"board.tokens": board.token_text(),
-             **tree("sys", {**pci_files(board, MACS),
-                            **smbios_files(structures, entry_point=entry_point)})}
+             **tree("sys", {**pci_files(board, MACS), **smbios})}
     status, out, err, _ = run_board_check(
-        ["--tokens", "@board.tokens", "--live", "--sysfs-root", "@sys", "--read-device-memory",
-         "--json"], files)
+        ["--tokens", "@board.tokens", "--live", "--sysfs-root", "@sys",
+         *(["--read-device-memory"] if read_memory else []), "--json"], files)
     if status == 2:
         raise AssertionError(f"the run before the flash was refused: {err}")
     return out, status

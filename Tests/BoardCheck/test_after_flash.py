@@ -19,9 +19,10 @@ ACPI_AFTER = ((ACPI_BASE, 2, Acpi.DefaultIoBase | 1), (ACPI_CONTROL, 1, 0x21 | A
 
 def after_flash(before, board, structures, interfaces=(), *options, schema=True):
     """board-check --after-flash before on board as it boots with the driver: the SMBIOS table
-    holding structures, the interfaces ((location, name, mac, assign type)) bound."""
-    files = {"before.json": before, **tree("sys", {**pci_files(board),
-                                                   **smbios_files(structures)})}
+    holding structures (None: no table), the interfaces ((location, name, mac, assign type))
+    bound."""
+    smbios = smbios_files(structures) if structures is not None else {}
+    files = {"before.json": before, **tree("sys", {**pci_files(board), **smbios})}
     for interface in interfaces:
         files.update(tree("sys", interface_files(*interface)))
     return run_board_check(["--after-flash", "@before.json", "--sysfs-root", "@sys", *options],
@@ -90,9 +91,16 @@ class AfterTheFlash(unittest.TestCase):
         clear.tokens[VARIANT_FLAG] = 0
         cls.clear = before_run(clear)[0]
         cls.f6 = before_run(clear, structures=F6)[0]
+        cls.bare = before_run(Board(), structures=None)[0]
+        cls.unread = before_run(Board(), read_memory=False)[0]
+        no_acpi = Board()
+        no_acpi.functions.pop("pmc")
+        cls.no_acpi = before_run(no_acpi)[0]
 
-    # (case, before: "set", "clear", "twins" or "f6", the table after, interfaces, change to the
-    #  board after, warnings expected, notes expected, a line of the text report)
+    # (case, before: "set", "clear", "twins", "f6", "bare" (no SMBIOS table), "unread" (no
+    #  --read-device-memory) or "no_acpi" (no ACPI function), the table after (None: none),
+    #  interfaces, change to the board after, warnings expected, notes expected, a line of the
+    #  text report)
     CASES = (
         ("variant set, as predicted", "set", without(TABLE, DELETED), BOTH, None, (), (),
          'type 9 instance 1, handle 0x0009 "SLOT1": gone, as predicted'),
@@ -140,6 +148,19 @@ class AfterTheFlash(unittest.TestCase):
          '03:00.1: "eth1\\u000aresult: as predicted, exit 0" 02:a0:c9:00:00:02 (permanent)'),
         ("no interface bound to function 1", "set", without(TABLE, DELETED), BOTH[:1], None, (),
          ("lan-no-interface",), "03:00.1: no network interface bound"),
+        ("function 1 gone", "set", without(TABLE, DELETED), BOTH[:1],
+         lambda b: b.functions.pop("lan1"), ("lan-function-gone",), (), "03:00.1: GONE"),
+        ("no SMBIOS table before or now: the rest compared", "bare", None, BOTH, None, (),
+         ("smbios-not-compared",), "not compared: the system showed no table before the flash"),
+        ("no SMBIOS table before, one now", "bare", TABLE, BOTH[1:], None, (),
+         ("smbios-not-compared", "lan-no-interface"),
+         '03:00.1: "eth1" 02:a0:c9:00:00:02 (permanent): the driver\'s address'),
+        ("a report made without --read-device-memory", "unread", without(TABLE, DELETED), BOTH,
+         None, (), ("lan-address-not-predicted",) * 2,
+         '03:00.0: "eth0" 02:a0:c9:00:00:01 (permanent): not compared'),
+        ("a report made without an ACPI function", "no_acpi", without(TABLE, DELETED), BOTH,
+         lambda b: b.functions.pop("pmc"), (), ("acpi-not-recorded",),
+         '03:00.1: "eth1" 02:a0:c9:00:00:02 (permanent): the driver\'s address'),
         ("ACPI decode left off", "set", without(TABLE, DELETED), BOTH,
          lambda b: b.functions["pmc"].set(ACPI_CONTROL, 1, 0x21), ("acpi-decode-differs",), (),
          "now       base 0x0501, control 0x21 (decode off): DIFFERENT"),
@@ -188,9 +209,11 @@ class AfterTheFlash(unittest.TestCase):
                                                 "control": 0x21 | ACPI_DECODE})
         self.assertTrue(check["acpi"]["as_predicted"])
         self.assertEqual(check["lan"], [
-            {"function": "03:00.0", "interface": None, "predicted": "02:a0:c9:00:00:01",
-             "address": None, "addr_assign_type": None, "matches": None},
-            {"function": "03:00.1", "interface": "eth1", "predicted": "02:a0:c9:00:00:02",
+            {"function": "03:00.0", "present": True, "interface": None,
+             "predicted": "02:a0:c9:00:00:01", "address": None, "addr_assign_type": None,
+             "matches": None},
+            {"function": "03:00.1", "present": True, "interface": "eth1",
+             "predicted": "02:a0:c9:00:00:02",
              "address": "02:a0:c9:00:00:02", "addr_assign_type": 0, "matches": True}])
         status, text, _, _ = after_flash(self.set, flashed(Board()), TABLE, BOTH[1:])
         self.assertEqual(status, 1)
@@ -232,12 +255,115 @@ class ReportsItWrites(unittest.TestCase):
                 self.assertEqual([s["instance"] for s in smbios["deleted"]], [1])
 
 
-    def test_a_report_nested_as_deep_as_the_limit_is_read(self):
+    def test_a_report_nested_as_deep_as_the_limit_is_read_then_held_to_the_schema(self):
         report = json.loads(before_run(Board())[0])
         report["x"] = json.loads("[" * 32 + "]" * 32)  # the root at depth 0: its deepest, 32
         status, _, err, _ = after_flash(json.dumps(report), flashed(Board()),
                                         without(TABLE, DELETED), BOTH)
-        self.assertEqual(status, 0, err)
+        # Read to its end (one deeper is refused as nesting), then refused for the member only.
+        self.assertEqual(status, 2, err)
+        self.assertIn('`the document`: expected no member "x": the members here are `schema`',
+                      err)
+
+
+def changed(report, path, value=None, drop=False):
+    """A copy of report with the member at path (keys and indexes) set to value, or dropped."""
+    copy = json.loads(json.dumps(report))
+    *parents, last = path
+    target = copy
+    for key in parents:
+        target = target[key]
+    if drop:
+        del target[last]
+    else:
+        target[last] = value
+    return copy
+
+
+class ReaderAndSchema(unittest.TestCase):
+    """The report --after-flash reads and the schema board-check ships, fed the same documents:
+    a rule of one member is both's; a rule between members, or of a report the check cannot use,
+    is the reader's alone, since a schema cannot say it."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.report = json.loads(before_run(Board())[0])
+
+    def test_refuse_the_same_documents(self):
+        r = self.report
+        structure = ("os", "smbios", "structures", 0)
+        record = ("lan", "functions", 0, "record")
+        top = 2 ** 64 - 1
+        # (case, document, the schema allows it, the reader takes it)
+        rows = (
+            ("as written", r, True, True),
+            ("a member the report has not", changed(r, ("x",), 1), False, False),
+            ("a structure member misspelt beside the right one", changed(r, (*structure,
+             "handel"), 9), False, False),
+            ("a structure member misspelt instead", changed(changed(r, (*structure, "handel"),
+             9), (*structure, "handle"), drop=True), False, False),
+            ("a member name with a backslash", changed(r, (*structure, "han\\dle"), 9), False,
+             False),
+            ("a LAN function's member misspelt", changed(r, ("lan", "functions", 1, "presnt"),
+             True), False, False),
+            ("a member the check does not use, gone", changed(r, ("setup_items",), drop=True),
+             False, False),
+            ("a member the check does not use, as text", changed(r, ("uplink", "speed_code"),
+             "1"), False, False),
+            ("a number of 64 bits", changed(r, ("uplink", "link_status"), top), True, True),
+            ("a number past 64 bits", changed(r, ("uplink", "link_status"), top + 1), False,
+             False),
+            ("a record byte of 255", changed(r, (*record, 6), 255), True, True),
+            ("a record byte of 256", changed(r, (*record, 6), 256), False, False),
+            ("a presence byte of 1", changed(r, (*record, 0), 1), True, True),
+            ("a presence byte of 2", changed(r, (*record, 0), 2), False, False),
+            ("a read of instance 255", changed(r, ("smbios_cleanup", "reads", 1, "instance"),
+             255), True, True),
+            ("a read of instance 256", changed(r, ("smbios_cleanup", "reads", 1, "instance"),
+             256), False, False),
+            ("a structure of type 1", changed(changed(r, (*structure, "type"), 1),
+             (*structure, "formatted"), "01" + r["os"]["smbios"]["structures"][0][
+                 "formatted"][2:]), False, False),
+            ("a location in upper case", changed(r, ("lan", "bridge", "at"), "01:1C.0"), False,
+             False),
+            ("a finding code the tool has not", changed(r, ("notes",), [
+                {"code": "made-up", "message": "", "function": None}]), False, False),
+            ("a finding code of 400,001 characters", changed(r, ("notes",), [
+                {"code": "a-" * 200000 + "a", "message": "", "function": None}]), False, False),
+            ("exit 3", changed(r, ("exit",), 3), False, False),
+            ("no SMBIOS table", changed(r, ("os", "smbios"), None), True, True),
+            # The reader's alone: between members, or a report it cannot compare with.
+            ("exit 2: the run was incomplete", changed(r, ("exit",), 2), True, False),
+            ("made from a dump (no `os`)", changed(r, ("os",), drop=True), True, False),
+            ("the first structure counted as instance 2", changed(r, (*structure, "instance"),
+             2), True, False),
+            ("a formatted area of another handle", changed(r, (*structure, "formatted"),
+             "090b0a00" + r["os"]["smbios"]["structures"][0]["formatted"][8:]), True, False),
+            ("a formatted area one byte longer than its length byte", changed(
+                r, (*structure, "formatted"), r["os"]["smbios"]["structures"][0]["formatted"]
+                + "00"), True, False),
+            ("two structures of one handle", changed(changed(
+                r, ("os", "smbios", "structures", 1, "handle"), 9),
+                ("os", "smbios", "structures", 1, "formatted"), "090d0900" + r["os"]["smbios"][
+                    "structures"][1]["formatted"][8:]), True, False),
+            ("the same structure read twice", changed(r, ("smbios_cleanup", "reads", 1),
+             r["smbios_cleanup"]["reads"][0]), True, False),
+            ("the cleanup runs with nothing read", changed(r, ("smbios_cleanup", "reads"), []),
+             True, False),
+            ("a control register not 4 past the base", changed(r, ("os", "acpi",
+             "control_register"), 72), True, False),
+            ("a LAN function twice", changed(r, ("lan", "functions", 1, "function", "at"),
+             "03:00.0"), True, False),
+        )
+        validator = board_module.schema_validator()
+        for case, document, allowed, taken in rows:
+            with self.subTest(case):
+                self.assertEqual(validator.is_valid(document), allowed)
+                status, _, err, paths = after_flash(json.dumps(document, indent=1),
+                                                    flashed(Board()), without(TABLE, DELETED),
+                                                    BOTH)
+                refused = status == 2 and f"board-check: {paths['before.json']}:" in err
+                self.assertEqual(not refused, taken, err)
 
 
 if __name__ == "__main__":

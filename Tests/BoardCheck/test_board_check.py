@@ -17,6 +17,7 @@ from dumps import (HEADER_TYPE, ISA_BRIDGE, OTHER_BRIDGE, OTHER_PERIPHERAL, RAM_
 from sysfs import (SLOTS, TABLE, before_run, entry_point_3, interface_files, pci_files,
                    smbios_files, structure, tree)
 
+HERE = os.path.dirname(os.path.abspath(__file__))
 MAC_LOW, MAC_HIGH = Lan.MacLowOffset, Lan.MacHighOffset
 DUMP_LIMIT = 64 << 20  # bytes, as --help and the README give it
 TOKEN_FILE_LIMIT = 1 << 20
@@ -164,8 +165,83 @@ class OrdinaryBoard(unittest.TestCase):
         p, status = self.board.predict(dump_text=vmd)
         self.assertEqual(status, 0)
         notes = {n["code"]: n["message"] for n in p["notes"]}
+        # The first 16 named, in the dump's order, the rest counted: one line still.
         names = notes["functions-outside-domain-0"].split(": ", 1)[1].split(", ")
-        self.assertEqual(names, [f"10000:e0:{d:02x}.{f}" for d in range(20) for f in range(2)])
+        every = [f"10000:e0:{d:02x}.{f}" for d in range(20) for f in range(2)]
+        self.assertEqual(names, every[:15] + [every[15] + " and 24 more"])
+        # Sixteen are all named.
+        p, status = self.board.predict(dump_text=text + "".join(
+            "\n" + Function(0xE0, d, f, 0x467F8086, class_code=SATA).text(0x10000)
+            for d in range(8) for f in range(2)))
+        notes = {n["code"]: n["message"] for n in p["notes"]}
+        self.assertTrue(notes["functions-outside-domain-0"].endswith(", 10000:e0:07.1"), notes)
+
+    def test_reads_lspci_output_as_lspci_dash_f_reads_it(self):
+        """Two forms of real lspci output libpci's dump reader passes over: pciutils' own test
+        file whose decoded lines are indented with blanks (lspci/cap-rcec: pciutils' tests/cap-rcec
+        as of its commit e12bd01e, GPL-2.0-or-later), and what this machine's lspci writes with
+        2>&1 when libpci cannot read a function (its `pcilib: ` lines come first)."""
+        lspci = shutil.which("lspci") or shutil.which("lspci", path="/usr/bin:/usr/sbin")
+        self.assertTrue(lspci, "lspci is missing: scripts/install-deps.sh installs pciutils")
+        with open(os.path.join(HERE, "lspci", "cap-rcec"), encoding="ascii") as f:
+            blanks = f.read()
+        self.assertIn("\n        Capabilities: [40] Express", blanks)
+        text = self.board.dump_text() + "\n" + blanks
+        with tempfile.NamedTemporaryFile("w", dir=WORK, suffix=".dump") as f:
+            f.write(text)
+            f.flush()
+            seen = subprocess.run([lspci, "-F", f.name, "-n"], capture_output=True, text=True,
+                                  check=True).stdout
+        self.assertIn("6a:00.4 0807: 8086:0b23", seen)
+        p, status = self.board.predict(dump_text=text)
+        self.assertEqual((status, {k: v for k, v in p.items() if k != "input"}),
+                         (0, {k: v for k, v in self.p.items() if k != "input"}))
+
+        # The board's functions in a sysfs-shaped folder, and one whose config libpci cannot open.
+        with tempfile.TemporaryDirectory(dir=WORK) as root:
+            files = pci_files(self.board)
+            lost = "bus/pci/devices/0000:00:01.0"
+            files.update({f"{lost}/{name}": files[f"bus/pci/devices/0000:00:1f.2/{name}"]
+                          for name in ("vendor", "device", "class", "irq", "resource")})
+            for path, content in files.items():
+                os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
+                with open(os.path.join(root, path), "wb") as f:
+                    f.write(content)
+            mixed = subprocess.run(
+                [lspci, "-A", "linux-sysfs", "-O", f"sysfs.path={root}/bus/pci", "-xxx"],
+                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, check=True).stdout
+        self.assertTrue(mixed.startswith("pcilib: Cannot open "), mixed[:200])
+        # The function lspci could not show has a header and no rows: refused, as any such.
+        status, _, err, paths = run_board_check(["--tokens", "@t", "--dump", "@d"],
+                                                {"t": self.board.token_text(), "d": mixed})
+        self.assertEqual(status, 2, err)
+        self.assertIn(f"{paths['d']}:{line_of(mixed, 'WARNING')}: expected row 0x00 of 00:01.0",
+                      err)
+        # Without it, the board as ever, the diagnostics passed over wherever they stand; lspci
+        # reads the same functions from it.
+        shown = "".join(line for line in mixed.splitlines(keepends=True)
+                        if not line.startswith(("00:01.0 ", "WARNING: ")))
+        with tempfile.NamedTemporaryFile("w", dir=WORK, suffix=".dump") as f:
+            f.write(shown)
+            f.flush()
+            listed = subprocess.run([lspci, "-F", f.name, "-n"], capture_output=True, text=True,
+                                    check=True).stdout
+        locations = (function.location for function in self.board.functions.values())
+        self.assertEqual([line.split()[0] for line in listed.splitlines()],
+                         sorted(f"{b:02x}:{d:02x}.{fn}" for b, d, fn in locations))
+        diagnostic = mixed.splitlines()[0] + "\n"
+        amid = shown.replace("\n10: ", "\n" + diagnostic + "10: ", 1)
+        for form, dump_text in (("first", shown), ("among the rows", amid)):
+            with self.subTest(form):
+                p, status = self.board.predict(dump_text=dump_text)
+                self.assertEqual((status, {k: v for k, v in p.items() if k != "input"}),
+                                 (0, {k: v for k, v in self.p.items() if k != "input"}))
+        # Indented like a decoded line but after the first row: not lspci's, refused as before.
+        late = self.board.dump_text().replace("\n10: ", "\n    Control: I/O-\n10: ", 1)
+        status, _, err, paths = run_board_check(["--tokens", "@t", "--dump", "@d"],
+                                                {"t": self.board.token_text(), "d": late})
+        self.assertEqual(status, 2)
+        self.assertIn(f"{paths['d']}:{line_of(late, '    Control')}: expected row 0x10", err)
 
 
 class Layouts(unittest.TestCase):
@@ -537,7 +613,8 @@ class BadInput(unittest.TestCase):
              {"board.tokens": good_tokens.replace("96 = 0x1200E0", "96 = 0x1001200E0")}, None,
              "board.tokens", line_of(good_tokens, "96 ="), "too wide for token 96"),
             ("token given twice", {"board.tokens": good_tokens + "PcdBoardVariantFlag = 0\n"},
-             None, "board.tokens", last, "token 131 given again (first at line"),
+             None, "board.tokens", last,
+             f"token 131 given again (first at line {line_of(good_tokens, '131 =')})"),
             ("not a number", {"board.tokens": named.replace("0x1\n", "0x1g\n")}, None,
              "board.tokens", 1, "`0x1g` is not a decimal or 0x-hex number"),
             ("no `=`", {"board.tokens": good_tokens + "131 0\n"}, None, "board.tokens", last,
@@ -737,8 +814,7 @@ class BadInput(unittest.TestCase):
                  ("\\u0000",), "expected no NUL character inside a string"),
                 ("a byte spelled as the report never does",
                  set_member(("os", "smbios", "structures", 0, "strings", 0), "caf\\xC3\\xA9"),
-                 ("caf",), "`os.smbios.structures[0].strings[0]`: expected a string as the report "
-                 "writes one"))) + (
+                 ("caf",), "expected a string as board-check writes one"))) + (
             ("after: an interface address of 5 bytes", bad_address,
              after + ["--sysfs-root", "@sys"],
              "sys/bus/pci/devices/0000:03:00.0/net/eth0/address", 1,

@@ -13,7 +13,7 @@ import subprocess
 import tarfile
 import unittest
 
-from board import ECAM, WORK, Board
+from board import ECAM, NAMES, WORK, Board
 from testkit import DRIVER_VERSION, SOURCE_DIR, read
 
 BUNDLE = os.environ.get("BOARD_CHECK_BUNDLE", "")
@@ -131,6 +131,12 @@ class FieldBundleTest(unittest.TestCase):
                               "--dump", os.path.join(folder, "board.dump"),
                               "--ecam-base", hex(ECAM), "--json"],
                              capture_output=True, text=True, timeout=60)
+        # A list of the user's names the functions: the launcher then gives none of its own.
+        own = subprocess.run(["env", "-i", os.path.join(root, "board-check"),
+                              "--tokens", os.path.join(folder, "board.tokens"),
+                              "--dump", os.path.join(folder, "board.dump"), "--pci-ids", NAMES,
+                              "--ecam-base", hex(ECAM), "--json"],
+                             capture_output=True, text=True, timeout=60)
         # The check after the flash takes no --pci-ids: the launcher gives it none, so what is
         # refused is the missing report, not the options.
         missing = os.path.join(folder, "before.json")
@@ -139,6 +145,9 @@ class FieldBundleTest(unittest.TestCase):
         shutil.rmtree(folder)
         self.assertEqual(after.returncode, 2, after.stderr)
         self.assertTrue(after.stderr.startswith(f"board-check: {missing}: "), after.stderr)
+        self.assertEqual(own.returncode, 0, own.stderr)
+        self.assertEqual(json.loads(own.stdout)["lan"]["bridge"]["name"],
+                         "Fixture vendor Fixture root port")
         self.assertEqual(run.returncode, 0, run.stderr[-3000:])
         report = json.loads(run.stdout)
         self.assertTrue(report["lan"]["bridge"]["name"].startswith(BUNDLED_VENDOR), report["lan"])

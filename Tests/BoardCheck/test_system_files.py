@@ -11,8 +11,8 @@ import unittest
 
 from board import CONFIG_BASE, ECAM, Board, Folder, Sparse, run_board_check
 from boardfacts import Lan
-from sysfs import (DELETED, MACS, TABLE, Fifo, Link, Locked, before_run, entry_point_3,
-                   interface_files, mcfg, pci_files, smbios_files, tree)
+from sysfs import (DELETED, MACS, TABLE, Fifo, Link, Locked, Socket, before_run, entry_point_3,
+                   interface_files, mcfg, pci_files, smbios_files, structure, tree)
 from test_after_flash import BOTH, flashed, without
 
 SYS = "sys/"
@@ -51,12 +51,19 @@ def after_files(before, changes=None, table=without(TABLE, DELETED), interfaces=
 
 def apply(files, changes):
     """files with each change in place of what was at its path (and under it, but for a folder
-    that is only closed)."""
-    for path, content in changes.items():
-        if not isinstance(content, Locked):
-            files = {name: c for name, c in files.items()
-                     if name != path and not name.startswith(path.rstrip("/") + "/")}
-        if not isinstance(content, Gone):
+    that is only closed). A path is looked up by its folders, so that tens of thousands of
+    changes take no longer than their count."""
+    latest = {path.rstrip("/"): i for i, (path, content) in enumerate(changes.items())
+              if not isinstance(content, Locked)}
+
+    def replaced(name, since):
+        """Whether a change after the one numbered since (-1: the files themselves) takes the
+        place of name or of a folder above it."""
+        parts = name.rstrip("/").split("/")
+        return any(latest.get("/".join(parts[:k]), -1) > since for k in range(1, len(parts) + 1))
+    files = {name: c for name, c in files.items() if not replaced(name, -1)}
+    for i, (path, content) in enumerate(changes.items()):
+        if not isinstance(content, Gone) and not replaced(path, i):
             files[path] = content
     # Locked folders last: their files are written before they close.
     return dict(sorted(files.items(), key=lambda item: isinstance(item[1], Locked)))
@@ -68,6 +75,17 @@ def table_files(structures, entry_point):
 
 def with_handle(s, handle):
     return s[:2] + handle.to_bytes(2, "little") + s[4:]
+
+
+def other_domain(count):
+    """count entries named as functions of domain 1, which board-check lists but never opens
+    (files: a folder takes ten times as long to remove)."""
+    return {f"{DEVICES}0001:{n >> 8:02x}:{n >> 3 & 0x1F:02x}.{n & 7}": b""
+            for n in range(count)}
+
+
+# The most entries a folder may list: as many as a domain has functions.
+FOLDER_LIMIT = 65536
 
 
 class HostileSystemFiles(unittest.TestCase):
@@ -105,6 +123,12 @@ class HostileSystemFiles(unittest.TestCase):
             ("a config file linked to /dev/zero", "live", {LAN0 + "config": Link("/dev/zero")},
              (), False, LAN0 + "config", "a symbolic link: expected a function's configuration "
              "space"),
+            ("a config file as a socket", "live", {LAN0 + "config": Socket()}, (), False,
+             LAN0 + "config", "a socket: expected a function's configuration space as a "
+             "regular file"),
+            ("a function folder linked in a loop", "live",
+             {LAN0.rstrip("/"): Link("0000:03:00.0")}, (), False, LAN0 + "config",
+             "a loop of symbolic links on its path: expected a function's configuration space"),
             ("a config file one byte past 4096", "live", {LAN0 + "config": bytes(4097)}, (),
              False, LAN0 + "config", "larger than 4096 bytes, the limit for a function's "
              "configuration space"),
@@ -119,6 +143,10 @@ class HostileSystemFiles(unittest.TestCase):
             ("a function folder of another name", "live", {DEVICES + "0000:03:00": Folder()}, (),
              False, DEVICES + "0000:03:00", "expected a PCI function's folder named "
              "`DDDD:BB:DD.F`, found `0000:03:00`"),
+            ("the functions' folder one entry past its limit", "live",
+             other_domain(FOLDER_LIMIT + 1 - len(Board().functions)), (), False,
+             DEVICES.rstrip("/"), f"more than {FOLDER_LIMIT} entries, the limit for the folder "
+             "of PCI functions"),
             ("the functions' folder closed", "live", {DEVICES: Locked()}, (), True,
              DEVICES.rstrip("/"), "cannot be listed: Permission denied (expected the folder of "
              "PCI functions)"),
@@ -129,7 +157,13 @@ class HostileSystemFiles(unittest.TestCase):
              LAN0 + "resource0", "a pipe: expected a function's memory resource as a regular "
              "file"),
             ("--pci-ids as a pipe", "live", {"names": Fifo()}, ("--pci-ids", "@names"), False,
-             "names", "not a regular file: expected a pci.ids name list"),
+             "names", "a pipe: expected a pci.ids name list as a regular file"),
+            ("--pci-ids as a socket", "live", {"names": Socket()}, ("--pci-ids", "@names"),
+             False, "names", "a socket: expected a pci.ids name list as a regular file"),
+            # libpci stops on the line it cannot parse: that file and line are the refusal's.
+            ("--pci-ids libpci cannot parse", "live", {"names": "8086  Intel\n\tbad\n"},
+             ("--pci-ids", "@names"), False, ("names", 2),
+             "expected a line of a pci.ids name list as libpci reads it (libpci: Parse error)"),
             ("the entry point linked to /dev/zero", "live", {ENTRY: Link("/dev/zero")}, (), False,
              ENTRY, "a symbolic link: expected an SMBIOS entry point as a regular file"),
             ("the DMI table as a pipe", "live", {DMI: Fifo()}, (), False, DMI,
@@ -146,7 +180,7 @@ class HostileSystemFiles(unittest.TestCase):
             ("a net folder closed", "after", {LAN1 + "net": Locked()}, (), True, LAN1 + "net",
              "cannot be listed: Permission denied (expected a function's network interfaces)"),
             ("a function folder closed", "after", {LAN1.rstrip("/"): Locked()}, (), True,
-             LAN1 + "net", "cannot be listed: Permission denied"),
+             LAN1 + "config", "cannot be read: Permission denied"),
             ("an address as a pipe", "after", {LAN0 + "net/eth0/address": Fifo()}, (), False,
              LAN0 + "net/eth0/address", "a pipe: expected an interface's address as a regular "
              "file"),
@@ -194,6 +228,20 @@ class HostileSystemFiles(unittest.TestCase):
              {DEVICES + "0001:00:00.0/config": Fifo(), DEVICES + "10000:e0:17.0/config": Fifo()},
              None, 0, (), ("functions-outside-domain-0",),
              lambda r: "0001:00:00.0, 10000:e0:17.0" in r["notes"][0]["message"]),
+            # The MCFG maps buses 00-1f: token 107 on the last of them, then on the one past it.
+            ("token 107 on the MCFG's last bus, where no function is", "live",
+             {MCFG: mcfg(ECAM, last_bus=0x1F)},
+             lambda b: b.tokens.update({CONFIG_BASE: ECAM + (0x1F << 20)}), 1,
+             ("acpi-function-absent",), (), lambda r: r["warnings"][0]["function"] == "1f:1f.2"),
+            ("token 107 one bus past the MCFG's last", "live", {MCFG: mcfg(ECAM, last_bus=0x1F)},
+             lambda b: b.tokens.update({CONFIG_BASE: ECAM + (0x20 << 20)}), 1,
+             ("token-107-off-space",), (),
+             lambda r: "outside the space at 0xE0000000 (buses 00-1f)" in r["warnings"][0][
+                 "message"]),
+            ("the functions' folder at its limit", "live",
+             other_domain(FOLDER_LIMIT - len(Board().functions)), None, 0, (),
+             ("functions-outside-domain-0",), lambda r: r["notes"][0]["message"].endswith(
+                 f", 0001:00:01.7 and {FOLDER_LIMIT - len(Board().functions) - 16} more")),
             ("no MCFG table", "live", {MCFG: Gone()}, None, 0, (), (),
              lambda r: r["input"]["ecam_base"] is None),
             ("addr_assign_type 1, random", "after", {LAN0 + "net/eth0/addr_assign_type": b"1\n"},

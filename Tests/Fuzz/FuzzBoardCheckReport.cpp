@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: BSD-2-Clause-Patent
 // fuzz_board_check_report: any bytes as the report --after-flash reads. It is
 // refused as `file:line: what was expected`, or accepted; and any JSON the
-// reader accepts, written out again with the report's own writer, reads back
-// as the same document and, when it is a report, as the same report.
+// reader accepts (its strings the bytes the report's text stands for),
+// written out again with the report's own writer, reads back as the same
+// document and, when it is a report, as the same report.
 #include "AfterFlash.h"
 #include "BoardCheckInput.h"
 #include "JsonRead.h"
@@ -55,8 +56,8 @@ bool Same(const JsonValue &A, const JsonValue &B) {
 }
 
 bool Same(const BoardCheck::BeforeRun &A, const BoardCheck::BeforeRun &B) {
-  bool Equal = A.CleanupRuns == B.CleanupRuns && A.Deletes == B.Deletes &&
-               A.Structures.size() == B.Structures.size() &&
+  bool Equal = A.CleanupRuns == B.CleanupRuns && A.SmbiosShown == B.SmbiosShown &&
+               A.Deletes == B.Deletes && A.Structures.size() == B.Structures.size() &&
                A.Functions.size() == B.Functions.size() && A.Acpi.has_value() == B.Acpi.has_value();
   for (size_t I = 0; Equal && I < A.Structures.size(); I++) {
     const auto &X = A.Structures[I], &Y = B.Structures[I];
@@ -77,46 +78,6 @@ bool Same(const BoardCheck::BeforeRun &A, const BoardCheck::BeforeRun &B) {
   return Equal;
 }
 
-// Strict UTF-8 without NUL, as every string board-check writes is.
-bool Utf8(const std::string &S) {
-  for (size_t I = 0; I < S.size();) {
-    const auto C = static_cast<unsigned char>(S[I]);
-    const size_t Length = C < 0x80             ? 1
-                          : (C & 0xE0) == 0xC0 ? 2
-                          : (C & 0xF0) == 0xE0 ? 3
-                          : (C & 0xF8) == 0xF0 ? 4
-                                               : 0;
-    if (C == 0 || Length == 0 || I + Length > S.size() || (Length == 2 && C < 0xC2) || C > 0xF4) {
-      return false;
-    }
-    UINT32 Point = Length == 1 ? C : C & (0x7F >> Length);
-    for (size_t K = 1; K < Length; K++) {
-      const auto Next = static_cast<unsigned char>(S[I + K]);
-      if ((Next & 0xC0) != 0x80) {
-        return false;
-      }
-      Point = Point << 6 | (Next & 0x3F);
-    }
-    if ((Length == 3 && (Point < 0x800 || (Point >= 0xD800 && Point <= 0xDFFF))) ||
-        (Length == 4 && (Point < 0x10000 || Point > 0x10FFFF))) {
-      return false;
-    }
-    I += Length;
-  }
-  return true;
-}
-
-bool AllUtf8(const JsonValue &V) {
-  bool Valid = V.What != JsonValue::Kind::String || Utf8(V.Text);
-  for (const std::string &Key : V.Keys) {
-    Valid = Valid && Utf8(Key);
-  }
-  for (const JsonValue &Item : V.Items) {
-    Valid = Valid && AllUtf8(Item);
-  }
-  return Valid;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
@@ -128,10 +89,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   } catch (const BoardCheck::BadInput &Error) {
     Fuzz::CheckRefusal(Error, {Path}, Fuzz::LinesIn(Text));
     return 0;
-  }
-  // The writer escapes what is not UTF-8, so such a string could never read back the same.
-  if (!AllUtf8(Document)) {
-    Fuzz::Broken("accepted a string that is not UTF-8");
   }
   const std::string AgainPath = Fuzz::WriteInput("again.json", Write(Document));
   Fuzz::CheckReadsBack(

@@ -8,8 +8,10 @@ entry points, its report before the flash), so the seeds follow the fixtures.
 
 The SMBIOS target takes the entry point's length as its first byte, then the entry point, then
 the table (FuzzBoardCheckSmbios.cpp). The report is board-check's own (BOARD_CHECK, --live on
-the board's sysfs-shaped folder).
+the board's sysfs-shaped folder), with the paths of its run made relative to the run's folder,
+so that every build fuzzes from the same seeds wherever it lives.
 """
+import json
 import os
 import shutil
 import sys
@@ -39,7 +41,16 @@ def seeds():
     yield "smbios/no-strings", smbios_seed((structure(9, 0x0100), structure(127, 0x0101)),
                                            entry_point_3)
     for name, b in (("report/board", board), ("report/variant-set", flagged)):
-        yield name, before_run(b)[0].encode()
+        yield name, relative(before_run(b)[0]).encode()
+
+
+def relative(report):
+    """The report with the folder its run wrote its files in taken out of its paths."""
+    folder = os.path.dirname(json.loads(report)["input"]["tokens"])
+    text = report.replace(json.dumps(folder + "/", ensure_ascii=False)[1:-1], "")
+    if folder in text:
+        raise SystemExit(f"board_check_seeds.py: {folder} is still in the report")
+    return text
 
 
 def main():

@@ -29,6 +29,10 @@ def tree_files():
                   if n and os.path.isfile(os.path.join(SOURCE_DIR, n)))
 
 
+# Files of other projects the tests keep as they are, with their own licence.
+THIRD_PARTY = {"Tests/BoardCheck/lspci/cap-rcec": "GPL-2.0-or-later"}
+
+
 def dep5():
     with open(os.path.join(SOURCE_DIR, ".reuse", "dep5"), encoding="utf-8") as f:
         return Copyright(f)
@@ -56,7 +60,8 @@ class Licence(unittest.TestCase):
         # Its report lists each file that lacks copyright or licence as "* PATH".
         lacking = re.findall(r"^\* (\S+)$", run.stdout.split("# SUMMARY")[0], re.M)
         self.assertEqual((run.returncode, lacking), (0, []), run.stdout + run.stderr)
-        self.assertRegex(run.stdout, rf"\n\* Used licenses: {LICENCE}\n")
+        used = ", ".join(sorted({LICENCE, *THIRD_PARTY.values()}))
+        self.assertRegex(run.stdout, rf"\n\* Used licenses: {re.escape(used)}\n")
 
     def test_each_file_of_ours_carries_the_two_lines(self):
         covered = dep5()
@@ -76,9 +81,14 @@ class Licence(unittest.TestCase):
         text = read(os.path.join(SOURCE_DIR, "LICENSES", f"{LICENCE}.txt")).decode()
         self.assertEqual(read(os.path.join(SOURCE_DIR, "LICENSE")).decode(),
                          text.replace("<YEAR> <COPYRIGHT HOLDERS>", LICENCE_HOLDER, 1))
-        self.assertEqual(os.listdir(os.path.join(SOURCE_DIR, "LICENSES")), [f"{LICENCE}.txt"])
+        self.assertEqual(sorted(os.listdir(os.path.join(SOURCE_DIR, "LICENSES"))),
+                         sorted({f"{LICENCE}.txt"} | {f"{lic}.txt" for lic in THIRD_PARTY.values()}))
         for paragraph in dep5().all_files_paragraphs():
             with self.subTest(paragraph.files):
+                theirs = {THIRD_PARTY.get(f) for f in paragraph.files}
+                if theirs != {None}:  # another project's file, kept under its own licence
+                    self.assertEqual(theirs, {paragraph.license.synopsis})
+                    continue
                 self.assertEqual((paragraph.copyright, paragraph.license.synopsis),
                                  (LICENCE_HOLDER, LICENCE))
 
