@@ -37,9 +37,9 @@ char ErrorText[256];
 __attribute__((noreturn)) void OnLibpciError(char *Format, ...) {
   va_list Args;
   va_start(Args, Format);
-  std::vsnprintf(ErrorText, sizeof(ErrorText), Format, Args);
+  (void)std::vsnprintf(ErrorText, sizeof(ErrorText), Format, Args); // a longer message is cut
   va_end(Args);
-  std::longjmp(*ErrorJump, 1);
+  std::longjmp(*ErrorJump, 1); // NOLINT(cert-err52-cpp): libpci's C frames cannot be thrown through
 }
 
 void IgnoreLibpciWarning(char *, ...) {}
@@ -93,7 +93,7 @@ Scan RunLibpci(const std::string &DumpPath) {
   Access->method = PCI_ACCESS_DUMP;
   std::jmp_buf Jump;
   ErrorJump = &Jump;
-  if (setjmp(Jump) != 0) {
+  if (setjmp(Jump) != 0) { // NOLINT(cert-err52-cpp): the way back from OnLibpciError
     ErrorJump = nullptr;
     Result.Error = ErrorText;
     Result.Functions.clear();
@@ -298,7 +298,7 @@ std::string ConfigSpace::NameList;
 
 std::string ToString(PciLocation At) {
   char Text[16];
-  std::snprintf(Text, sizeof(Text), "%02x:%02x.%x", At.Bus, At.Device, At.Function);
+  (void)std::snprintf(Text, sizeof(Text), "%02x:%02x.%x", At.Bus, At.Device, At.Function);
   return Text;
 }
 
