@@ -9,12 +9,13 @@ built for (a driver source as firmware and as the host build board-check runs). 
 finding once, as `file:line: [check] message`, and exits 1 when there is one; 2 when a source is
 compiled by no command of the build (it would go unanalysed) or a database cannot be read.
 
-  check-tidy.py --build BUILD [--source ROOT] [--jobs N]
+  check-tidy.py --build BUILD [--source ROOT] [--clang-tidy PROGRAM] [--jobs N]
 """
 import argparse
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 from concurrent.futures import ThreadPoolExecutor
@@ -27,7 +28,6 @@ SOURCE_FOLDERS = ("Driver", "Library", "HostRuntimeLib", "BoardCheck", "Platform
 SOURCE_SUFFIXES = (".cpp", ".c")
 # (world, database): the firmware compiles are written by cmake/EfiImage.cmake.
 DATABASES = (("firmware", "efi_compile_commands.json"), ("host", "compile_commands.json"))
-CLANG_TIDY = "clang-tidy-14"
 DIAGNOSTIC = re.compile(r"^(?P<file>[^\s:][^:]*):(?P<line>\d+):\d+: (?:warning|error): "
                         r"(?P<message>.*?) \[(?P<checks>[^\]\s]+)\]$")
 
@@ -110,10 +110,10 @@ def header_filter(config):
 
 def analyse(job):
     """clang-tidy on one source; its output and status."""
-    config, database, source = job
+    program, config, database, source = job
     # The header filter admits every header here; which are ours is decided below, by the tree's
     # pattern applied from its root, wherever the clone lives.
-    done = subprocess.run([CLANG_TIDY, f"--config-file={config}", "-p", database,
+    done = subprocess.run([program, f"--config-file={config}", "-p", database,
                            "--header-filter=.*", "--quiet", source],
                           capture_output=True, text=True)
     return source, done
@@ -139,12 +139,17 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--build", required=True, help="the build folder")
     parser.add_argument("--source", default=ROOT, help="the tree's root (default: this clone)")
+    parser.add_argument("--clang-tidy", default="clang-tidy-14", help="the program to run "
+                        "(default: clang-tidy-14, the version the tree's check set is chosen for)")
     parser.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)),
                         help="clang-tidy processes at once (default: one per core this may use)")
     args = parser.parse_args()
     root, build = os.path.abspath(args.source), os.path.abspath(args.build)
     config = os.path.join(root, ".clang-tidy")
     try:
+        if shutil.which(args.clang_tidy) is None:
+            raise BadInput(f"{args.clang_tidy}: not found: install Debian's clang-tidy "
+                           f"(scripts/install-deps.sh names it)")
         headers = header_filter(config)
         chosen = select(root, build)
     except BadInput as e:
@@ -158,7 +163,7 @@ def main():
         os.makedirs(folder, exist_ok=True)
         with open(os.path.join(folder, "compile_commands.json"), "w", encoding="utf-8") as f:
             json.dump(entries, f, indent=1)
-        jobs += [(config, folder, e["file"]) for e in entries]
+        jobs += [(args.clang_tidy, config, folder, e["file"]) for e in entries]
     # A header's finding, seen from several sources and both worlds, is one finding; the worlds
     # may name its types differently (long is 4 bytes in firmware), so the first message stays.
     found, failures = {}, []
