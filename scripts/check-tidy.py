@@ -100,10 +100,14 @@ def select(root, build):
 
 
 def header_filter(config):
-    with open(config, encoding="utf-8") as f:
-        settings = yaml.safe_load(f)
     try:
-        return re.compile(settings["HeaderFilterRegex"])
+        with open(config, encoding="utf-8") as f:
+            return re.compile(yaml.safe_load(f)["HeaderFilterRegex"])
+    except OSError as e:
+        raise BadInput(f"{config}: cannot be read: {e.strerror}")
+    except yaml.YAMLError as e:
+        line = getattr(getattr(e, "problem_mark", None), "line", -1) + 1
+        raise BadInput(f"{config}:{line or 1}: expected YAML: {e}")
     except (KeyError, TypeError, re.error) as e:
         raise BadInput(f"{config}: expected a HeaderFilterRegex that Python can read ({e})")
 
@@ -173,8 +177,11 @@ def main():
             for relative, line, checks, message in mine:
                 found.setdefault((relative, line, checks), message)
             if done.returncode != 0 and not mine:
-                failures.append(f"{os.path.relpath(source, root)}: clang-tidy failed (status "
-                                f"{done.returncode}):\n{done.stdout}{done.stderr}")
+                # A crash, a compile error outside our files, or a line the pattern above
+                # does not read: all of it is shown rather than lost.
+                failures.append(f"{os.path.relpath(source, root)}: clang-tidy ended with status "
+                                f"{done.returncode} and no finding in our files:\n"
+                                f"{done.stdout}{done.stderr}")
     for (relative, line, checks), message in sorted(found.items()):
         print(f"{relative}:{line}: [{checks}] {message}")
     for failure in failures:
