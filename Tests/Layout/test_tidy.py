@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: BSD-2-Clause-Patent
 """scripts/check-tidy.py on a small tree with the repository's own .clang-tidy: a planted finding
 of each family the check set takes is named by file, line and check and fails the run, from the
-firmware database and the host one alike; a source no compile command names, or a database that
-cannot be read, is refused by name."""
+firmware database and the host one alike; a header's finding counts once when the header is ours
+and not at all when it is not; a source no compile command names, or a database that cannot be
+read, is refused by name."""
 import json
 import os
 import shutil
@@ -30,6 +31,11 @@ PLANTED = [
      "host", 5, "performance-unnecessary-value-param"),
 ]
 CLEAN = ("Driver/Clean.cpp", "int Twice(int V) { return V * 2; }\n", "firmware")
+# A header of ours and one of the tests', each with a finding, seen from a source of each world.
+HEADERS = [("Include/Twice.h", "#define TWICE(X) X * 2\n"),
+           ("Tests/Half.h", "#define HALF(X) X / 2\n")]
+USES = ('#include "../Include/Twice.h"\n#include "../Tests/Half.h"\n'
+        "int Use(int V) { return TWICE(V) + HALF(V); }\n")
 
 
 def overwrite(path, text):
@@ -82,6 +88,19 @@ class CheckTidy(unittest.TestCase):
                                  done.stdout)
         self.assertFalse(any(l.startswith(CLEAN[0]) for l in lines), done.stdout)
         self.assertIn("in 5 translation units (3 firmware, 2 host)", lines[-1])
+
+    def test_a_finding_in_a_header_of_ours_counts_once_and_one_in_any_other_not_at_all(self):
+        with scratch() as folder:
+            tree = Tree(folder, [("Driver/Uses.cpp", USES, "firmware"),
+                                 ("BoardCheck/Uses.cpp", USES, "host")])
+            for name, text in HEADERS:
+                tree.write(name, text)
+            done = tree.check()
+        self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
+        findings = done.stdout.splitlines()[:-1]
+        self.assertEqual(len(findings), 1, done.stdout)
+        self.assertTrue(findings[0].startswith("Include/Twice.h:1: [bugprone-macro-parentheses] "),
+                        done.stdout)
 
     def test_a_clean_tree_passes(self):
         with scratch() as folder:
