@@ -54,7 +54,7 @@ std::vector<UINT8> Hex(const JsonPath &P) {
 // The types the report records structures of, and reads.
 UINT8 DeletedType(const JsonPath &P) {
   const UINT64 Type = P.Number(0xFF);
-  const std::vector<UINT8> Types = DeletedTypes();
+  const std::vector<UINT8> &Types = DeletedTypes();
   if (std::find(Types.begin(), Types.end(), Type) == Types.end()) {
     P.Refuse(TextFormat("expected type %u or %u (the types the driver deletes from), found %llu",
                         Types.front(), Types.back(), Type));

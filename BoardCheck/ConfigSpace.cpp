@@ -38,9 +38,9 @@ char ErrorText[256];
 __attribute__((noreturn)) void OnLibpciError(char *Format, ...) {
   va_list Args;
   va_start(Args, Format);
-  std::vsnprintf(ErrorText, sizeof(ErrorText), Format, Args);
+  (void)std::vsnprintf(ErrorText, sizeof(ErrorText), Format, Args); // a longer message is cut
   va_end(Args);
-  std::longjmp(*ErrorJump, 1);
+  std::longjmp(*ErrorJump, 1); // NOLINT(cert-err52-cpp): libpci's C frames cannot be thrown through
 }
 
 void IgnoreLibpciWarning(char *, ...) {}
@@ -118,7 +118,7 @@ Scan RunLibpci(const std::string &DumpPath) {
   Access->method = PCI_ACCESS_DUMP;
   std::jmp_buf Jump;
   ErrorJump = &Jump;
-  if (setjmp(Jump) != 0) {
+  if (setjmp(Jump) != 0) { // NOLINT(cert-err52-cpp): the way back from OnLibpciError
     ErrorJump = nullptr;
     Result.Error = ErrorText;
     while (!Result.Error.empty() && Result.Error.back() == '\n') {

@@ -97,7 +97,7 @@ std::vector<MissingToken> EveryMissingToken(const ConfigSpace &Space, const Toke
   if (pipe(Pipe) != 0) {
     return {};
   }
-  std::fflush(nullptr); // nothing buffered is written twice
+  (void)std::fflush(nullptr); // nothing buffered is written twice; a failed write shows later
   const pid_t Child = fork();
   if (Child < 0) {
     close(Pipe[0]);

@@ -10,7 +10,7 @@
 
 int main(int Argc, char **Argv) {
   if (Argc > 2) {
-    std::fprintf(stderr, "usage: board-check-codes [OUT]\n");
+    (void)std::fprintf(stderr, "usage: board-check-codes [OUT]\n");
     return 2;
   }
   std::FILE *Out = Argc == 2 ? std::fopen(Argv[1], "w") : stdout;
@@ -19,9 +19,10 @@ int main(int Argc, char **Argv) {
     return 1;
   }
   for (const BoardCheck::FindingCode &C : BoardCheck::FindingCodes) {
-    std::fprintf(Out, "%s\t%s\t%s\t%s\n", C.Code,
-                 C.Kind == BoardCheck::Warning ? "warning" : "note",
-                 C.Mode == BoardCheck::Before ? "before" : "after", C.Meaning);
+    // A failed write shows in the stream's error state, checked once below.
+    (void)std::fprintf(Out, "%s\t%s\t%s\t%s\n", C.Code,
+                       C.Kind == BoardCheck::Warning ? "warning" : "note",
+                       C.Mode == BoardCheck::Before ? "before" : "after", C.Meaning);
   }
   return std::fflush(Out) == 0 && !std::ferror(Out) && (Out == stdout || std::fclose(Out) == 0) ? 0
                                                                                                 : 1;

@@ -67,7 +67,7 @@ std::string Excerpt(const std::string &Text) {
       Out += static_cast<char>(C);
     } else {
       char Escape[8];
-      std::snprintf(Escape, sizeof(Escape), "\\x%02X", C);
+      (void)std::snprintf(Escape, sizeof(Escape), "\\x%02X", C);
       Out += Escape;
     }
   }

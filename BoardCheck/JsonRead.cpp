@@ -168,7 +168,7 @@ private:
   unsigned Hex4() {
     unsigned V = 0;
     for (int I = 0; I < 4; I++, At++) {
-      const char C = At < Text.size() ? Text[At] : 0;
+      const char C = At < Text.size() ? Text[At] : '\0';
       const int D = C >= '0' && C <= '9'   ? C - '0'
                     : C >= 'a' && C <= 'f' ? C - 'a' + 10
                     : C >= 'A' && C <= 'F' ? C - 'A' + 10
@@ -235,7 +235,7 @@ private:
         continue;
       }
       At++;
-      const char E = At < Text.size() ? Text[At] : 0;
+      const char E = At < Text.size() ? Text[At] : '\0';
       const char *Simple = "\"\\/bfnrt";
       const char *Meant = "\"\\/\b\f\n\r\t";
       if (E != 0 && std::string(Simple).find(E) != std::string::npos) {

@@ -94,7 +94,7 @@ std::string Quote(const std::string &Text) {
       Out += Byte;
     } else if (C < 0x20 || C == 0x7F) {
       char Escape[8];
-      std::snprintf(Escape, sizeof(Escape), "\\u%04x", C);
+      (void)std::snprintf(Escape, sizeof(Escape), "\\u%04x", C);
       Out += Escape;
     } else {
       Out += Byte;

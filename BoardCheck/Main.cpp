@@ -30,7 +30,7 @@
 
 namespace {
 
-const std::string Usage =
+const std::string Usage = // NOLINT(cert-err58-cpp): a catch could only end the tool too
     "usage: board-check --tokens FILE (--dump FILE | --live) [--ecam-base ADDRESS]\n"
     "                   [--read-device-memory] [--sysfs-root DIR] [--json] [--pci-ids FILE]\n"
     "       board-check --after-flash BEFORE.json [--sysfs-root DIR] [--json]\n"
@@ -214,7 +214,7 @@ int AfterFlash(const Options &O) {
 
 int main(int Argc, char **Argv) {
   // A reader that goes away is a failed write (EPIPE), not a silent death.
-  std::signal(SIGPIPE, SIG_IGN);
+  (void)std::signal(SIGPIPE, SIG_IGN);
   if (fcntl(STDOUT_FILENO, F_GETFD) < 0) {
     // Closed, it would be taken by the next file opened (a dump, say).
     std::cerr << "board-check: standard output: closed: the report cannot be written\n";

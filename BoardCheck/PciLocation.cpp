@@ -8,7 +8,7 @@ namespace BoardCheck {
 
 std::string ToString(PciLocation At) {
   char Text[16];
-  std::snprintf(Text, sizeof(Text), "%02x:%02x.%x", At.Bus, At.Device, At.Function);
+  (void)std::snprintf(Text, sizeof(Text), "%02x:%02x.%x", At.Bus, At.Device, At.Function);
   return Text;
 }
 

@@ -19,7 +19,11 @@
 namespace BoardCheck {
 namespace {
 
-std::string Root = "/sys";
+// Made on first use, not before main, where nothing could catch a throw.
+std::string &Root() {
+  static std::string Folder = "/sys";
+  return Folder;
+}
 
 // More entries than any sysfs folder holds (a domain has at most 65,536 functions).
 constexpr size_t FolderEntryLimit = 65536;
@@ -30,9 +34,9 @@ constexpr size_t FolderEntryLimit = 65536;
 
 } // namespace
 
-void SetSysfsRoot(const std::string &NewRoot) { Root = NewRoot; }
-const std::string &SysfsRoot() { return Root; }
-std::string SysfsPath(const std::string &Relative) { return Root + "/" + Relative; }
+void SetSysfsRoot(const std::string &NewRoot) { Root() = NewRoot; }
+const std::string &SysfsRoot() { return Root(); }
+std::string SysfsPath(const std::string &Relative) { return Root() + "/" + Relative; }
 
 std::string PciDevicePath(PciLocation At) {
   return SysfsPath("bus/pci/devices/0000:" + ToString(At));

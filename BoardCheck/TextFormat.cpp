@@ -16,7 +16,7 @@ std::string TextFormat(const char *Text, ...) {
   va_end(Args);
   std::string Out(Length > 0 ? static_cast<size_t>(Length) : 0, '\0');
   if (Length > 0) {
-    std::vsnprintf(Out.data(), Out.size() + 1, Text, Again);
+    (void)std::vsnprintf(Out.data(), Out.size() + 1, Text, Again); // Length, as measured
   }
   va_end(Again);
   return Out;

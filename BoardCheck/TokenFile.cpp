@@ -48,7 +48,7 @@ std::optional<UINT64> ParseNumber(const std::string &Text) {
     if (std::isdigit(static_cast<unsigned char>(C))) {
       Digit = static_cast<UINT64>(C - '0');
     } else if (Hex && Lower >= 'a' && Lower <= 'f') {
-      Digit = static_cast<UINT64>(Lower - 'a' + 10);
+      Digit = static_cast<UINT64>(Lower - 'a') + 10;
     } else {
       return std::nullopt;
     }

@@ -10,7 +10,7 @@ namespace Host {
 namespace {
 
 void AbortOnFault(const char *Message) {
-  std::fprintf(stderr, "host runtime fault: %s\n", Message);
+  (void)std::fprintf(stderr, "host runtime fault: %s\n", Message);
   std::abort();
 }
 
@@ -28,7 +28,7 @@ void Fault(const char *Format, ...) {
   char Message[512];
   va_list Args;
   va_start(Args, Format);
-  std::vsnprintf(Message, sizeof(Message), Format, Args);
+  (void)std::vsnprintf(Message, sizeof(Message), Format, Args); // a longer message is cut
   va_end(Args);
   CurrentHandler(Message);
 }

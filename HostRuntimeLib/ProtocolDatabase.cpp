@@ -42,10 +42,8 @@ EFI_STATUS ProtocolDatabase::Install(EFI_HANDLE *Handle, const EFI_GUID *Guid,
   if (*Handle == nullptr) {
     Handles.push_back(std::make_unique<HandleRecord>());
     Record = Handles.back().get();
-  } else if ((Record = FindHandle(*Handle)) == nullptr) {
-    return EFI_INVALID_PARAMETER;
-  } else if (FindOn(Record, *Guid) != nullptr) {
-    return EFI_INVALID_PARAMETER; // one instance of a protocol per handle
+  } else if ((Record = FindHandle(*Handle)) == nullptr || FindOn(Record, *Guid) != nullptr) {
+    return EFI_INVALID_PARAMETER; // no such handle, or a second instance of a protocol on it
   }
   Record->Interfaces.push_back({*Guid, Interface, NextOrder, NextOrder});
   NextOrder++;

@@ -26,7 +26,7 @@ Runtime::~Runtime() {
 
 Runtime &Runtime::Current() {
   if (Instance == nullptr) {
-    std::fprintf(stderr, "host runtime: called with no runtime alive\n");
+    (void)std::fprintf(stderr, "host runtime: called with no runtime alive\n");
     std::abort();
   }
   return *Instance;

@@ -16,6 +16,43 @@ set(EFI_CXX_FLAGS
     -gdwarf -fdebug-compilation-dir=. -ffile-prefix-map=${CMAKE_BINARY_DIR}/=build/
     -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
 
+# CMake's compilation database leaves custom commands out, so each firmware compile is also
+# written, as the same command, to efi_compile_commands.json in the build folder: clang-tidy
+# reads it beside compile_commands.json. Written once all images are known, and only when it
+# changes.
+function(efi_json_string OUT TEXT)
+  string(REPLACE "\\" "\\\\" TEXT "${TEXT}")
+  string(REPLACE "\"" "\\\"" TEXT "${TEXT}")
+  set(${OUT} "\"${TEXT}\"" PARENT_SCOPE)
+endfunction()
+function(efi_compile_entry SOURCE OBJECT)
+  set(words)
+  foreach(word IN LISTS ARGN)
+    efi_json_string(word "${word}")
+    list(APPEND words "${word}")
+  endforeach()
+  list(JOIN words ", " words)
+  efi_json_string(dir "${CMAKE_CURRENT_BINARY_DIR}")
+  efi_json_string(file "${SOURCE}")
+  efi_json_string(out "${OBJECT}")
+  set_property(GLOBAL APPEND PROPERTY EFI_COMPILE_ENTRIES
+               "{\"directory\": ${dir}, \"file\": ${file}, \"output\": ${out}, \"arguments\": [${words}]}")
+endfunction()
+function(efi_write_compile_commands)
+  get_property(entries GLOBAL PROPERTY EFI_COMPILE_ENTRIES)
+  list(JOIN entries ",\n" entries)
+  set(path ${CMAKE_BINARY_DIR}/efi_compile_commands.json)
+  set(text "[\n${entries}\n]\n")
+  set(old)
+  if(EXISTS ${path})
+    file(READ ${path} old)
+  endif()
+  if(NOT old STREQUAL text)
+    file(WRITE ${path} "${text}")
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL efi_write_compile_commands)
+
 # add_efi_image(<target> SUBSYSTEM efi_boot_service_driver|efi_application
 #               ENTRY <symbol> OUTPUT <file name> SOURCES ... [INCLUDES ...]
 #               [LINK_OPTIONS ...])
@@ -41,10 +78,12 @@ function(add_efi_image TARGET)
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${abs})
     string(MAKE_C_IDENTIFIER ${rel} id)
     set(obj ${objdir}/${id}.obj)
+    set(compile ${EFI_CXX} ${EFI_CXX_FLAGS} ${includes} -MD -MF ${obj}.d -c ${abs} -o ${obj})
+    efi_compile_entry(${abs} ${obj} ${compile})
     add_custom_command(
       OUTPUT ${obj}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${objdir}
-      COMMAND ${EFI_CXX} ${EFI_CXX_FLAGS} ${includes} -MD -MF ${obj}.d -c ${abs} -o ${obj}
+      COMMAND ${compile}
       DEPENDS ${abs} ${EFI_DEPENDS}
       DEPFILE ${obj}.d
       COMMENT "EFI compile ${rel}"

@@ -4,10 +4,10 @@
 # Installs the Debian packages the build and the tests need, when missing: root is needed only
 # then.
 set -euo pipefail
-packages=(clang lld clang-format cmake ninja-build libgtest-dev googletest libclang-rt-14-dev python3
+packages=(clang lld clang-format clang-tidy cmake ninja-build libgtest-dev googletest libclang-rt-14-dev python3
           qemu-system-x86 ovmf uefitool-cli mtools pkg-config libpci-dev pci.ids pciutils gdb
           python3-jsonschema time linux-image-amd64 busybox-static dmidecode
-          dpkg-dev lintian mandoc graphviz reuse python3-debian)
+          dpkg-dev lintian mandoc graphviz reuse python3-debian python3-yaml)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
