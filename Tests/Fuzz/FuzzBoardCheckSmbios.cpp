@@ -11,6 +11,7 @@
 #include "SmbiosTable.h"
 #include "SysfsFiles.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -41,6 +42,13 @@ std::string EntryPoint30(size_t TableLength) {
 }
 
 std::string TableOf(const std::vector<BoardCheck::SmbiosStructure> &Structures) {
+  // The end-of-table structure takes a handle none of the structures has: a table
+  // may well use 0xFEFF, the one firmware usually gives it.
+  UINT16 EndHandle = 0xFEFF;
+  while (std::any_of(Structures.begin(), Structures.end(),
+                     [&](const BoardCheck::SmbiosStructure &S) { return S.Handle == EndHandle; })) {
+    EndHandle--;
+  }
   std::string T;
   for (const BoardCheck::SmbiosStructure &S : Structures) {
     T.append(S.Formatted.begin(), S.Formatted.end());
@@ -49,7 +57,10 @@ std::string TableOf(const std::vector<BoardCheck::SmbiosStructure> &Structures) 
     }
     T += std::string(S.Strings.empty() ? 2 : 1, '\0');
   }
-  return T + std::string("\x7f\x04\xff\xfe\0\0", 6);
+  T += std::string("\x7f\x04", 2);
+  T += static_cast<char>(EndHandle & 0xFF);
+  T += static_cast<char>(EndHandle >> 8);
+  return T + std::string(2, '\0');
 }
 
 void CheckStructures(const std::vector<BoardCheck::SmbiosStructure> &Structures) {
