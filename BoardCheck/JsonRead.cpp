@@ -274,6 +274,8 @@ private:
   unsigned Line = 1;
 };
 
+} // namespace
+
 const char *KindName(JsonValue::Kind Kind) {
   switch (Kind) {
   case JsonValue::Kind::Null:
@@ -291,8 +293,6 @@ const char *KindName(JsonValue::Kind Kind) {
   }
   return "?";
 }
-
-} // namespace
 
 const JsonValue *JsonValue::Find(const std::string &Key) const {
   for (size_t I = 0; I < Keys.size(); I++) {

@@ -33,6 +33,9 @@ JsonValue ReadJsonFile(const std::string &Path, size_t Limit);
 // JSON text of our own (the schema), its strings as they are.
 JsonValue ParseJson(const std::string &Name, std::string Text);
 
+// "a string", "an object"...: a value's kind as the refusals name it.
+const char *KindName(JsonValue::Kind Kind);
+
 // Member access that refuses, naming the file, the value's line and its path
 // in the document ("lan.functions[1].record"), when a member is missing or of
 // another type.

@@ -42,24 +42,6 @@ const JsonValue &Schema() {
   return Root;
 }
 
-const char *KindName(JsonValue::Kind Kind) {
-  switch (Kind) {
-  case JsonValue::Kind::Null:
-    return "null";
-  case JsonValue::Kind::Bool:
-    return "a boolean";
-  case JsonValue::Kind::Number:
-    return "a number";
-  case JsonValue::Kind::String:
-    return "a string";
-  case JsonValue::Kind::Array:
-    return "an array";
-  case JsonValue::Kind::Object:
-    return "an object";
-  }
-  return "?";
-}
-
 bool Equal(const JsonValue &A, const JsonValue &B) {
   if (A.What != B.What || A.Flag != B.Flag || A.Number != B.Number || A.Text != B.Text ||
       A.Keys != B.Keys || A.Items.size() != B.Items.size()) {
