@@ -29,8 +29,13 @@ CHANGELOG = os.path.join(TOOL, "debian", "changelog")
 # An option as a reader types it, and one rendered with a hyphen (U+2010) a shell does not take.
 OPTION = re.compile(r"(?<![\w-])--[a-z][a-z-]*")
 DASHED_WORD = re.compile(r"(?<![\w\-\u2010])[\-\u2010]{1,2}[a-z][\w\-\u2010]*")
-SIZE = re.compile(r"at most (\d+) (MiB|KiB|bytes)")
+LIMIT = re.compile(r"\b(file|lines) of at most (\d+) (MiB|KiB|bytes)")
 UNITS = {"bytes": 1, "KiB": 1 << 10, "MiB": 1 << 20}
+
+
+def limits(text):
+    """{"file" or "lines": bytes} of the limits a text gives."""
+    return {what: int(n) * UNITS[unit] for what, n, unit in LIMIT.findall(" ".join(text.split()))}
 
 
 def first_entry():
@@ -138,10 +143,10 @@ class Help(unittest.TestCase):
             with self.subTest(option=option):
                 part = usage.split(f"\n  {option} ", 1)[1].split("\n  --", 1)[0]
                 body = text.split(f"\n   {subsection}\n", 1)[1].split("\n   ", 1)[0]
-                shown = {int(n) * UNITS[u] for n, u in SIZE.findall(part)}
-                self.assertTrue(shown, part)
-                self.assertLessEqual(shown, {int(n) * UNITS[u] for n, u in SIZE.findall(body)},
-                                     body)
+                shown, said = limits(part), limits(body)
+                self.assertIn("file", shown, part)
+                for limit, size in shown.items():
+                    self.assertEqual(size, said.get(limit), f"{option}: its {limit} limit")
 
     def test_exit_statuses_are_the_man_pages_and_the_tools(self):
         page = sections(render(MAN_PAGE))["EXIT STATUS"]
