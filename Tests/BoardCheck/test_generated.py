@@ -26,9 +26,9 @@ MAN_PAGE = os.environ.get("BOARD_CHECK_MAN", "")
 PACKAGE = os.environ.get("BOARD_CHECK_DEB", "")
 TOOL = os.path.join(SOURCE_DIR, "BoardCheck")
 CHANGELOG = os.path.join(TOOL, "debian", "changelog")
-# An option as a reader types it, and one rendered with a hyphen (U+2010) a shell does not take.
+# An option as a reader types it, and a dash-led word as mandoc's tree shows it (\- or -).
 OPTION = re.compile(r"(?<![\w-])--[a-z][a-z-]*")
-DASHED_WORD = re.compile(r"(?<![\w\-\u2010])[\-\u2010]{1,2}[a-z][\w\-\u2010]*")
+DASHED_WORD = re.compile(r"(?<![\w\\\x1e-])(?:\\-|-)+[A-Za-z][\w\\\x1e-]*")
 LIMIT = re.compile(r"\b(file|lines) of at most (\d+) (MiB|KiB|bytes)")
 UNITS = {"bytes": 1, "KiB": 1 << 10, "MiB": 1 << 20}
 
@@ -64,9 +64,19 @@ def sections(text):
     return out
 
 
-def unreadable_words(text):
-    """Dash-led words a reader could not type as they stand: a hyphen where a minus belongs."""
-    return sorted({w for w in DASHED_WORD.findall(text) if "\u2010" in w})
+def unescaped_dashes(page):
+    """`page:line: word` of each dash-led word (an option) with a dash that roff reads as a
+    hyphen, which renderers may show as one and a reader's copy then fails: as mandoc parses
+    the page (-T tree), where a minus stays `\\-` and a hyphen inside a text word is 0x1E."""
+    tree = subprocess.run(["mandoc", "-T", "tree", page], capture_output=True, text=True,
+                          check=True).stdout
+    out = []
+    for line in tree.split("\n"):  # not splitlines(): 0x1E is a line break to it
+        if m := re.match(r"^\s*(.*) \(text\) \*?(\d+):", line):
+            for word in DASHED_WORD.findall(m[1]):
+                if "\x1e" in word or re.search(r"(?<!\\)-", word):
+                    out.append(f"{page}:{m[2]}: {word.replace(chr(0x1E), '-')}")
+    return out
 
 
 def help_parts():
@@ -217,7 +227,7 @@ class ManPage(unittest.TestCase):
         self.assertTrue(MAN_PAGE.endswith(".1"))
 
     def test_every_option_reads_as_typed(self):
-        self.assertEqual(unreadable_words(self.text), [])
+        self.assertEqual(unescaped_dashes(MAN_PAGE), [])
         usage = subprocess.run([BOARD_CHECK, "--help"], capture_output=True, text=True).stdout
         self.assertEqual(sorted(set(OPTION.findall(self.text)) - set(OPTION.findall(usage))), [])
 
@@ -283,9 +293,9 @@ class ManPageEscapes(unittest.TestCase):
             with open(page, encoding="utf-8") as f:
                 self.assertEqual([l for l in f if len(l.rstrip("\n").encode()) > 80], [])
             text = render(page)
+            self.assertEqual(unescaped_dashes(page), [])
         self.assertEqual(findings_shown(text)[("before", "warning")],
                          [(f"fixture-code-{i}", m + ".") for i, m in enumerate(self.MEANINGS)])
-        self.assertEqual(unreadable_words(text), [])
 
 
 class PackageFields(unittest.TestCase):
