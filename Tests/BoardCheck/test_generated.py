@@ -225,6 +225,11 @@ class ManPage(unittest.TestCase):
         self.assertEqual(entry.version.upstream_version, DRIVER_VERSION)
         # The section is the one the page is installed under.
         self.assertTrue(MAN_PAGE.endswith(".1"))
+        # And what the reader sees at the foot of the page.
+        foot = subprocess.run(["mandoc", "-T", "ascii", MAN_PAGE], capture_output=True,
+                              text=True, check=True).stdout.rstrip("\n").split("\n")[-1]
+        self.assertEqual(re.split(r"\s{2,}", foot.strip()),
+                         [f"board-check {DRIVER_VERSION}", date, "BOARD-CHECK(1)"])
 
     def test_every_option_reads_as_typed(self):
         self.assertEqual(unescaped_dashes(MAN_PAGE), [])
