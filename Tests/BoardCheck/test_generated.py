@@ -43,10 +43,10 @@ def first_entry():
         return Changelog(f, max_blocks=1)[0]
 
 
-def render(page, *options):
+def render(page):
     """The page as a reader sees it: mandoc's UTF-8 rendering, one line per paragraph, without
     the overstrike of bold and underline."""
-    done = subprocess.run(["mandoc", "-T", "utf8", "-O", "width=1000", *options, page],
+    done = subprocess.run(["mandoc", "-T", "utf8", "-O", "width=1000", page],
                           capture_output=True, text=True, env={"LC_ALL": "C.UTF-8"})
     if done.returncode != 0:
         raise AssertionError(f"mandoc {page}: {done.stderr}")
