@@ -7,10 +7,10 @@ source, the list of codes) and manpage.py's escapes on a fixture of awkward mean
 package's control fields (its own files, dpkg-shlibdeps, the changelog). Quick: the package is
 the one the build made, read, not made again."""
 import email.utils
-import math
 import os
 import re
 import shlex
+import shutil
 import subprocess
 import sys
 import unittest
@@ -304,33 +304,34 @@ class ManPageEscapes(unittest.TestCase):
 
 
 class PackageFields(unittest.TestCase):
+    """The control fields against what dpkg's own tools say of the package's files, extracted
+    once into a source-package shape (debian/control beside the files)."""
+
     @classmethod
     def setUpClass(cls):
         cls.fields = dict(re.findall(r"(?m)^([\w-]+): (.*)$", subprocess.run(
             ["dpkg-deb", "-f", PACKAGE], capture_output=True, text=True, check=True).stdout))
+        cls.work = scratch("deb-")
+        cls.addClassCleanup(cls.work.cleanup)
+        os.mkdir(os.path.join(cls.work.name, "debian"))
+        with open(os.path.join(cls.work.name, "debian", "control"), "w") as f:
+            f.write("Source: board-check\nMaintainer: a <a@b>\n\nPackage: board-check\n"
+                    "Architecture: amd64\nDescription: a\n a\n")
+        shutil.copy(CHANGELOG, os.path.join(cls.work.name, "debian", "changelog"))
+        subprocess.run(["dpkg-deb", "-x", PACKAGE, os.path.join(cls.work.name, "root")],
+                       check=True)
 
-    def test_installed_size_is_dpkgs_sum_of_what_it_installs(self):
-        # deb-substvars(5): each regular file and link in 1 KiB units rounded up, 1 for anything
-        # else (the folders).
-        listing = subprocess.run(["dpkg-deb", "--contents", PACKAGE], capture_output=True,
-                                 text=True, check=True).stdout.splitlines()
-        total = 0
-        for line in listing:
-            mode, _, size, _, _, name = line.split(None, 5)
-            if mode[0] == "l":
-                total += math.ceil(len(name.split(" -> ", 1)[1]) / 1024)
-            else:
-                total += math.ceil(int(size) / 1024) if mode[0] == "-" else 1
-        self.assertEqual(int(self.fields["Installed-Size"]), total)
+    def dpkg(self, *command):
+        return subprocess.run(command, cwd=self.work.name, capture_output=True, text=True,
+                              check=True).stdout
+
+    def test_installed_size_is_what_dpkg_gencontrol_counts_of_what_it_installs(self):
+        control = self.dpkg("dpkg-gencontrol", "-Proot", "-O", "-ffiles")
+        self.assertEqual(self.fields["Installed-Size"],
+                         re.search(r"(?m)^Installed-Size: (\d+)$", control)[1])
 
     def test_depends_is_dpkg_shlibdeps_and_the_name_list(self):
-        with scratch("deb-") as root:
-            subprocess.run(["dpkg-deb", "-x", PACKAGE, root], check=True)
-            os.mkdir(os.path.join(root, "debian"))
-            with open(os.path.join(root, "debian", "control"), "w") as f:
-                f.write("Source: board-check\n\nPackage: board-check\nArchitecture: amd64\n")
-            out = subprocess.run(["dpkg-shlibdeps", "-O", "usr/bin/board-check"], cwd=root,
-                                 capture_output=True, text=True, check=True).stdout
+        out = self.dpkg("dpkg-shlibdeps", "-O", "root/usr/bin/board-check")
         found = dict(l.split("=", 1) for l in out.splitlines())["shlibs:Depends"]
         self.assertEqual(self.fields["Depends"], f"{found}, pci.ids")
 
