@@ -32,9 +32,9 @@ def python(*args, cwd=None):
                           cwd=cwd, timeout=120)
 
 
-def link(into, relative):
-    os.makedirs(os.path.dirname(os.path.join(into, relative)), exist_ok=True)
-    os.symlink(os.path.join(BUILD_DIR, relative), os.path.join(into, relative))
+def link(into, name):
+    os.makedirs(into, exist_ok=True)
+    os.symlink(os.path.join(BUILD_DIR, name), os.path.join(into, name))
 
 
 class BlankPath(unittest.TestCase):
@@ -48,9 +48,8 @@ class BlankPath(unittest.TestCase):
         for part in (*DOCUMENTS, "scripts", "CMakePresets.json", "Tools/FfsPack", "Board/Boot"):
             copy(part, self.root)
         build = os.path.join(self.root, "build é")
-        # What the documents' commands read from the build.
-        for made in ("Facts", "Tools/pe-report", "BoardServicesDxe.efi",
-                     "BoardCheck/board-check-codes"):
+        # Whatever the documents' commands read from the build.
+        for made in os.listdir(BUILD_DIR):
             link(build, made)
         tool = os.path.join(self.root, "scripts", "doc-blocks.py")
         done = python(tool, "--build", build, "--check", *DOCUMENTS)
