@@ -85,7 +85,9 @@ def build(args) -> None:
     }
     for name, (data, mode) in files.items():
         write(os.path.join(root, name), data, mode)
-    installed = sum((len(data) + 1023) // 1024 for data, _ in files.values())
+    # As dpkg-gencontrol counts it (deb-substvars(5)): each file in KiB rounded up, each folder 1.
+    folders = sum(len(dirs) for _, dirs, _ in os.walk(root)) + 1
+    installed = sum((len(data) + 1023) // 1024 for data, _ in files.values()) + folders
     control = (f"Package: {PACKAGE}\nVersion: {version}\nArchitecture: amd64\n"
                f"Maintainer: {maintainer}\nInstalled-Size: {installed}\n"
                f"Depends: {depends(args.work, os.path.join(root, 'usr/bin/board-check'))}, "

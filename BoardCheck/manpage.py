@@ -42,18 +42,22 @@ def read_codes(path: str) -> list[tuple[str, str, str, str]]:
     return codes
 
 
-def roff_text(text: str) -> str:
-    text = text.replace("\\", "\\e").replace("--", "\\-\\-")
-    return "\\&" + text if text.startswith((".", "'")) else text
+def roff_lines(text: str) -> list[str]:
+    """Text as roff input lines: a backslash shown as one, every dash of a dash-led word (an
+    option) a minus a reader can type, and a line that would start with a control character
+    (wherever the text wraps) kept as text."""
+    text = text.replace("\\", "\\e")
+    text = re.sub(r"(?<![\w\\])-[\w-]*", lambda m: m[0].replace("-", "\\-"), text)
+    # mandoc's style: input lines of at most 80 bytes, \& included.
+    lines = textwrap.wrap(text, 78, break_on_hyphens=False, break_long_words=False)
+    return ["\\&" + line if line.startswith((".", "'")) else line for line in lines]
 
 
 def findings(codes, mode: str, kind: str) -> list[str]:
     out = []
     for code, k, m, meaning in codes:
         if (m, k) == (mode, kind):
-            # mandoc's style: input lines of at most 80 bytes.
-            out += [".TP", f".B {code}"] + textwrap.wrap(roff_text(meaning) + ".", 80,
-                                                         break_on_hyphens=False)
+            out += [".TP", f".B {code}"] + roff_lines(meaning + ".")
     return out
 
 

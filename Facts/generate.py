@@ -5,7 +5,8 @@
   generate.py FACTS.json --header OUT.h --python OUT.py
 
 The data file holds namespaces of facts; each fact is a GUID, a string, a number or a list of
-numbers of a C++ type, a list of strings, or rows of a structure the namespace declares. A number written as a
+numbers of a C++ type, a list of strings, or rows of a structure the namespace declares (whose
+fields are numbers or strings). A number written as a
 "0x..." string stays hexadecimal in both outputs. Anything else in the file is refused with the
 fact's name, and nothing is written.
 """
@@ -46,6 +47,15 @@ class Number:
                             else "")
 
 
+class Text:
+    """A string field of a row, written as a literal in both outputs."""
+
+    def __init__(self, raw, where: str):
+        if not isinstance(raw, str) or not raw.isascii():
+            raise BadFacts(f"{where}: expected an ASCII string, found {raw!r}")
+        self.value, self.text = raw, cpp_string(raw)
+
+
 def guid_parts(text: str, where: str) -> list[int]:
     if not GUID.match(text):
         raise BadFacts(f"{where}: expected a GUID in upper-case 8-4-4-4-12 form, found {text!r}")
@@ -82,7 +92,7 @@ class Facts:
             structs = {s["name"]: [(f, t) for f, t in s["fields"]] for s in space.get("structs", [])}
             for struct, fields in structs.items():
                 for field, type_name in fields:
-                    if type_name not in INTEGER_TYPES:
+                    if type_name not in INTEGER_TYPES and type_name != "string":
                         raise BadFacts(f"{name}::{struct}.{field}: unknown type {type_name!r}")
             facts = [self._fact(name, fact, structs) for fact in space["facts"]]
             self.namespaces.append((name, space.get("doc", ""), structs, facts))
@@ -117,7 +127,8 @@ class Facts:
             for i, row in enumerate(value or []):
                 if not isinstance(row, list) or len(row) != len(fields):
                     raise BadFacts(f"{where}[{i}]: expected {len(fields)} values")
-                rows.append([Number(v, f"{where}[{i}].{f}", INTEGER_TYPES[t])
+                rows.append([Text(v, f"{where}[{i}].{f}") if t == "string" else
+                             Number(v, f"{where}[{i}].{f}", INTEGER_TYPES[t])
                              for v, (f, t) in zip(row, fields)])
             out.update(kind="rows", type=type_name, value=rows)
         else:
@@ -132,7 +143,8 @@ class Facts:
             lines += comment_lines("//", doc) + [f"namespace {name} {{"]
             for struct, fields in structs.items():
                 lines.append(f"struct {struct} {{")
-                lines += [f"  {t} {f};" for f, t in fields]
+                lines += [f"  {'const char *' if t == 'string' else t + ' '}{f};"
+                          for f, t in fields]
                 lines.append("};")
             for fact in facts:
                 lines += comment_lines("//", fact["doc"])

@@ -71,6 +71,10 @@ class Generator(unittest.TestCase):
             ("short row", space({"name": "Rows", "type": "Row", "value": [[1, 2], [3]]},
                                 structs=[row]),
              "Space::Rows[1]: expected 2 values"),
+            ("number in a string field",
+             space({"name": "Rows", "type": "Named", "value": [["Entry3", 8], [3, 8]]},
+                   structs=[{"name": "Named", "fields": [["Name", "string"], ["Width", "UINT8"]]}]),
+             "Space::Rows[1].Name: expected an ASCII string, found 3"),
         )
         for case, data, message in cases:
             with self.subTest(case):
