@@ -108,8 +108,14 @@ class NamedPcdTest(unittest.TestCase):
         readme = self.files[f"{PACKAGE}/README.md"].decode("utf-8").replace("\r\n", "\n")
         rows = re.findall(r"^\| `(Pcd\w+)` \| (\d+) \| (UINT\d+) \| (\w+) \|$", readme, re.M)
         self.assertEqual([(n, int(t), k, int(d, 0)) for n, t, k, d in rows], expected_pcds())
-        excerpt = re.findall(rf"^      {NamedPcd.TokenSpaceName}\.(\w+) *\|(\w+)$", readme, re.M)
-        self.assertEqual([n for n, _ in excerpt], [p[0] for p in expected_pcds()])
+        excerpt = [n for n, _ in re.findall(rf"^      {NamedPcd.TokenSpaceName}\.(\w+) *\|(\w+)$",
+                                            readme, re.M)]
+        wanted = [p[0] for p in expected_pcds()]
+        if excerpt != wanted:
+            self.fail(f"BoardServicesPkg/README.md: the DSC excerpt ([PcdsDynamicExDefault]) "
+                      f"lacks {[n for n in wanted if n not in excerpt]}, has "
+                      f"{[n for n in excerpt if n not in wanted]} besides, or differs in order: "
+                      f"one line per PCD of the DEC, a setup row's with its BoardSet locator")
 
 
 if __name__ == "__main__":
