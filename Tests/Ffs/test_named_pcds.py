@@ -112,10 +112,14 @@ class NamedPcdTest(unittest.TestCase):
                                             readme, re.M)]
         wanted = [p[0] for p in expected_pcds()]
         if excerpt != wanted:
+            lacking = [n for n in wanted if n not in excerpt]
+            extra = [n for n in excerpt if n not in wanted]
+            how = "; ".join(([f"lacks {', '.join(lacking)}"] if lacking else [])
+                            + ([f"has {', '.join(extra)} besides"] if extra else [])) or \
+                "has them in another order"
             self.fail(f"BoardServicesPkg/README.md: the DSC excerpt ([PcdsDynamicExDefault]) "
-                      f"lacks {[n for n in wanted if n not in excerpt]}, has "
-                      f"{[n for n in excerpt if n not in wanted]} besides, or differs in order: "
-                      f"one line per PCD of the DEC, a setup row's with its BoardSet locator")
+                      f"{how}: one line per PCD of the DEC, in its order, a setup row's with the "
+                      "row's BoardSet locator")
 
 
 if __name__ == "__main__":
