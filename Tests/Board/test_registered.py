@@ -45,9 +45,9 @@ class Registered(unittest.TestCase):
                if name in known or name.split(".")[0] in known]
         for name, cls in classes.items():
             with self.subTest(name):
-                self.assertTrue(any(issubclass(r, cls) for r in ran),
-                                f"Tests/Board/{name.split('.')[0]}.py: class {cls.__name__} is not "
-                                "run by any test: register it in Tests/Board/CMakeLists.txt")
+                if not any(issubclass(r, cls) for r in ran):
+                    self.fail(f"Tests/Board/{name.split('.')[0]}.py: class {cls.__name__} is not "
+                              "run by any test: register it in Tests/Board/CMakeLists.txt")
 
 
 if __name__ == "__main__":

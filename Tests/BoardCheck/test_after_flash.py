@@ -182,7 +182,9 @@ class AfterTheFlash(unittest.TestCase):
                                                   interfaces, "--json")
                 p = json.loads(out)
                 self.assertEqual(tuple(w["code"] for w in p["warnings"]), warnings, err)
-                self.assertEqual(tuple(n["code"] for n in p["notes"]), notes)
+                self.assertEqual(tuple(n["code"] for n in p["notes"]), notes,
+                                 "the notes raised, against the row's in "
+                                 "Tests/BoardCheck/test_after_flash.py")
                 self.assertEqual((status, p["exit"]), (1, 1) if warnings else (0, 0))
                 status, text, _, _ = after_flash(getattr(self, before), board, table,
                                                  interfaces)

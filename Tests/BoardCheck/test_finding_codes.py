@@ -66,12 +66,14 @@ class FindingCodesTest(unittest.TestCase):
                 kind = "warning" if m[1] == "Warnings" else "note"
                 raised.setdefault(m[2], set()).add((kind, mode, name))
         for code, places in sorted(raised.items()):
-            self.assertIn(code, self.codes, f"{code}: raised in {sorted(places)}, not in {LIST}")
+            if code not in self.codes:
+                self.fail(f"{code}: raised in {sorted(places)}, not in {LIST}")
             for kind, mode, name in places:
                 self.assertEqual((kind, mode), self.codes[code],
                                  f"{code}: raised as a {kind} in {name}; {LIST} says otherwise")
-        self.assertEqual(sorted(set(self.codes) - set(raised)), [],
-                         f"listed in {LIST}, raised nowhere in BoardCheck/*.cpp")
+        unraised = sorted(set(self.codes) - set(raised))
+        if unraised:
+            self.fail(f"{', '.join(unraised)}: listed in {LIST}, raised nowhere in BoardCheck/*.cpp")
 
     def test_man_page_is_lint_clean_and_names_every_code_and_option(self):
         lint = subprocess.run(["mandoc", "-T", "lint", "-W", "style", MAN_PAGE],

@@ -113,8 +113,10 @@ class MadeFilesTest(unittest.TestCase):
                 self.assertEqual(binaries, [["PE32", f"{name}.efi", "*"],
                                             ["DXE_DEPEX", f"{name}.depex", "*"]])
                 self.assertEqual(sections[EXTRA_FILES], [f"{name}Extra.uni"])
-                if name not in INF_INTERFACES:
-                    self.assertEqual(list(sections), ["Defines", "Binaries.X64", EXTRA_FILES])
+                if name not in INF_INTERFACES and list(sections) != ["Defines", "Binaries.X64",
+                                                                      EXTRA_FILES]:
+                    self.fail(f"{name}.inf has the sections {list(sections)}: a shipped module's "
+                              "interface belongs in INF_INTERFACES of Tests/Ffs/test_module.py")
                 for uni in (f"{name}.uni", f"{name}Extra.uni"):  # the files it names, beside it
                     built(os.path.join(os.path.dirname(module_output(name, ".inf")), uni))
 

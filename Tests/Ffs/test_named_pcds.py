@@ -108,8 +108,18 @@ class NamedPcdTest(unittest.TestCase):
         readme = self.files[f"{PACKAGE}/README.md"].decode("utf-8").replace("\r\n", "\n")
         rows = re.findall(r"^\| `(Pcd\w+)` \| (\d+) \| (UINT\d+) \| (\w+) \|$", readme, re.M)
         self.assertEqual([(n, int(t), k, int(d, 0)) for n, t, k, d in rows], expected_pcds())
-        excerpt = re.findall(rf"^      {NamedPcd.TokenSpaceName}\.(\w+) *\|(\w+)$", readme, re.M)
-        self.assertEqual([n for n, _ in excerpt], [p[0] for p in expected_pcds()])
+        excerpt = [n for n, _ in re.findall(rf"^      {NamedPcd.TokenSpaceName}\.(\w+) *\|(\w+)$",
+                                            readme, re.M)]
+        wanted = [p[0] for p in expected_pcds()]
+        if excerpt != wanted:
+            lacking = [n for n in wanted if n not in excerpt]
+            extra = [n for n in excerpt if n not in wanted]
+            how = "; ".join(([f"lacks {', '.join(lacking)}"] if lacking else [])
+                            + ([f"has {', '.join(extra)} besides"] if extra else [])) or \
+                "has them in another order"
+            self.fail(f"BoardServicesPkg/README.md: the DSC excerpt ([PcdsDynamicExDefault]) "
+                      f"{how}: one line per PCD of the DEC, in its order, a setup row's with the "
+                      "row's BoardSet locator")
 
 
 if __name__ == "__main__":

@@ -31,6 +31,7 @@ namespace {
 struct ConstantCase {
   std::string Name;
   std::vector<UINT8> Driver, Fact; // the bytes of each, so GUIDs and numbers compare alike
+  const char *Header;              // where the driver's side is written, for the message
   friend void PrintTo(const ConstantCase &C, std::ostream *Out) { *Out << C.Name; }
 };
 
@@ -41,12 +42,13 @@ template <typename T> std::vector<UINT8> BytesOf(const T &Value) {
 }
 
 // Numbers compare as 64-bit values, whatever width each side declares them at.
-ConstantCase Number(std::string Name, UINT64 Driver, UINT64 Fact) {
-  return {std::move(Name), BytesOf(Driver), BytesOf(Fact)};
+ConstantCase Number(std::string Name, UINT64 Driver, UINT64 Fact,
+                    const char *Header = "the driver's headers") {
+  return {std::move(Name), BytesOf(Driver), BytesOf(Fact), Header};
 }
 
 ConstantCase Guid(std::string Name, const EFI_GUID &Driver, const EFI_GUID &Fact) {
-  return {std::move(Name), BytesOf(Driver), BytesOf(Fact)};
+  return {std::move(Name), BytesOf(Driver), BytesOf(Fact), "the driver's headers"};
 }
 
 constexpr UINT64 Slot(unsigned Position) { return Position * sizeof(VOID *); }
@@ -73,8 +75,8 @@ std::vector<ConstantCase> Constants() {
              Facts::Lan::FirstRecordOffset),
       Number("BOARD_SERVICES_LAN_RECORD_SIZE", BOARD_SERVICES_LAN_RECORD_SIZE,
              Facts::Lan::RecordSize),
-      Number("MacLowOffset", MacLowOffset, Facts::Lan::MacLowOffset),
-      Number("MacHighOffset", MacHighOffset, Facts::Lan::MacHighOffset),
+      Number("MacLowOffset", MacLowOffset, Facts::Lan::MacLowOffset, "Driver/LanRegisters.h"),
+      Number("MacHighOffset", MacHighOffset, Facts::Lan::MacHighOffset, "Driver/LanRegisters.h"),
       Number("PciVendorDevice", PciVendorDevice, Facts::Lan::VendorDeviceRegister),
       Number("PciCommand", PciCommand, Facts::Lan::CommandRegister),
       Number("PciCommandMemoryAndMaster", PciCommandMemoryAndMaster, Facts::Lan::CommandDecodeBits),
@@ -120,8 +122,10 @@ std::vector<ConstantCase> Constants() {
   }
   for (unsigned I = 0; I < SetupItemCount && I < std::size(Facts::Setup::Rows); I++) {
     const std::string Row = "SetupItemTable_" + std::to_string(I);
-    Out.push_back(Number(Row + "_Token", SetupItemTable[I].Token(), Facts::Setup::Rows[I].Token));
-    Out.push_back(Number(Row + "_Item", SetupItemTable[I].ItemId(), Facts::Setup::Rows[I].Item));
+    Out.push_back(Number(Row + "_Token", SetupItemTable[I].Token(), Facts::Setup::Rows[I].Token,
+                         "Driver/SetupItemTable.h"));
+    Out.push_back(Number(Row + "_Item", SetupItemTable[I].ItemId(), Facts::Setup::Rows[I].Item,
+                         "Driver/SetupItemTable.h"));
   }
   return Out;
 }
@@ -129,7 +133,9 @@ std::vector<ConstantCase> Constants() {
 class DriverConstantTest : public ::testing::TestWithParam<ConstantCase> {};
 
 TEST_P(DriverConstantTest, DriverConstant_EqualsItsTestSideTwin) {
-  EXPECT_EQ(GetParam().Driver, GetParam().Fact) << GetParam().Name << " differs from the facts";
+  EXPECT_EQ(GetParam().Driver, GetParam().Fact)
+      << GetParam().Name << " in " << GetParam().Header
+      << " differs from its twin in Facts/BoardFacts.json";
 }
 
 INSTANTIATE_TEST_SUITE_P(Constants, DriverConstantTest, ::testing::ValuesIn(Constants()),

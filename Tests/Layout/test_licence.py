@@ -58,8 +58,12 @@ class Licence(unittest.TestCase):
         run = subprocess.run(["reuse", "--root", SOURCE_DIR, "lint"], capture_output=True,
                              text=True, timeout=60)
         # Its report lists each file that lacks copyright or licence as "* PATH".
-        lacking = re.findall(r"^\* (\S+)$", run.stdout.split("# SUMMARY")[0], re.M)
-        self.assertEqual((run.returncode, lacking), (0, []), run.stdout + run.stderr)
+        lacking = re.findall(r"^\* (.+)$", run.stdout.split("# SUMMARY")[0], re.M)
+        if run.returncode or lacking:
+            names = ", ".join(os.path.relpath(p, SOURCE_DIR) for p in lacking)
+            self.fail(f"reuse lint (status {run.returncode}): {names or 'see its report'}: "
+                      "no copyright or licence: add the two lines, or a paragraph of "
+                      ".reuse/dep5\n" + run.stdout + run.stderr)
         used = ", ".join(sorted({LICENCE, *THIRD_PARTY.values()}))
         self.assertRegex(run.stdout, rf"\n\* Used licenses: {re.escape(used)}\n")
 
@@ -75,7 +79,8 @@ class Licence(unittest.TestCase):
             problem = head_problem(name, text.splitlines())
             if problem:
                 problems.append(problem)
-        self.assertEqual(problems, [], "\n".join(problems))
+        if problems:
+            self.fail("\n".join(problems))
 
     def test_licence_texts_and_dep5_name_the_same_holder_and_licence(self):
         text = read(os.path.join(SOURCE_DIR, "LICENSES", f"{LICENCE}.txt")).decode()
