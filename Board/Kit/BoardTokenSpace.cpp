@@ -107,8 +107,8 @@ EFI_STATUS EFIAPI BoardGetNextToken(const EFI_GUID *Space, UINTN *Token) {
 
 EFI_PCD_PROTOCOL *FirmwareTokenSpace(EFI_BOOT_SERVICES *Bs) {
   EFI_PCD_PROTOCOL *Pcd = nullptr;
-  if (Installed || EFI_ERROR(Bs->LocateProtocol(&PiPcdProtocolGuid, nullptr,
-                                                reinterpret_cast<VOID **>(&Pcd))) ||
+  if (Installed ||
+      EFI_ERROR(Bs->LocateProtocol(&PiPcdProtocolGuid, nullptr, reinterpret_cast<VOID **>(&Pcd))) ||
       Pcd->GetNextToken == nullptr) {
     return nullptr;
   }
