@@ -93,6 +93,8 @@ def dsc_values(blocks, unset=()):
     for block in (b for b in blocks if b.file == "DSC"):
         for line in block.lines:
             m = re.fullmatch(rf"\s*{NamedPcd.TokenSpaceName}\.(\w+)\s*\|\s*(\w+)\s*", line)
+            if m and m[1] not in numbers:
+                raise AssertionError(f"{block.where}: {m[1]} is no named PCD of the facts")
             if m and m[1] not in unset:
                 values[numbers[m[1]]] = int(m[2], 0)
     return values
@@ -101,6 +103,10 @@ def dsc_values(blocks, unset=()):
 def without_pcds(blocks, unset):
     """The guide's blocks with the DSC lines of the unset PCDs left out."""
     names = re.compile(rf"\s*{NamedPcd.TokenSpaceName}\.({'|'.join(unset) or '$^'})\s*\|")
+    left = set(unset) - {names.match(line)[1] for b in blocks if b.file == "DSC"
+                         for line in b.lines if names.match(line)}
+    if left:
+        raise AssertionError(f"the guide's DSC lines set no {' '.join(sorted(left))}")
     return [dataclasses.replace(b, lines=[line for line in b.lines if not names.match(line)])
             if b.file == "DSC" else b for b in blocks]
 
