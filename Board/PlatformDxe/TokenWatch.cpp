@@ -60,7 +60,7 @@ UINT64 ReadAt(PCD_PROTOCOL *Table, UINTN Token, UINTN Size) {
   return Size == 1 ? Table->Get8(Token) : Size == 4 ? Table->Get32(Token) : Table->Get64(Token);
 }
 
-// What the bridge and the register-access module will read: the platform's
+// What the bridge and the register-access module read: the platform's
 // database is theirs alone, so the board shows its contents instead of the reads.
 void ShowPlatformTokens(EFI_PCD_PROTOCOL *Pcd) {
   const EFI_GUID *Space = &BoardServicesTokenSpaceGuid;
