@@ -105,10 +105,28 @@ EFI_STATUS EFIAPI BoardGetNextToken(const EFI_GUID *Space, UINTN *Token) {
 
 } // namespace
 
+EFI_PCD_PROTOCOL *FirmwareTokenSpace(EFI_BOOT_SERVICES *Bs) {
+  EFI_PCD_PROTOCOL *Pcd = nullptr;
+  if (Installed ||
+      EFI_ERROR(Bs->LocateProtocol(&PiPcdProtocolGuid, nullptr, reinterpret_cast<VOID **>(&Pcd))) ||
+      Pcd->GetNextToken == nullptr) {
+    return nullptr;
+  }
+  // GetNextToken, unlike a Get, answers a space the database lacks without
+  // the DEBUG database's ASSERT.
+  UINTN First = 0;
+  return !EFI_ERROR(Pcd->GetNextToken(&BoardServicesTokenSpaceGuid, &First)) && First != 0
+             ? Pcd
+             : nullptr;
+}
+
 EFI_STATUS BoardTokenSpaceInstall(EFI_BOOT_SERVICES *Bs, TokenSpaceAnswer NewAnswer) {
   Answer = NewAnswer;
   if (Installed) {
     return EFI_SUCCESS;
+  }
+  if (FirmwareTokenSpace(Bs) != nullptr) {
+    return EFI_ALREADY_STARTED;
   }
   EFI_HANDLE Handle = nullptr;
   UINTN Size = sizeof(Handle);

@@ -7,7 +7,8 @@
 // answers GetNextToken, GetSize and the reads of that token space from the
 // board's configuration-token store (Kit/ConfigTokenDatabase), passing every
 // other token space on. The shipped PCD bridge and register-access module then
-// read the board's values as they would read a DSC's.
+// read the board's values as they would read a DSC's. Where the firmware's
+// database holds the token space itself, the board installs nothing.
 // Its host twin: HostRuntimeLib/HostPiPcdDatabase.
 #pragma once
 #include <Protocol/PiPcd.h>
@@ -18,6 +19,12 @@
 // level, so it may not call boot services limited by it.
 using TokenSpaceAnswer = UINT64 (*)(UINTN Token, UINTN Size, UINT64 Stored, UINTN ReturnAddress);
 
+// The firmware's PI PCD protocol when its own database holds the package's
+// token space (a platform whose DSC sets the package's PCDs), else null.
+EFI_PCD_PROTOCOL *FirmwareTokenSpace(EFI_BOOT_SERVICES *BootServices);
+
 // Puts the board's table in place of the firmware's (or on a new handle where
-// the firmware has none). Idempotent.
+// the firmware has none). Idempotent. EFI_ALREADY_STARTED, and nothing
+// installed, where the firmware holds the token space itself: the platform's
+// values stand.
 EFI_STATUS BoardTokenSpaceInstall(EFI_BOOT_SERVICES *BootServices, TokenSpaceAnswer Answer);

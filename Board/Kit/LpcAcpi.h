@@ -26,3 +26,18 @@ struct LpcAcpiState {
 LpcAcpiState ReadLpcAcpi(UINT64 Ecam);
 void WriteLpcAcpiBase(UINT64 Ecam, UINT16 Base);
 void WriteLpcAcpiControl(UINT64 Ecam, UINT8 Control);
+
+// The function the driver's fixed offsets name from the configuration base
+// itself (0:1f.2; on q35 the SATA controller). A platform whose DSC sets the
+// real base has the driver write its registers 0x40 and 0x44, so the board
+// shows them around the driver's start.
+inline constexpr PciLocation DriverAcpiFunction = {Facts::Acpi::PmcBus, Facts::Acpi::PmcDevice,
+                                                   Facts::Acpi::PmcFunction};
+struct AcpiFunctionState {
+  UINT16 Vendor;
+  UINT16 Device;
+  UINT16 Class; // base class and subclass
+  UINT16 Base;
+  UINT8 Control;
+};
+AcpiFunctionState ReadDriverAcpiFunction(UINT64 Ecam);

@@ -25,6 +25,7 @@ VOID EFIAPI OnBoardServices(EFI_EVENT Event, VOID *Context) {
   const LpcAcpiState Acpi = ReadLpcAcpi(PlatformEcamBase);
   Log("dispatch: BoardServicesDxe published the board services protocol");
   Log("acpi: after its start: base 0x%04x, decode %s", Acpi.Base, Acpi.Decoded() ? "on" : "off");
+  ShowDriverAcpiFunction("after");
 }
 
 VOID EFIAPI OnReadyToBoot(EFI_EVENT Event, VOID *Context) {

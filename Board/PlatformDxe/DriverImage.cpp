@@ -64,11 +64,23 @@ bool OnImage(EFI_HANDLE, const EFI_LOADED_IMAGE_PROTOCOL *Image) {
     Log("dispatch: its image has no CodeView entry: a debug log gives it no name");
   }
   Log("acpi: before its start: base 0x%04x, decode %s", Acpi.Base, Acpi.Decoded() ? "on" : "off");
+  ShowDriverAcpiFunction("before");
   WaitForDebugger(ImageStart); // its entry has not run yet
   return false;                // one driver image to find
 }
 
 } // namespace
+
+void ShowDriverAcpiFunction(const char *When) {
+  const AcpiFunctionState F = ReadDriverAcpiFunction(PlatformEcamBase);
+  Log("acpi: %02x:%02x.%x (%04x:%04x, class %04x) %s its start: register 0x%02x 0x%04x, "
+      "register 0x%02x 0x%02x",
+      static_cast<UINT32>(DriverAcpiFunction.Bus), static_cast<UINT32>(DriverAcpiFunction.Device),
+      static_cast<UINT32>(DriverAcpiFunction.Function), static_cast<UINT32>(F.Vendor),
+      static_cast<UINT32>(F.Device), static_cast<UINT32>(F.Class), When,
+      static_cast<UINT32>(Facts::Acpi::BaseRegister), static_cast<UINT32>(F.Base),
+      static_cast<UINT32>(Facts::Acpi::ControlRegister), static_cast<UINT32>(F.Control));
+}
 
 EFI_STATUS WatchDriverImage() {
   // It cannot have started yet (its register access starts after us), but

@@ -30,6 +30,8 @@ UINTN DriverReadyToBootCloses(); // closes of those events
 EFI_STATUS InstallBoardTokens();
 void ShowSharedTokens();
 void ReportTokenReads();
+// 0:1f.2's identity and the two registers the driver may write, at its start.
+void ShowDriverAcpiFunction(const char *When);
 
 // The shipped register-access module, stood in front of once it installs.
 EFI_STATUS WatchRegisterAccess();

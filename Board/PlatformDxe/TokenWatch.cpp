@@ -5,7 +5,9 @@
 // (Kit/BoardTokenSpace), which the PCD bridge reads for the board services
 // driver and the register-access module for its base. The bridge answers the
 // driver alone; every other module keeps the firmware's own values for the
-// same token numbers, which the board checks at end of DXE.
+// same token numbers, which the board checks at end of DXE. On a firmware
+// whose own database holds the token space (a platform's DSC sets it), the
+// board leaves the platform's values standing and only lists them.
 #include "Kit/BoardTokenSpace.h"
 #include "Kit/ConfigTokenDatabase.h"
 #include "Kit/DriverTokens.h"
@@ -17,6 +19,7 @@
 
 namespace {
 
+bool PlatformValuesStand;
 UINTN DriverReads;
 UINTN OtherReads;       // of the package's token space by any other module
 PCD_PROTOCOL *Firmware; // the firmware's own numbered table, found at the board's start
@@ -57,6 +60,28 @@ UINT64 ReadAt(PCD_PROTOCOL *Table, UINTN Token, UINTN Size) {
   return Size == 1 ? Table->Get8(Token) : Size == 4 ? Table->Get32(Token) : Table->Get64(Token);
 }
 
+// What the bridge and the register-access module read: the platform's
+// database is theirs alone, so the board shows its contents instead of the reads.
+void ShowPlatformTokens(EFI_PCD_PROTOCOL *Pcd) {
+  const EFI_GUID *Space = &BoardServicesTokenSpaceGuid;
+  UINTN Token = 0;
+  UINTN Count = 0;
+  for (UINTN Guard = 0; Guard < 4096; Guard++) {
+    if (EFI_ERROR(Pcd->GetNextToken(Space, &Token)) || Token == 0) {
+      break;
+    }
+    const UINTN Size = Pcd->GetSize(Space, Token);
+    const UINT64 Value = Size == 1   ? Pcd->Get8(Space, Token)
+                         : Size == 2 ? Pcd->Get16(Space, Token)
+                         : Size == 4 ? Pcd->Get32(Space, Token)
+                         : Size == 8 ? Pcd->Get64(Space, Token)
+                                     : 0;
+    Log("pcd: the platform's token %lu (%lu-bit): 0x%lx", Token, Size * 8, Value);
+    Count++;
+  }
+  Log("pcd: the platform's database holds %lu tokens of the space", Count);
+}
+
 } // namespace
 
 EFI_STATUS InstallBoardTokens() {
@@ -64,6 +89,13 @@ EFI_STATUS InstallBoardTokens() {
   (void)PlatformBootServices->LocateProtocol(&Facts::Guid::Pcd, nullptr,
                                              reinterpret_cast<VOID **>(&Firmware));
   const EFI_STATUS Status = BoardTokenSpaceInstall(PlatformBootServices, OnTokenRead);
+  if (Status == EFI_ALREADY_STARTED) {
+    PlatformValuesStand = true;
+    Log("pcd: the firmware's database holds the package's token space: the platform's values "
+        "stand");
+    ShowPlatformTokens(FirmwareTokenSpace(PlatformBootServices));
+    return EFI_SUCCESS;
+  }
   if (EFI_ERROR(Status)) {
     Log("pcd: the firmware's token database could not be wrapped: 0x%lx", Status);
   } else {
@@ -112,6 +144,10 @@ void ShowSharedTokens() {
 }
 
 void ReportTokenReads() {
+  if (PlatformValuesStand) {
+    Log("pcd: the platform's database answered the driver's reads, uncounted");
+    return;
+  }
   Log("pcd: %lu reads by BoardServicesDxe, answered by the board", DriverReads);
   Log("pcd: %lu reads of the package's token space by other modules", OtherReads);
 }

@@ -61,6 +61,26 @@ class FirmwareChecks:
     it goes on to the shell or into Linux (test_linux.py): LAN_PORT, HIDDEN, SMBIOS_CALLS and
     SMBIOS_LEFT say what its configuration does."""
 
+    def token_space_lines(self):
+        """The board's lines from its token space to the register-access protocol: board.fd's
+        firmware holds nothing of the package's token space, so the board answers it."""
+        return [r"pcd: the firmware's token database is wrapped: .*",
+                r"pcd: BoardRegisterAccessDxe read token 107 \(64-bit\): 0xb0000000",
+                r"platform: register-access protocol installed by BoardRegisterAccessDxe, the "
+                r"board in front: 0x0"]
+
+    def driver_start_lines(self):
+        """The driver's start: the board gives it a base two functions low, so its fixed ACPI
+        offsets reach the LPC bridge's registers, which the firmware already decodes."""
+        return [r"acpi: before its start: base 0x0601, decode on",
+                rf"pcd: BoardServicesDxe read token 107 \(64-bit\): {ECAM - 0x2000:#x}",
+                r"dispatch: BoardServicesDxe published the board services protocol",
+                r"acpi: after its start: base 0x0601, decode on"]
+
+    def token_reads_summed(self):
+        # No module but the bridge and the register-access module read the board's values.
+        return "pcd: 0 reads of the package's token space by other modules"
+
     def test_dispatcher_starts_the_platform_driver_first_whatever_the_volume_order(self):
         files = dxe_file_names(self.image)
         self.assertLess(files.index(BOARD_SERVICES_FILE), files.index(PLATFORM_FILE))
@@ -69,17 +89,11 @@ class FirmwareChecks:
         self.assertLinesInOrder([
             r"platform: BoardPlatformDxe started by the dispatcher",
             r"platform: configuration space at 0xb0000000 \(q35 host bridge PCIEXBAR\)",
-            r"pcd: the firmware's token database is wrapped: .*",
-            r"pcd: BoardRegisterAccessDxe read token 107 \(64-bit\): 0xb0000000",
-            r"platform: register-access protocol installed by BoardRegisterAccessDxe, the board in "
-            r"front: 0x0",
+            *self.token_space_lines(),
             r"dispatch: BoardServicesPcdBridgeDxe loaded by the dispatcher at 0x[0-9a-f]+",
             r"dispatch: BoardServicesDxe loaded by the dispatcher at 0x[0-9a-f]+, "
             r"0x[0-9a-f]+ bytes",
-            r"acpi: before its start: base 0x0601, decode on",
-            rf"pcd: BoardServicesDxe read token 107 \(64-bit\): {ECAM - 0x2000:#x}",
-            r"dispatch: BoardServicesDxe published the board services protocol",
-            r"acpi: after its start: base 0x0601, decode on",
+            *self.driver_start_lines(),
             r"events: BoardServicesDxe created a ready-to-boot event \(TPL 8\)",
         ])
 
@@ -182,9 +196,7 @@ class FirmwareChecks:
             r"platform: configuration space at .*",
             r"smbios: the firmware's table \(SMBIOS \d+\.\d+\) holds \d+ structures: .*",
             "smbios: the board's structures added to it: " + " ".join(BOARD_SMBIOS),
-            r"pcd: BoardRegisterAccessDxe read token 107 \(64-bit\): 0xb0000000",
-            r"platform: register-access protocol installed by BoardRegisterAccessDxe, the board in "
-            r"front: 0x0",
+            *self.token_space_lines(),
             r"dispatch: BoardServicesPcdBridgeDxe loaded by the dispatcher at 0x[0-9a-f]+",
         ])
         first = re.fullmatch(r"smbios: the firmware's table \(SMBIOS [\d.]+\) holds (\d+) "
@@ -226,8 +238,7 @@ class FullBoardChecks(FirmwareChecks):
             self.assertIn(name, images)
 
     def test_the_board_sums_up_the_boot_at_the_shell(self):
-        # No module but the bridge and the register-access module read the board's values.
-        self.assertIn("pcd: 0 reads of the package's token space by other modules", self.board)
+        self.assertIn(self.token_reads_summed(), self.board)
         self.assertIn(f"setup: {len(self.HIDDEN)} hide request(s) in all", self.board)
         firmware_table = re.fullmatch(
             r"smbios: the firmware's table \(SMBIOS [\d.]+\) holds \d+ structures: ([0-9a-f ]+)",

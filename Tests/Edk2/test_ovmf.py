@@ -11,6 +11,7 @@ The modules and the lines come from the release and its guide, never from a list
 module that joins the package joins this build, and a guide that forgets its FDF line fails here.
 The EDK2 workspace is built once per target and kept in the build tree; DEBUG and RELEASE share it.
 """
+import dataclasses
 import glob
 import os
 import re
@@ -26,12 +27,15 @@ import boardboot
 import edk2source
 import launcher
 import platformlines
+from boardfacts import Acpi, Module, NamedPcd, Setup
 from testkit import (DRIVER_GUID, DRIVER_NAME, DRIVER_VERSION, SOURCE_DIR, built_path, scratch,
                      work_folder)
 
 sys.path.insert(0, os.path.join(SOURCE_DIR, "Tests", "Board"))
 from boardcase import BoardBootCase  # noqa: E402  (the board's own checks, from its folder)
-from test_configurations import FullBoardChecks, VariantSetBoot  # noqa: E402
+from boardsmbios import BOARD_SMBIOS  # noqa: E402
+from test_configurations import (FullBoardChecks, VariantClearChecks,  # noqa: E402
+                                 VariantSetBoot, hidden_items)
 
 PACKAGE = "BoardServicesPkg"
 RELEASE = f"{DRIVER_NAME}-{DRIVER_VERSION}"
@@ -46,6 +50,11 @@ TOOLCHAIN = "GCC5"
 JOBS = str(min(8, os.cpu_count() or 1))
 LOADING = re.compile(r"Loading driver at 0x[0-9A-Fa-f]+ EntryPoint=0x[0-9A-Fa-f]+ (\S+)\.efi")
 DEPEX_BEFORE, DEPEX_PUSH, DEPEX_END = 0x00, 0x02, 0x08
+PLATFORM_TOKEN = re.compile(r"pcd: the platform's token (\d+) \((\d+)-bit\): (0x[0-9a-f]+)")
+# 0:1f.2 as the board shows it around the driver's start: identity, then registers 0x40 and 0x44.
+DRIVER_FUNCTION = re.compile(r"acpi: 00:1f\.2 \((\w{4}):(\w{4}), class (\w\w)\w\w\) (before|after) "
+                             r"its start: register 0x40 (0x\w{4}), register 0x44 (0x\w\w)")
+STORAGE_CLASS = "01"  # PCI base class of a mass-storage controller
 _GUID = re.compile(r"^\s*(\w+)\s*=\s*\{\s*0x(\w+),\s*0x(\w+),\s*0x(\w+),\s*\{([^}]*)\}\s*\}", re.M)
 
 
@@ -74,6 +83,32 @@ def depex_pushes(data):
         pushed.append(str(uuid.UUID(bytes_le=data[at + 1:at + 17])).upper())
         at += 17 + (at > 0)  # an AND follows every push but the first
     return pushed, None
+
+
+def dsc_values(blocks, unset=()):
+    """{token number: value} of each named PCD the guide's DSC lines set, but those unset."""
+    numbers = dict(zip(NamedPcd.Names, NamedPcd.Numbers)) | {
+        f"{NamedPcd.SetupRowPrefix}{row.Item}": row.Token for row in Setup.Rows}
+    values = {}
+    for block in (b for b in blocks if b.file == "DSC"):
+        for line in block.lines:
+            m = re.fullmatch(rf"\s*{NamedPcd.TokenSpaceName}\.(\w+)\s*\|\s*(\w+)\s*", line)
+            if m and m[1] not in numbers:
+                raise AssertionError(f"{block.where}: {m[1]} is no named PCD of the facts")
+            if m and m[1] not in unset:
+                values[numbers[m[1]]] = int(m[2], 0)
+    return values
+
+
+def without_pcds(blocks, unset):
+    """The guide's blocks with the DSC lines of the unset PCDs left out."""
+    names = re.compile(rf"\s*{NamedPcd.TokenSpaceName}\.({'|'.join(unset) or '$^'})\s*\|")
+    left = set(unset) - {names.match(line)[1] for b in blocks if b.file == "DSC"
+                         for line in b.lines if names.match(line)}
+    if left:
+        raise AssertionError(f"the guide's DSC lines set no {' '.join(sorted(left))}")
+    return [dataclasses.replace(b, lines=[line for line in b.lines if not names.match(line)])
+            if b.file == "DSC" else b for b in blocks]
 
 
 def package_modules(package):
@@ -153,26 +188,36 @@ class Workspace:
         fixture = os.path.join(PACKAGES, FIXTURE)
         os.makedirs(fixture)
         for path in glob.glob(built_path(FIXTURE_FILES + ".inf")[:-4] + "*"):
-            if path.endswith((".efi", ".inf", ".depex", ".uni")):
+            if path.endswith((".efi", ".inf", ".uni")):
                 shutil.copy(path, fixture)
+        # The released register-access module waits for PI's PCD protocol alone (board.fd packs
+        # it after the board), so here the driver may be dispatched before the board's own
+        # dependencies are met; the board goes right before the bridge, which is right before
+        # the driver, so that it watches the driver from its load.
+        bridge = next(guid for name, guid, _, _ in package_modules(self.package)
+                      if name == Module.BridgeName)
+        with open(os.path.join(fixture, f"{os.path.basename(FIXTURE)}.depex"), "wb") as f:
+            f.write(bytes([DEPEX_BEFORE]) + uuid.UUID(bridge).bytes_le + bytes([DEPEX_END]))
         with open(os.path.join(self.package, "README.md"), encoding="utf-8") as f:
             self.blocks = platformlines.read(f.read(), f"{PACKAGE}/README.md")
         self.check_guide_names_every_module()
         name = os.path.basename(FIXTURE)
         fixture_block = platformlines.Block("FDF", "[FV.DXEFV]", [f"INF {FIXTURE}/{name}.inf"],
                                             "the fixture")
-        for kind, blocks in (("dsc", self.blocks), ("fdf", self.blocks + [fixture_block])):
-            with open(os.path.join(self.source, f"{PLATFORM}.{kind}"), encoding="utf-8") as f:
-                text = f.read()
-            if kind == "dsc":
-                text, count = re.subn(rf"(FLASH_DEFINITION\s*=\s*){PLATFORM}\.fdf",
-                                      rf"\g<1>{BOARD_PLATFORM}.fdf", text)
-                if count != 1:
-                    raise AssertionError(f"{PLATFORM}.dsc: expected one FLASH_DEFINITION")
-            with open(os.path.join(self.source, f"{BOARD_PLATFORM}.{kind}"), "w",
-                      encoding="utf-8") as f:
-                f.write(platformlines.add(text, blocks, kind.upper()))
+        self.write_platform("fdf", self.blocks + [fixture_block])
         self.built = {}
+
+    def write_platform(self, kind, blocks):
+        with open(os.path.join(self.source, f"{PLATFORM}.{kind}"), encoding="utf-8") as f:
+            text = f.read()
+        if kind == "dsc":
+            text, count = re.subn(rf"(FLASH_DEFINITION\s*=\s*){PLATFORM}\.fdf",
+                                  rf"\g<1>{BOARD_PLATFORM}.fdf", text)
+            if count != 1:
+                raise AssertionError(f"{PLATFORM}.dsc: expected one FLASH_DEFINITION")
+        with open(os.path.join(self.source, f"{BOARD_PLATFORM}.{kind}"), "w",
+                  encoding="utf-8") as f:
+            f.write(platformlines.add(text, blocks, kind.upper()))
 
     def check_guide_names_every_module(self):
         named = platformlines.fdf_infs(self.blocks)
@@ -182,9 +227,12 @@ class Workspace:
                 raise AssertionError(f"{PACKAGE}/README.md: no FDF line of the guide names "
                                      f"{relative}; a platform following it leaves the module out")
 
-    def build(self, target):
-        """OVMF_CODE.fd of target, with the build's time and output."""
-        if target not in self.built:
+    def build(self, target, unset=()):
+        """OVMF_CODE.fd of target, with the guide's DSC lines but those of the unset PCDs, with
+        the build's time and output. The same workspace builds each: another DSC is an
+        incremental build."""
+        if (target, unset) not in self.built:
+            self.write_platform("dsc", without_pcds(self.blocks, unset))
             command = (". ./edksetup.sh >/dev/null && build -a X64 -t " + TOOLCHAIN
                        + f" -p {BOARD_PLATFORM}.dsc -b {target} -n {JOBS}")
             env = edk2source.environment(PACKAGES_PATH=os.pathsep.join([self.source, PACKAGES]))
@@ -197,13 +245,15 @@ class Workspace:
                                      f"{run.stderr[-3000:]}")
             fd = os.path.join(self.source, "Build", "OvmfX64", f"{target}_{TOOLCHAIN}", "FV",
                               "OVMF_CODE.fd")
-            self.built[target] = (fd, seconds, run.stdout + run.stderr)
-        return self.built[target]
+            self.built[(target, unset)] = (fd, seconds, run.stdout + run.stderr)
+        return self.built[(target, unset)]
 
 
 class Edk2OvmfBoot(FullBoardChecks, BoardBootCase):
-    """One target's build and boot; the board's account is checked as in its own default boot."""
+    """One target's build and boot; the board's account is checked as in its own default boot,
+    but that the configuration is the platform's DSC lines, which the board leaves standing."""
     TARGET = None
+    UNSET = ()  # named PCDs whose DSC lines are left out
     LAN_PORT = VariantSetBoot.LAN_PORT
     HIDDEN = VariantSetBoot.HIDDEN
     SMBIOS_CALLS = VariantSetBoot.SMBIOS_CALLS
@@ -213,7 +263,8 @@ class Edk2OvmfBoot(FullBoardChecks, BoardBootCase):
     def setUpClass(cls):
         workspace = Workspace.get()
         cls.package = workspace.package
-        cls.image, seconds, cls.build_output = workspace.build(cls.TARGET)
+        cls.dsc = dsc_values(workspace.blocks, cls.UNSET)
+        cls.image, seconds, cls.build_output = workspace.build(cls.TARGET, cls.UNSET)
         work = work_folder(f"Edk2.{cls.__name__}")
         debug_log = os.path.join(work, "debug.log")
         plan = launcher.BootPlan(work=work, code=cls.image, extra=[
@@ -224,8 +275,101 @@ class Edk2OvmfBoot(FullBoardChecks, BoardBootCase):
         cls.board = cls.boot.board_lines()
         with open(debug_log, encoding="latin-1") as f:
             cls.debug = f.read().replace("\r", "")
-        print(f"OVMF {cls.TARGET} ({TOOLCHAIN}, -n {JOBS}): built in {seconds:.0f} s, "
+        unset = f", without {' '.join(cls.UNSET)}" if cls.UNSET else ""
+        print(f"OVMF {cls.TARGET} ({TOOLCHAIN}, -n {JOBS}{unset}): built in {seconds:.0f} s, "
               f"shell after {cls.boot.shell_seconds or 0:.1f} s, boot {cls.boot.seconds:.1f} s")
+        for line in cls.board:
+            if line.startswith(("pcd: the platform's database", "acpi: ")):
+                print(line)
+
+    # The firmware's database holds the package's token space (the DSC lines): the board answers
+    # nothing of it, and the register-access module, started before the board, reads its base
+    # there itself.
+    def token_space_lines(self):
+        return [r"pcd: the firmware's database holds the package's token space: the platform's "
+                r"values stand",
+                r"pcd: the platform's database holds \d+ tokens of the space"]
+
+    # With the real configuration base, the driver's fixed ACPI offsets land on 0:1f.2, on q35
+    # the SATA controller: the LPC bridge's ACPI block stays as the firmware set it.
+    def driver_start_lines(self):
+        return [r"acpi: before its start: base 0x0601, decode on",
+                r"acpi: 00:1f\.2 .* before its start: .*",
+                r"dispatch: BoardServicesDxe published the board services protocol",
+                r"acpi: after its start: base 0x0601, decode on",
+                r"acpi: 00:1f\.2 .* after its start: .*"]
+
+    def token_reads_summed(self):
+        return "pcd: the platform's database answered the driver's reads, uncounted"
+
+    def test_board_values_reach_the_driver_only(self):
+        pcd = self.lines("pcd")
+        self.assertEqual([line for line in pcd if "wrapped" in line or " read token " in line],
+                         [])
+        listed = {int(m[1]): (int(m[2]), int(m[3], 16))
+                  for m in map(PLATFORM_TOKEN.fullmatch, pcd) if m}
+        self.assertIn(f"pcd: the platform's database holds {len(listed)} tokens of the space", pcd)
+        widths = dict(zip(NamedPcd.Numbers, NamedPcd.Widths))
+        want = {token: (widths.get(token, 32), value) for token, value in self.dsc.items()}
+        for name in self.UNSET:
+            at = NamedPcd.Names.index(name)
+            # A DynamicEx PCD the DSC leaves out is still in the database, at the DEC's default.
+            want[NamedPcd.Numbers[at]] = (NamedPcd.Widths[at], NamedPcd.Defaults[at])
+        self.assertEqual(listed, want)
+        # Every other module reads the platform's own database for the same numbers.
+        self.assertIn("pcd: the numbered table is the PCD bridge's", self.board)
+        shared = self.shared_numbers()
+        self.assertGreaterEqual(len(shared), 1, self.explain())
+        for line in shared:
+            self.assertTrue(line.endswith("from the firmware's database"), line)
+
+    # This volume's dispatch order differs from board.fd's where the released modules' dependency
+    # expressions allow it: the driver starts before OVMF's SMBIOS platform driver (QEMU's
+    # structures) and before the SMBIOS editing module. Its SMBIOS pass runs at end of DXE, when
+    # both are in; these checks hold the parts of the board's that do not depend on that order.
+    def test_the_firmware_table_loses_exactly_what_the_driver_deleted(self):
+        self.assertLinesInOrder([
+            r"platform: configuration space at .*",
+            r"smbios: the firmware's table \(SMBIOS \d+\.\d+\) holds 0 structures:",
+            "smbios: the board's structures added to it: " + " ".join(BOARD_SMBIOS),
+            *self.token_space_lines(),
+            r"dispatch: BoardServicesPcdBridgeDxe loaded by the dispatcher at 0x[0-9a-f]+",
+        ])
+
+    def test_the_platform_side_is_the_shipped_modules(self):
+        self.assertLinesInOrder([
+            r"smbios: the board's structures added to it: .*",
+            r"dispatch: BoardServicesDxe published the board services protocol",
+            r"smbios: editing protocol installed over the firmware's table "
+            r"\(BoardSmbiosEditDxe\); the board follows its calls: 0x0",
+            r"boot: end of DXE: .*",
+            r"smbios: clean-up trigger installed at end of DXE \(BoardCleanupTriggerDxe\)",
+        ])
+
+    def test_the_board_sums_up_the_boot_at_the_shell(self):
+        self.assertIn(self.token_reads_summed(), self.board)
+        self.assertIn(f"setup: {len(self.HIDDEN)} hide request(s) in all", self.board)
+        m = re.fullmatch(r"smbios: the firmware's table holds (\d+) structures: ([0-9a-f ]+); "
+                         r"type 9: (.*); type 40: (.*)",
+                         self.board[self.index(r"smbios: the firmware's table holds .*")])
+        left = m[2].split()
+        self.assertEqual(len(left), int(m[1]))
+        self.assertEqual((m[3], m[4]), self.SMBIOS_LEFT)
+        self.assertEqual([h for h in left if h in BOARD_SMBIOS],
+                         [h for h in BOARD_SMBIOS if h not in self.deleted_handles()])
+        self.assertTrue(set(left) - set(BOARD_SMBIOS), "QEMU's structures are in the table")
+        self.assertRegex(self.lines("events")[-1],
+                         r"events: BoardServicesDxe created 1 ready-to-boot event\(s\), "
+                         r"closed 1 time\(s\) in [1-9]\d* ready-to-boot signal\(s\)")
+
+    def test_the_driver_writes_its_acpi_registers_into_00_1f_2(self):
+        found = {m[4]: m for m in map(DRIVER_FUNCTION.fullmatch, self.lines("acpi")) if m}
+        self.assertEqual(sorted(found), ["after", "before"], self.explain())
+        before, after = found["before"], found["after"]
+        self.assertEqual(before[3], STORAGE_CLASS, "on q35 0:1f.2 is the SATA controller")
+        self.assertEqual((int(before[5], 16), int(before[6], 16)), (0, 0))
+        self.assertEqual((int(after[5], 16), int(after[6], 16)),
+                         (Acpi.DefaultIoBase, Acpi.DecodeEnable))
 
     def test_the_dxe_volume_holds_each_module_as_the_release_ships_it(self):
         modules = package_modules(self.package)
@@ -265,6 +409,15 @@ class DebugBuild(Edk2OvmfBoot):
 
 class ReleaseBuild(Edk2OvmfBoot):
     TARGET = "RELEASE"
+
+
+class UnsetPcdBuild(DebugBuild):
+    """The guide's DSC lines without the variant flag: the driver takes the DEC's default."""
+    UNSET = ("PcdBoardVariantFlag",)
+    _DEFAULT = NamedPcd.Defaults[NamedPcd.Names.index(UNSET[0])]
+    HIDDEN = hidden_items("BoardSet", variant_flag=_DEFAULT)
+    SMBIOS_CALLS = VariantClearChecks.SMBIOS_CALLS if not _DEFAULT else VariantSetBoot.SMBIOS_CALLS
+    SMBIOS_LEFT = VariantClearChecks.SMBIOS_LEFT if not _DEFAULT else VariantSetBoot.SMBIOS_LEFT
 
 
 del Edk2OvmfBoot  # only its targets run
