@@ -296,6 +296,8 @@ class PackageErrorsTest(unittest.TestCase):
                     bad_table = os.path.join(tmp, "SetupItemTable.h")
                     with open(bad_table, "w", encoding="utf-8") as f:
                         f.write(table_text)
+                    # The variant's items are read from the driver's source beside its table.
+                    shutil.copy(os.path.join(SOURCE_DIR, "Driver", "SetupItems.cpp"), tmp)
                     out = os.path.join(tmp, "out.tar.gz")
                     run = ffspack("bundle", "--package", package, "--setup-table", bad_table,
                                   "-o", out, "--module", os.path.join(SOURCE_DIR, DESCRIPTION),

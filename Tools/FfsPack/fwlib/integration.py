@@ -44,6 +44,8 @@ def values(module: modules.Module, setup_table: str) -> dict[str, str]:
         "DEPEX": expression_text(module),
         "DEPEX_SIZE": str(len(modules.dependency_expression(module))),
         "SETUP_ROWS": setuprows.markdown(setuprows.read(setup_table)),
+        "VARIANT_SET_ITEM": str(setuprows.variant_items(setup_table)[0]),
+        "VARIANT_CLEAR_ITEM": str(setuprows.variant_items(setup_table)[1]),
         "TOKEN_SPACE_GUID": _dec_guid(pcds.TOKEN_SPACE_GUID),
         "DYNAMICEX_PCDS": pcds.dec_section(pcds.every(setup_table)),
         "PCD_ROWS": pcds.markdown(pcds.every(setup_table)),

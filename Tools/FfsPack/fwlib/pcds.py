@@ -39,8 +39,9 @@ NAMED = (
         "Bus numbers in bytes 0-5 for locator selector 4; bit 56 as in set 1."),
     Pcd("PcdBoardVariantFlag", 131, "UINT8", 0, "Board variant flag",
         "Non-zero: the board variant whose first System Slots (type 9) and Additional "
-        "Information (type 40) SMBIOS structures are removed, and setup item 1445 is hidden; "
-        "0 (unset): nothing is removed, and item 1516 is hidden."),
+        "Information (type 40) SMBIOS structures are removed, and whose variant item is hidden "
+        "on form Setup; 0 (unset): nothing is removed, and the other variant item is hidden on "
+        "form Platform Configuration."),
 )
 
 WIDTHS = {"UINT8": 8, "UINT32": 32, "UINT64": 64}

@@ -4,6 +4,7 @@
 the integrator's text: the table is the one place they are written."""
 from __future__ import annotations
 
+import os
 import re
 
 _START = re.compile(r"^inline constexpr SetupItemRow SetupItemTable\[\] = \{$")
@@ -36,3 +37,19 @@ def markdown(rows: list[tuple[int, int]]) -> str:
     """A table of token and item, in the order the driver hides them."""
     lines = ["| token | setup item (form `Setup`) |", "| --- | --- |"]
     return "\n".join(lines + [f"| {t} | {i} |" for t, i in rows])
+
+
+_VARIANT = re.compile(r"^constexpr UINT16 (VariantSetItem|VariantClearItem) = (\d+);$", re.M)
+
+
+def variant_items(setup_table: str) -> tuple[int, int]:
+    """The items the variant flag picks (set, clear), from the driver's SetupItems.cpp beside its
+    table; ValueError naming the file when either is not there once."""
+    path = os.path.join(os.path.dirname(setup_table), "SetupItems.cpp")
+    with open(path, encoding="utf-8") as f:
+        found = _VARIANT.findall(f.read())
+    items = dict(found)
+    if len(found) != 2 or set(items) != {"VariantSetItem", "VariantClearItem"}:
+        raise ValueError(f"{path}: expected one line 'constexpr UINT16 VariantSetItem = N;' and "
+                         "one 'constexpr UINT16 VariantClearItem = N;'")
+    return int(items["VariantSetItem"]), int(items["VariantClearItem"])
