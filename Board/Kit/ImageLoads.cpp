@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
 // SPDX-License-Identifier: BSD-2-Clause-Patent
 #include "ImageLoads.h"
+#include "ProtocolWatch.h"
 
 #include "Uefi/DevicePath.h"
 
@@ -34,15 +35,5 @@ VOID EFIAPI OnLoadedImage(EFI_EVENT Event, VOID *) {
 EFI_STATUS WatchImageLoads(EFI_BOOT_SERVICES *BootServices, ImageLoaded OnImage) {
   Bs = BootServices;
   Told = OnImage;
-  EFI_EVENT Event = nullptr;
-  EFI_STATUS Status =
-      Bs->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, OnLoadedImage, nullptr, &Event);
-  if (EFI_ERROR(Status)) {
-    return Status;
-  }
-  Status = Bs->RegisterProtocolNotify(&LoadedImageProtocolGuid, Event, &Registration);
-  if (EFI_ERROR(Status)) {
-    (void)Bs->CloseEvent(Event);
-  }
-  return Status;
+  return WatchProtocol(Bs, LoadedImageProtocolGuid, OnLoadedImage, &Registration);
 }

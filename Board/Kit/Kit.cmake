@@ -18,6 +18,7 @@ set(BOARD_KIT_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/LanAddressPlant.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LanEntry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LpcAcpi.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ProtocolWatch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EcamConfig.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RegisterAccessPlatform.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SmbiosEditTap.cpp

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026-2027 BoardServicesDxe developers
 // SPDX-License-Identifier: BSD-2-Clause-Patent
 #include "RegisterAccessPlatform.h"
+#include "ProtocolWatch.h"
 
 #include <BoardFacts.h>
 
@@ -95,17 +96,7 @@ EFI_STATUS RegisterAccessWrap(EFI_BOOT_SERVICES *BootServices, UINT64 EcamBase,
   Ecam = EcamBase;
   WrapBs = BootServices;
   WrapTold = Told;
-  EFI_EVENT Event = nullptr;
-  EFI_STATUS Status =
-      WrapBs->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, OnRegisterAccess, nullptr, &Event);
-  if (EFI_ERROR(Status)) {
-    return Status;
-  }
-  Status = WrapBs->RegisterProtocolNotify(&RegisterAccessProtocolGuid, Event, &WrapRegistration);
-  if (EFI_ERROR(Status)) {
-    (void)WrapBs->CloseEvent(Event);
-  }
-  return Status;
+  return WatchProtocol(WrapBs, RegisterAccessProtocolGuid, OnRegisterAccess, &WrapRegistration);
 }
 
 UINTN RegisterAccessAddressOf(UINT32 Word0) {
