@@ -11,32 +11,11 @@
 #include "Kit/ConfigTokenDatabase.h"
 #include "Kit/SmbiosEditTap.h"
 #include "Kit/Uefi/LoadedImage.h"
+#include "ReadyToBoot.h"
 #include "ResidentDriver.h"
 #include "TriggerInstall.h"
 
 #include <BoardFacts.h>
-
-namespace {
-
-UINTN ProbeRuns;
-
-VOID EFIAPI Probe(EFI_EVENT, VOID *) { ProbeRuns++; }
-
-// Signals the ready-to-boot group through an event of our own in it; returns
-// whether our own event saw the signal.
-bool SignalReadyToBoot() {
-  EFI_EVENT Event = nullptr;
-  if (EFI_ERROR(TestBootServices->CreateEventEx(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, Probe, nullptr,
-                                                &Facts::Guid::ReadyToBoot, &Event))) {
-    return false;
-  }
-  const UINTN Before = ProbeRuns;
-  (void)TestBootServices->SignalEvent(Event);
-  (void)TestBootServices->CloseEvent(Event);
-  return ProbeRuns == Before + 1;
-}
-
-} // namespace
 
 void UnitReadyToBoot() {
   const WatchedLoad &L = RequireDriver().Load;

@@ -12,6 +12,7 @@
 #include "Firmware.h"
 #include "Kit/BoardSetupItemRecorder.h"
 #include "Kit/RegisterAccessPlatform.h"
+#include "ReadyToBoot.h"
 #include "ResidentDriver.h"
 
 #include <BoardFacts.h>
@@ -56,22 +57,6 @@ void ReportPasses(const char *When, UINTN From) {
   }
   Report("contract: timing | %s | %llu pass%s, to instance %u |", When,
          static_cast<UINT64>(N / Pass), N / Pass == 1 ? "" : "es", First->Instance);
-}
-
-UINTN ProbeRuns;
-
-VOID EFIAPI Probe(EFI_EVENT, VOID *) { ProbeRuns++; }
-
-// Signals the group through an event of our own in it; true when ours saw it.
-bool SignalReadyToBoot() {
-  EFI_EVENT Event = nullptr;
-  if (EFI_ERROR(TestBootServices->CreateEventEx(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, Probe, nullptr,
-                                                &Facts::Guid::ReadyToBoot, &Event))) {
-    return false;
-  }
-  (void)TestBootServices->SignalEvent(Event);
-  (void)TestBootServices->CloseEvent(Event);
-  return ProbeRuns == 1;
 }
 
 } // namespace
